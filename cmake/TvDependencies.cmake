@@ -1,0 +1,36 @@
+# Every third-party dependency is found here once; docs/dependencies.md says why each is used.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+# Debian's Lua 5.1 module builds; their pkg-config files would pull in PUC Lua.
+find_library(LUA_LPEG_LIB NAMES lua5.1-lpeg REQUIRED)
+find_library(LUA_SOCKET_LIB NAMES lua5.1-socket REQUIRED)
+find_library(LUA_CJSON_LIB NAMES lua5.1-cjson REQUIRED)
+
+find_package(Protobuf REQUIRED)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+find_package(nlohmann_json REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(glm REQUIRED)
+find_package(CURL REQUIRED)
+find_package(PNG REQUIRED)
+find_package(SDL2 QUIET)
+
+if(NOT EXISTS /usr/include/asio.hpp)
+  message(FATAL_ERROR "standalone asio not found (install libasio-dev)")
+endif()
+add_library(tv_asio INTERFACE)
+target_compile_definitions(tv_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(tv_asio INTERFACE Threads::Threads)
+
+add_library(tv_stb INTERFACE)
+target_include_directories(tv_stb SYSTEM INTERFACE /usr/include/stb)
+
+if(TV_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(TV_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

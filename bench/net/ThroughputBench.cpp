@@ -1,0 +1,159 @@
+// 1,000,000 messages of 32 payload bytes, round trip through a loopback echo server.
+//
+// BM_NetworkEcho drives the library as a game would: Network::SendTcp for every message,
+// Network::Update() each loop turn, the decoder and a registered handler for every reply.
+// BM_PlainAsioEcho is the baseline: the same 2-byte-length frames written and read with
+// bare asio by one writer and one reader thread, frames batched into writes of up to
+// 10,240 bytes, no pooling, dispatcher or framing classes.
+#include <benchmark/benchmark.h>
+
+#include <asio.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "bench/net/EchoServer.h"
+#include "net/Network.h"
+
+namespace {
+
+using namespace DaxFramework;
+using asio::ip::tcp;
+
+constexpr int64_t kMessages = 1'000'000;
+constexpr int kPayload = 32;
+constexpr int kFrame = kPayload + 2;
+
+class BenchProto : public ProtoBase {
+public:
+    BenchProto() : ProtoBase(1) {}
+    int32_t getSerializedSize() override { return kPayload; }
+    void readFrom(ByteBuffer& buff) override {
+        protoType = buff.ReadShort();
+        buff.ReadBytes(body, 0, kPayload - 2);
+    }
+    void writeTo(ByteBuffer& buff) override {
+        buff.WriteShort(protoType);
+        buff.WriteBytes(body);
+    }
+    std::array<uint8_t, kPayload - 2> body{};
+};
+
+void BM_NetworkEcho(benchmark::State& state) {
+    netbench::EchoServer server;
+    Network network;
+    network.AddProtoDecoder([](ByteBuffer& buffer) -> std::shared_ptr<ProtoBase> {
+        auto proto = std::make_shared<BenchProto>();
+        proto->readFrom(buffer);
+        return proto;
+    });
+    int64_t received = 0;
+    int64_t checksum = 0;
+    network.RegisterCmd(1, [&](const std::shared_ptr<ProtoBase>& proto) {
+        ++received;
+        checksum += static_cast<BenchProto&>(*proto).body[0];
+    });
+    network.StartTcp("127.0.0.1", server.Port());
+    network.Connect();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!network.IsConnected()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            state.SkipWithError("connect timed out");
+            return;
+        }
+        network.Update();
+    }
+    TcpSocket& socket = *network.GetTcpSocket();
+    BenchProto message;
+    for (size_t i = 0; i < message.body.size(); ++i) {
+        message.body[i] = static_cast<uint8_t>(i);
+    }
+
+    int64_t updates = 0;
+    for (auto _ : state) {
+        received = 0;
+        int64_t sent = 0;
+        while (received < kMessages) {
+            // Skip the attempt when the window is plainly full behind an in-flight send.
+            while (sent < kMessages && !(socket.IsSending() && socket.SendTail() + kFrame > TcpSocket::BUFFER_LEN)) {
+                try {
+                    network.SendTcp(message);
+                    ++sent;
+                } catch (const BufferFullExcpetion&) {
+                    break;
+                }
+            }
+            network.Update();
+            ++updates;
+            if (!network.IsConnected()) {
+                state.SkipWithError("connection lost");
+                return;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(checksum);
+    state.SetItemsProcessed(state.iterations() * kMessages);
+    state.counters["bytes_per_send"] =
+        static_cast<double>(state.iterations() * kMessages * kFrame) / static_cast<double>(socket.SendsStarted());
+    state.counters["updates_per_send"] = static_cast<double>(updates) / static_cast<double>(socket.SendsStarted());
+}
+
+void BM_PlainAsioEcho(benchmark::State& state) {
+    netbench::EchoServer server;
+    asio::io_context io;
+    tcp::socket socket(io);
+    socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<uint16_t>(server.Port())));
+    socket.set_option(tcp::no_delay(true));
+
+    for (auto _ : state) {
+        std::thread writer([&] {
+            std::array<uint8_t, 10240> batch{};
+            int64_t sent = 0;
+            while (sent < kMessages) {
+                size_t used = 0;
+                while (sent < kMessages && used + kFrame <= batch.size()) {
+                    batch[used] = 0;
+                    batch[used + 1] = kPayload;
+                    batch[used + 2] = 0;
+                    batch[used + 3] = 1;
+                    for (int i = 0; i < kPayload - 2; ++i) {
+                        batch[used + 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+                    }
+                    used += kFrame;
+                    ++sent;
+                }
+                asio::write(socket, asio::buffer(batch.data(), used));
+            }
+        });
+        std::array<uint8_t, 65536> buffer{};
+        size_t carried = 0;
+        int64_t received = 0;
+        int64_t checksum = 0;
+        while (received < kMessages) {
+            carried += socket.read_some(asio::buffer(buffer.data() + carried, buffer.size() - carried));
+            size_t at = 0;
+            while (carried - at >= 2) {
+                const size_t length = (size_t{buffer[at]} << 8) | buffer[at + 1];
+                if (carried - at - 2 < length) {
+                    break;
+                }
+                checksum += buffer[at + 4];
+                at += 2 + length;
+                ++received;
+            }
+            std::memmove(buffer.data(), buffer.data() + at, carried - at);
+            carried -= at;
+        }
+        writer.join();
+        benchmark::DoNotOptimize(checksum);
+    }
+    state.SetItemsProcessed(state.iterations() * kMessages);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainAsioEcho)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_NetworkEcho)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Extraction of a data pack against `tar -xf` of the same files from an uncompressed tar,
+# each into an empty directory, side by side in one run. All are timed from outside as whole
+# processes; each case runs several times in rotating order and the medians are compared.
+# Ours runs twice: with the pack mapped (what a fetch of a local file can hand over without a
+# copy; the ratio the target is set on) and read into a fresh heap buffer (a fetch that
+# copies: the first touch of 200 MB of new memory costs about as much as the writes).
+#
+#   bench/shell/compare_extract.sh [BUILD_DIR] [REPEATS]
+#
+# Needs the targets tv_extract_bench and tvpack built in BUILD_DIR (default: build).
+set -euo pipefail
+
+BUILD=${1:-build}
+REPEATS=${2:-5}
+BENCH=$BUILD/bench/shell/tv_extract_bench
+TVPACK=$BUILD/tools/tvpack/tvpack
+for tool in "$BENCH" "$TVPACK"; do
+    [[ -x $tool ]] || { echo "missing $tool: build tv_extract_bench and tvpack first" >&2; exit 2; }
+done
+
+WORK=$(mktemp -d /tmp/tv-extract-bench.XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+
+now() { echo "${EPOCHREALTIME/,/.}"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+run_case() {
+    local name=$1 files=$2 bytes=$3
+    local dir=$WORK/$name
+    mkdir -p "$dir"
+    "$BENCH" make --files "$files" --bytes "$bytes" --out "$dir/src"
+    "$TVPACK" build --src "$dir/src" --out "$dir/pack" > /dev/null
+    tar -cf "$dir/files.tar" -C "$dir/src/files" .
+    rm -rf "$dir/src"
+    sync
+    local tarTimes=() mapTimes=() readTimes=()
+    for ((r = 0; r < REPEATS; ++r)); do
+        for turn in 0 1 2; do
+            # Rotate the order so write-back of the previous run's files hits all alike.
+            local start
+            case $(( (r + turn) % 3 )) in
+            0)
+                rm -rf "$dir/t"; mkdir "$dir/t"
+                start=$(now)
+                tar -xf "$dir/files.tar" -C "$dir/t"
+                tarTimes+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')") ;;
+            1)
+                rm -rf "$dir/o"; mkdir "$dir/o"
+                start=$(now)
+                "$BENCH" extract --pack "$dir/pack/data.tavrekosh" --target "$dir/o/" --load map > /dev/null
+                mapTimes+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')") ;;
+            2)
+                rm -rf "$dir/r"; mkdir "$dir/r"
+                start=$(now)
+                "$BENCH" extract --pack "$dir/pack/data.tavrekosh" --target "$dir/r/" --load read > /dev/null
+                readTimes+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')") ;;
+            esac
+        done
+    done
+    # Same files, same bytes.
+    diff -rq "$dir/t" "$dir/o" > /dev/null || { echo "$name: extracted trees differ" >&2; exit 1; }
+    diff -rq "$dir/t" "$dir/r" > /dev/null || { echo "$name: extracted trees differ" >&2; exit 1; }
+    local tarMedian mapMedian readMedian
+    tarMedian=$(printf '%s\n' "${tarTimes[@]}" | median)
+    mapMedian=$(printf '%s\n' "${mapTimes[@]}" | median)
+    readMedian=$(printf '%s\n' "${readTimes[@]}" | median)
+    awk -v n="$name" -v t="$tarMedian" -v m="$mapMedian" -v r="$readMedian" 'BEGIN {
+        printf "%-22s tar -xf %7.4f s | pack mapped %7.4f s  ratio tar/ours %5.2f | pack read %7.4f s  ratio %5.2f\n",
+            n, t, m, t / m, r, t / r }'
+    rm -rf "$dir"
+}
+
+echo "extraction into an empty directory, median of $REPEATS runs each"
+run_case "2000 files x 100 KB" 2000 100000
+run_case "20000 files x 1 KB" 20000 1000

@@ -1,0 +1,115 @@
+#include "engine/assets/AssetBundleManifest.h"
+
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <unordered_set>
+
+namespace engine {
+
+AssetBundleManifest::AssetBundleManifest(std::string name) : Asset(AssetType::Manifest, std::move(name)) {}
+
+const AssetBundleManifest::Bundle* AssetBundleManifest::Find(std::string_view bundle) const {
+    const auto found = positions_.find(std::string(bundle));
+    return found != positions_.end() ? &bundles_[found->second] : nullptr;
+}
+
+void AssetBundleManifest::Reindex() {
+    positions_.clear();
+    for (std::size_t i = 0; i < bundles_.size(); ++i) {
+        positions_.emplace(bundles_[i].name, i);
+    }
+}
+
+std::vector<std::string> AssetBundleManifest::GetAllAssetBundles() const {
+    std::vector<std::string> names;
+    names.reserve(bundles_.size());
+    for (const Bundle& entry : bundles_) {
+        names.push_back(entry.name);
+    }
+    return names;
+}
+
+std::vector<std::string> AssetBundleManifest::GetDirectDependencies(std::string_view bundle) const {
+    const Bundle* entry = Find(bundle);
+    return entry != nullptr ? entry->dependencies : std::vector<std::string>();
+}
+
+std::vector<std::string> AssetBundleManifest::GetAllDependencies(std::string_view bundle) const {
+    std::vector<std::string> result;
+    std::unordered_set<std::string> seen{std::string(bundle)};
+    // Depth first with an explicit stack: a manifest from outside may chain thousands of bundles.
+    std::vector<std::pair<const Bundle*, std::size_t>> stack;
+    if (const Bundle* entry = Find(bundle)) {
+        stack.emplace_back(entry, 0);
+    }
+    while (!stack.empty()) {
+        auto& [entry, next] = stack.back();
+        if (next >= entry->dependencies.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::string& dependency = entry->dependencies[next++];
+        if (!seen.insert(dependency).second) {
+            continue;
+        }
+        result.push_back(dependency);
+        if (const Bundle* child = Find(dependency)) {
+            stack.emplace_back(child, 0);
+        }
+    }
+    return result;
+}
+
+void AssetBundleManifest::SetBundle(std::string bundle, std::vector<std::string> dependencies) {
+    if (const auto found = positions_.find(bundle); found != positions_.end()) {
+        bundles_[found->second].dependencies = std::move(dependencies);
+        return;
+    }
+    positions_.emplace(bundle, bundles_.size());
+    bundles_.push_back({std::move(bundle), std::move(dependencies)});
+}
+
+std::string AssetBundleManifest::ToJson() const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const Bundle& entry : bundles_) {
+        list.push_back({{"name", entry.name}, {"dependencies", entry.dependencies}});
+    }
+    return nlohmann::json{{"bundles", std::move(list)}}.dump(1);
+}
+
+bool AssetBundleManifest::LoadJson(std::string_view text, std::string& error) {
+    const nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (root.is_discarded() || !root.is_object() || !root.contains("bundles") || !root["bundles"].is_array()) {
+        error = "the manifest is not a JSON object with a \"bundles\" array";
+        return false;
+    }
+    std::vector<Bundle> bundles;
+    for (const nlohmann::json& value : root["bundles"]) {
+        if (!value.is_object() || !value.contains("name") || !value["name"].is_string() || value["name"].get<std::string>().empty()) {
+            error = Concat("manifest entry ", bundles.size(), " needs a non-empty \"name\"");
+            return false;
+        }
+        Bundle entry{value["name"].get<std::string>(), {}};
+        if (value.contains("dependencies")) {
+            if (!value["dependencies"].is_array()) {
+                error = Concat("manifest entry \"", entry.name, "\": \"dependencies\" must be an array");
+                return false;
+            }
+            for (const nlohmann::json& dependency : value["dependencies"]) {
+                if (!dependency.is_string() || dependency.get<std::string>().empty()) {
+                    error = Concat("manifest entry \"", entry.name, "\": dependencies must be non-empty strings");
+                    return false;
+                }
+                entry.dependencies.push_back(dependency.get<std::string>());
+            }
+        }
+        bundles.push_back(std::move(entry));
+    }
+    bundles_ = std::move(bundles);
+    Reindex();
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/render/Material.h"
+
+#include "engine/render/Shader.h"
+
+namespace engine {
+
+namespace {
+
+int MainColorId() {
+    static const int id = Shader::PropertyToID("_Color");
+    return id;
+}
+
+int MainTextureId() {
+    static const int id = Shader::PropertyToID("_MainTex");
+    return id;
+}
+
+constexpr glm::vec4 kIdentityTextureTransform{1.0f, 1.0f, 0.0f, 0.0f};
+
+}  // namespace
+
+Material::Material(Shader* shader, std::string name)
+    : Asset(AssetType::Material, std::move(name)), shader_(shader) {}
+
+std::unique_ptr<Material> Material::Instantiate(const Material& source) {
+    auto copy = std::make_unique<Material>(source.shader(), source.name() + " (Instance)");
+    copy->floats_ = source.floats_;
+    copy->vectors_ = source.vectors_;
+    copy->textures_ = source.textures_;
+    copy->textureTransforms_ = source.textureTransforms_;
+    copy->keywords_ = source.keywords_;
+    return copy;
+}
+
+bool Material::HasProperty(int nameId) const {
+    const Shader* s = shader();
+    return s != nullptr && s->HasProperty(nameId);
+}
+
+bool Material::HasProperty(std::string_view name) const { return HasProperty(Shader::PropertyToID(name)); }
+
+const glm::vec4* Material::ShaderDefault(int nameId) const {
+    const Shader* s = shader();
+    const Shader::Property* property = s ? s->FindProperty(nameId) : nullptr;
+    return property ? &property->defaultValue : nullptr;
+}
+
+void Material::SetFloat(int nameId, float value) { floats_[nameId] = value; }
+void Material::SetFloat(std::string_view name, float value) { SetFloat(Shader::PropertyToID(name), value); }
+
+float Material::GetFloat(int nameId) const {
+    if (auto it = floats_.find(nameId); it != floats_.end()) {
+        return it->second;
+    }
+    const glm::vec4* fallback = ShaderDefault(nameId);
+    return fallback ? fallback->x : 0.0f;
+}
+float Material::GetFloat(std::string_view name) const { return GetFloat(Shader::PropertyToID(name)); }
+
+void Material::SetVector(int nameId, const glm::vec4& value) { vectors_[nameId] = value; }
+void Material::SetVector(std::string_view name, const glm::vec4& value) {
+    SetVector(Shader::PropertyToID(name), value);
+}
+
+glm::vec4 Material::GetVector(int nameId) const {
+    if (auto it = vectors_.find(nameId); it != vectors_.end()) {
+        return it->second;
+    }
+    const glm::vec4* fallback = ShaderDefault(nameId);
+    return fallback ? *fallback : glm::vec4(0.0f);
+}
+glm::vec4 Material::GetVector(std::string_view name) const { return GetVector(Shader::PropertyToID(name)); }
+
+void Material::SetColor(int nameId, const Color& value) { SetVector(nameId, value.ToVec4()); }
+void Material::SetColor(std::string_view name, const Color& value) { SetColor(Shader::PropertyToID(name), value); }
+Color Material::GetColor(int nameId) const { return Color(GetVector(nameId)); }
+Color Material::GetColor(std::string_view name) const { return GetColor(Shader::PropertyToID(name)); }
+
+void Material::SetTexture(int nameId, Object* texture) { textures_[nameId] = texture; }
+void Material::SetTexture(std::string_view name, Object* texture) {
+    SetTexture(Shader::PropertyToID(name), texture);
+}
+
+Object* Material::GetTexture(int nameId) const {
+    auto it = textures_.find(nameId);
+    return it == textures_.end() ? nullptr : it->second.Get();
+}
+Object* Material::GetTexture(std::string_view name) const { return GetTexture(Shader::PropertyToID(name)); }
+
+void Material::SetTextureScale(int nameId, const glm::vec2& scale) {
+    auto [it, inserted] = textureTransforms_.try_emplace(nameId, kIdentityTextureTransform);
+    it->second.x = scale.x;
+    it->second.y = scale.y;
+}
+
+void Material::SetTextureOffset(int nameId, const glm::vec2& offset) {
+    auto [it, inserted] = textureTransforms_.try_emplace(nameId, kIdentityTextureTransform);
+    it->second.z = offset.x;
+    it->second.w = offset.y;
+}
+
+glm::vec2 Material::GetTextureScale(int nameId) const {
+    auto it = textureTransforms_.find(nameId);
+    return it == textureTransforms_.end() ? glm::vec2(1.0f) : glm::vec2(it->second.x, it->second.y);
+}
+
+glm::vec2 Material::GetTextureOffset(int nameId) const {
+    auto it = textureTransforms_.find(nameId);
+    return it == textureTransforms_.end() ? glm::vec2(0.0f) : glm::vec2(it->second.z, it->second.w);
+}
+
+Color Material::color() const { return GetColor(MainColorId()); }
+void Material::SetMainColor(const Color& value) { SetColor(MainColorId(), value); }
+Object* Material::mainTexture() const { return GetTexture(MainTextureId()); }
+void Material::SetMainTexture(Object* texture) { SetTexture(MainTextureId(), texture); }
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/scene/Component.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Transform.h"
+#include "engine/task/TaskScheduler.h"
+
+namespace engine {
+
+namespace {
+const std::string& EmptyString() {
+    static const std::string empty;
+    return empty;
+}
+}  // namespace
+
+Component::Component() = default;
+
+// Tasks are stopped by destruction before this runs; a component deleted some other way (a
+// prototype component never added to a node) may still own none.
+Component::~Component() = default;
+
+Transform* Component::transform() const { return node_ != nullptr ? node_->transform() : nullptr; }
+
+const std::string& Component::name() const { return node_ != nullptr ? node_->name() : EmptyString(); }
+
+void Component::SetName(std::string name) {
+    if (node_ != nullptr) {
+        node_->SetName(std::move(name));
+    }
+}
+
+const std::string& Component::tag() const { return node_ != nullptr ? node_->tag() : EmptyString(); }
+
+bool Component::CompareTag(std::string_view tag) const { return node_ != nullptr && node_->CompareTag(tag); }
+
+void Component::FixedUpdate() { detail::Lifecycle::MarkHookUnused(this, UpdatePhase::FixedUpdate); }
+void Component::Update() { detail::Lifecycle::MarkHookUnused(this, UpdatePhase::Update); }
+void Component::LateUpdate() { detail::Lifecycle::MarkHookUnused(this, UpdatePhase::LateUpdate); }
+
+void Component::SetEnabledFlag(bool enabled) {
+    if (enabled_ == enabled) {
+        return;
+    }
+    enabled_ = enabled;
+    if (node_ != nullptr) {
+        detail::Lifecycle::Sync(this);
+    }
+}
+
+void Component::DestroyNow() { detail::Lifecycle::DestroyComponent(this); }
+
+TaskHandle Component::StartTask(Task task, std::string name) {
+    if (!task) {
+        return {};
+    }
+    if (IsDestroyed() || node_ == nullptr || !node_->activeInHierarchy()) {
+        Log::Error(Concat("Task '", name, "' could not be started: ", TypeName(), " on '", this->name(),
+                          IsDestroyed() ? "' is being destroyed" : "' is not active"));
+        return {};
+    }
+    return detail::TaskScheduler::Instance().Start(task.Release(), this, std::move(name));
+}
+
+bool Component::StopTask(TaskHandle handle) { return detail::TaskScheduler::Instance().Stop(this, handle); }
+
+int Component::StopTask(std::string_view name) { return detail::TaskScheduler::Instance().StopNamed(this, name); }
+
+void Component::StopAllTasks() { detail::TaskScheduler::Instance().StopAll(this); }
+
+int Component::runningTaskCount() const { return detail::TaskScheduler::CountOwned(this); }
+
+}  // namespace engine

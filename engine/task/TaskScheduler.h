@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/task/Task.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::detail {
+
+// Owns the wait queues of every stepped task and resumes them at the frame loop's points. Queue
+// entries are (slot, generation) pairs, so a task stopped while queued simply goes stale there.
+class TaskScheduler {
+public:
+    static TaskScheduler& Instance();
+
+    TaskHandle Start(TaskCoroutine coroutine, Component* owner, std::string name);
+    void Stop(TaskPromise* task);
+    bool Stop(const Component* owner, TaskHandle handle);
+    int StopNamed(const Component* owner, std::string_view name);
+    void StopAll(Component* owner);
+    static int CountOwned(const Component* owner);
+
+    // Frame loop points, in frame order.
+    void BeginFrame();
+    void ResumeFixedStep();
+    void ResumeFrameTasks();
+    void ResumeEndOfFrame();
+    // Forgets every queue entry; the tasks themselves went with their components.
+    void Clear();
+    std::size_t QueuedCount() const;
+
+    // Awaiter support.
+    void Suspend(TaskPromise& task, TaskWait wait, double seconds);
+    void SuspendPoll(TaskPromise& task, bool (*poll)(void*), void* context);
+    bool SuspendChild(TaskPromise& parent, TaskCoroutine child);
+    void Finish(TaskCoroutine coroutine);
+    TaskPromise* Resolve(std::uint32_t slot, std::uint32_t generation) const;
+
+private:
+    struct Ref {
+        std::uint32_t slot;
+        std::uint32_t generation;
+    };
+    struct TimedRef {
+        Ref ref;
+        double until;
+        int frame;
+    };
+    struct Slot {
+        TaskPromise* task = nullptr;
+        std::uint32_t generation = 1;
+        std::uint32_t nextFree = 0;
+    };
+
+    TaskPromise* Resolve(Ref ref) const { return Resolve(ref.slot, ref.generation); }
+    static Ref RefOf(const TaskPromise& task) { return {task.slot, task.generation}; }
+    void Register(TaskPromise& task, Component* owner);
+    void Release(TaskPromise& task);
+    void Resume(TaskPromise& task);
+    void DrainContinuations();
+    template <typename Due>
+    void ResumeTimed(std::vector<TimedRef>& queue, Due due);
+    static void DestroyFrame(TaskPromise& task);
+
+    std::vector<Slot> slots_{1};
+    std::uint32_t freeSlot_ = 0;
+    std::vector<Ref> framePending_, frameReady_;
+    std::vector<Ref> fixedPending_, fixedReady_;
+    std::vector<Ref> endPending_, endReady_;
+    std::vector<TimedRef> scaled_, realtime_, polled_;
+    std::vector<Ref> continuations_;
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,154 @@
+#include "net/Network.h"
+
+#include <mutex>
+
+#include "engine/core/Log.h"
+
+namespace DaxFramework {
+namespace {
+
+std::mutex& ProviderMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<bool()>& EditorModeProvider() {
+    static std::function<bool()> provider;
+    return provider;
+}
+
+bool IsEditorMode() {
+    std::lock_guard lock(ProviderMutex());
+    return EditorModeProvider() && EditorModeProvider()();
+}
+
+}  // namespace
+
+Network::Network() = default;
+Network::~Network() = default;
+
+void Network::SetEditorModeProvider(std::function<bool()> provider) {
+    std::lock_guard lock(ProviderMutex());
+    EditorModeProvider() = std::move(provider);
+}
+
+void Network::AddProtoDecoder(ProtoDecoderDelegate decoder) { m_ProtoDecoder = std::move(decoder); }
+
+bool Network::NeedTcp(const char* operation) const {
+    if (m_TcpSocket) {
+        return true;
+    }
+    engine::Log::Error(engine::Concat("Network.", operation, " refused: the TCP socket is not started (call StartTcp first)"));
+    return false;
+}
+
+void Network::StartTcp(const std::string& ip, int32_t port) {
+    if (m_TcpSocket) {
+        engine::Log::Info("TCP Socket has been started.");
+        return;
+    }
+    m_ServerIp = ip;
+    m_ServerPort = port;
+    m_TcpSocket = std::make_unique<TcpSocket>();
+    if (IsEditorMode()) {
+        engine::Log::Info(engine::Concat("Try ", ip, ":", port));
+    }
+}
+
+void Network::Connect() {
+    if (!NeedTcp("Connect")) {
+        return;
+    }
+    engine::Log::Info("---> Connect...");
+    m_TcpSocket->SendConnect(m_ServerIp, m_ServerPort);
+}
+
+void Network::Disconnect() {
+    if (!NeedTcp("Disconnect")) {
+        return;
+    }
+    engine::Log::Info("---> Disconnect...");
+    m_TcpSocket->Shutdown();
+}
+
+bool Network::IsConnected() const { return m_TcpSocket && m_TcpSocket->IsConnected(); }
+
+void Network::SendTcp(ProtoBase& proto) {
+    if (!NeedTcp("SendTcp")) {
+        return;
+    }
+    ByteBuffer::Ptr buffer = ByteBuffer::GetFromPool(proto.getSerializedSize());
+    proto.writeTo(*buffer);
+    m_TcpSocket->SendMessage(std::move(buffer));
+}
+
+void Network::Update() {
+    if (!m_TcpSocket) {
+        return;
+    }
+    m_TcpSocket->Update();
+    ByteBuffer::Ptr buffer;
+    while (m_TcpSocket->TryGetData(buffer) == RecvDataResult::OK) {
+        OnRecvTcp(std::move(buffer));
+    }
+}
+
+void Network::OnRecvTcp(ByteBuffer::Ptr buffer) {
+    int32_t protoType = -1;
+    try {
+        if (!m_ProtoDecoder) {
+            throw std::runtime_error("Network: no proto decoder");
+        }
+        std::shared_ptr<ProtoBase> proto = m_ProtoDecoder(*buffer);
+        if (proto) {
+            protoType = proto->protoType;
+            auto handler = m_Cmds.find(proto->protoType);
+            if (handler != m_Cmds.end()) {
+                // A copy: the handler may remove its own command while it runs.
+                IReceiveMsg call = handler->second;
+                call(proto);
+            }
+        }
+    } catch (const std::exception& error) {
+        engine::Log::Error(engine::Concat(error.what(), " protoType:", protoType));
+    } catch (...) {
+        engine::Log::Error(engine::Concat("unknown error protoType:", protoType));
+    }
+    // `buffer` is released here in every case.
+}
+
+void Network::RegisterCmd(int16_t cmd, IReceiveMsg call) {
+    if (m_Cmds.contains(cmd)) {
+        engine::Log::Info("the cmd is exists.");
+        return;
+    }
+    m_Cmds.emplace(cmd, std::move(call));
+}
+
+void Network::RemoveCmd(int16_t cmd) { m_Cmds.erase(cmd); }
+
+void Network::StartUdp(const std::string& ip, int32_t port) {
+    if (m_UdpSocket) {
+        engine::Log::Info("UDP Socket has been started.");
+        return;
+    }
+    // The local end binds to a free port of the remote's address family: binding it to the
+    // remote address itself would fail for any server that is not this machine.
+    const bool v6 = ip.find(':') != std::string::npos;
+    auto socket = std::make_unique<UdpSocket>(v6 ? "::" : "0.0.0.0", 0);
+    if (!socket->IsBound()) {
+        return;
+    }
+    m_RemoteIP = UdpEndpoint{ip, port};
+    m_UdpSocket = std::move(socket);
+}
+
+void Network::SendUdp(std::vector<uint8_t> data) {
+    if (!m_UdpSocket) {
+        engine::Log::Error("Network.SendUdp refused: the UDP socket is not started (call StartUdp first)");
+        return;
+    }
+    m_UdpSocket->Send(std::move(data), m_RemoteIP);
+}
+
+}  // namespace DaxFramework

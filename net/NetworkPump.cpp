@@ -1,0 +1,12 @@
+#include "net/NetworkPump.h"
+
+#include "net/EventDispatcher.h"
+
+namespace DaxFramework {
+
+void NetworkPump::Tick() {
+    network_.Update();
+    EventDispatcher::Update();
+}
+
+}  // namespace DaxFramework

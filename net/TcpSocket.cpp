@@ -1,0 +1,477 @@
+#include "net/TcpSocket.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "net/EventDispatcher.h"
+#include "net/NetLog.h"
+#include "net/SocketError.h"
+#include "net/SysEvent.h"
+#include "net/detail/NetIo.h"
+
+namespace DaxFramework {
+
+namespace detail {
+namespace {
+
+struct IoService {
+    asio::io_context context;
+    asio::executor_work_guard<asio::io_context::executor_type> guard{context.get_executor()};
+    std::thread thread;
+
+    IoService() {
+        thread = std::thread([this] { context.run(); });
+    }
+};
+
+// Stops and joins the I/O thread during static destruction. The io_context itself is never
+// destroyed, so sockets that outlive this (inside other static objects) still close safely.
+struct IoStopper {
+    IoService* service;
+    ~IoStopper() {
+        service->guard.reset();
+        service->context.stop();
+        if (service->thread.joinable()) {
+            service->thread.join();
+        }
+    }
+};
+
+IoService& Service() {
+    static IoService* service = [] {
+        // The log and the dispatcher must outlive the I/O thread: touch both first so their
+        // statics are destroyed after the stopper below.
+        engine::Log::RemoveSink(nullptr);
+        EventDispatcher::PendingCount();
+        return new IoService();
+    }();
+    static IoStopper stopper{service};
+    return *service;
+}
+
+}  // namespace
+
+asio::io_context& NetIoContext() { return Service().context; }
+
+int32_t MapSocketError(const asio::error_code& error) {
+    if (!error) {
+        return 0;
+    }
+    if (error == asio::error::eof) {
+        return static_cast<int32_t>(SocketError::Shutdown);
+    }
+    if (error.category() == asio::error::get_netdb_category()) {
+        switch (error.value()) {
+            case asio::error::host_not_found:
+                return static_cast<int32_t>(SocketError::HostNotFound);
+            case asio::error::host_not_found_try_again:
+                return static_cast<int32_t>(SocketError::TryAgain);
+            case asio::error::no_recovery:
+                return static_cast<int32_t>(SocketError::NoRecovery);
+            case asio::error::no_data:
+                return static_cast<int32_t>(SocketError::NoData);
+            default:
+                return static_cast<int32_t>(SocketError::SocketError);
+        }
+    }
+    if (error.category() == asio::error::get_addrinfo_category()) {
+        return error.value() == asio::error::service_not_found
+                   ? static_cast<int32_t>(SocketError::TypeNotFound)
+                   : static_cast<int32_t>(SocketError::SocketNotSupported);
+    }
+    if (error.category() == asio::system_category()) {
+        return SocketErrorFromErrno(error.value());
+    }
+    return static_cast<int32_t>(SocketError::SocketError);
+}
+
+}  // namespace detail
+
+namespace {
+
+using asio::ip::tcp;
+
+std::atomic<int32_t> mSendByteCount[2];
+std::atomic<int32_t> mRecvByteCount[2];
+
+std::mutex& ResolverMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+TcpSocket::NameResolver& CustomResolver() {
+    static TcpSocket::NameResolver resolver;
+    return resolver;
+}
+
+// One connection attempt's socket and buffers. Completions capture the link they belong
+// to; once the link is dead (shut down, or replaced by a newer connection) they do nothing.
+struct Link {
+    explicit Link(asio::io_context& io) : socket(io) {}
+
+    std::mutex mutex;  // serialises every call on the asio socket object
+    tcp::socket socket;
+    std::atomic<bool> alive{false};
+    std::vector<tcp::endpoint> endpoints;
+    size_t nextEndpoint = 0;
+    SendWindow send;
+    RecvWindow recv;
+};
+
+void Count(std::atomic<int32_t>* counters, int32_t slot, size_t bytes) {
+    if (slot == 0 || slot == 1) {
+        counters[slot].fetch_add(static_cast<int32_t>(bytes), std::memory_order_relaxed);
+    }
+}
+
+}  // namespace
+
+struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
+    std::mutex stateMutex;  // guards state transitions and swaps of `link`
+    std::atomic<SocketState> state{SocketState::Init};
+    std::atomic<int32_t> errorCode{0};
+    std::atomic<int32_t> networkTypeId{-1};
+    std::atomic<uint64_t> sendsStarted{0};
+    // Written on the owner's thread under stateMutex; the owner reads it without the lock.
+    std::shared_ptr<Link> link = std::make_shared<Link>(detail::NetIoContext());
+
+    // A failure on `from` (nullptr: not tied to a link). Completions of a dead link are late
+    // reports of a connection that is already gone and are dropped.
+    void SetErrorState(const Link* from, int32_t code) {
+        {
+            std::lock_guard lock(stateMutex);
+            if (from != nullptr && !from->alive.load()) {
+                return;
+            }
+            if (state.load() == SocketState::SocketError) {
+                return;
+            }
+            errorCode.store(code);
+            state.store(SocketState::SocketError);
+        }
+        NetLog::Warn("On Error State : " + SocketErrorName(code));
+        EventDispatcher::DispatchEvent(SysEvent::SYS_TCP_EXCEPTION);
+        Shutdown();
+    }
+
+    void Shutdown() {
+        std::shared_ptr<Link> current;
+        {
+            std::lock_guard lock(stateMutex);
+            state.store(SocketState::ShutDown);
+            current = link;
+        }
+        if (!current->alive.exchange(false)) {
+            return;
+        }
+        std::lock_guard lock(current->mutex);
+        asio::error_code ignored;
+        if (errorCode.load() == static_cast<int32_t>(SocketError::NotConnected)) {
+            // Not connected: nothing to shut down. Closing quietly still ends the pending
+            // operations, so the link and its descriptor are released.
+            current->socket.close(ignored);
+            return;
+        }
+        asio::error_code error;
+        current->socket.shutdown(tcp::socket::shutdown_both, error);
+        if (error) {
+            NetLog::Warn(error.message());
+            current->socket.close(ignored);
+            return;
+        }
+        current->socket.close(error);
+        if (error) {
+            NetLog::Warn(error.message());
+            return;
+        }
+        NetLog::Info("Socket Shutdown!");
+    }
+
+    void ConnectNext(const std::shared_ptr<Link>& target) {
+        // Called with target->mutex held.
+        const tcp::endpoint endpoint = target->endpoints[target->nextEndpoint++];
+        asio::error_code ignored;
+        target->socket.close(ignored);
+        target->socket.open(endpoint.protocol(), ignored);
+        target->socket.async_connect(endpoint, [self = shared_from_this(), target](const asio::error_code& error) {
+            self->ConnectCallback(target, error);
+        });
+    }
+
+    void ConnectCallback(const std::shared_ptr<Link>& target, const asio::error_code& error) {
+        if (!target->alive.load()) {
+            return;
+        }
+        if (error && target->nextEndpoint < target->endpoints.size()) {
+            std::lock_guard lock(target->mutex);
+            if (target->alive.load()) {
+                ConnectNext(target);
+            }
+            return;
+        }
+        {
+            std::lock_guard lock(stateMutex);
+            if (!target->alive.load()) {
+                return;
+            }
+            if (!error) {
+                state.store(SocketState::Connected);
+            } else {
+                errorCode.store(detail::MapSocketError(error));
+                state.store(SocketState::SocketError);
+            }
+        }
+        if (error) {
+            NetLog::Warn(error.message());
+            return;
+        }
+        {
+            std::lock_guard lock(target->mutex);
+            asio::error_code ignored;
+            // Messages are small and latency matters more than packing.
+            target->socket.set_option(tcp::no_delay(true), ignored);
+        }
+        EventDispatcher::DispatchEvent(SysEvent::SYS_TCP_CONNECT);
+        NetLog::Debug("Connected!");
+    }
+};
+
+TcpSocket::TcpSocket() : impl_(std::make_shared<Impl>()) {}
+
+TcpSocket::~TcpSocket() {
+    // Close without the shutdown log lines; pending completions find a dead link.
+    std::shared_ptr<Link> current = impl_->link;
+    if (current->alive.exchange(false)) {
+        std::lock_guard lock(current->mutex);
+        asio::error_code ignored;
+        current->socket.close(ignored);
+    }
+}
+
+void TcpSocket::SetNameResolver(NameResolver resolver) {
+    std::lock_guard lock(ResolverMutex());
+    CustomResolver() = std::move(resolver);
+}
+
+TcpSocket::ResolveResult TcpSocket::SystemResolve(const std::string& host) {
+    ResolveResult result;
+    asio::io_context local;
+    tcp::resolver resolver(local);
+    asio::error_code error;
+    auto entries = resolver.resolve(host, "", error);
+    if (error) {
+        result.errorCode = detail::MapSocketError(error);
+        result.errorText = error.message();
+        return result;
+    }
+    for (const auto& entry : entries) {
+        result.addresses.push_back(entry.endpoint().address().to_string());
+    }
+    if (result.addresses.empty()) {
+        result.errorCode = static_cast<int32_t>(SocketError::HostNotFound);
+        result.errorText = "Host not found";
+    }
+    return result;
+}
+
+void TcpSocket::SendConnect(const std::string& server, int32_t port, int32_t /*timeout*/) {
+    ResolveResult resolved;
+    {
+        std::lock_guard lock(ResolverMutex());
+        resolved = CustomResolver() ? CustomResolver()(server) : SystemResolve(server);
+    }
+    if (resolved.errorCode == 0 && resolved.addresses.empty()) {
+        resolved.errorCode = static_cast<int32_t>(SocketError::HostNotFound);
+        resolved.errorText = "Host not found";
+    }
+    if (resolved.errorCode != 0) {
+        engine::Log::Error(engine::Concat("Resolving ", server, " failed: ", resolved.errorText));
+        SetErrorState(resolved.errorCode);
+        return;
+    }
+    if (port < 0 || port > 65535) {
+        engine::Log::Error(engine::Concat("Connecting to ", server, " failed: invalid port ", port));
+        SetErrorState(static_cast<int32_t>(SocketError::AddressNotAvailable));
+        return;
+    }
+
+    auto fresh = std::make_shared<Link>(detail::NetIoContext());
+    for (const std::string& address : resolved.addresses) {
+        asio::error_code error;
+        auto parsed = asio::ip::make_address(address, error);
+        if (!error) {
+            fresh->endpoints.emplace_back(parsed, static_cast<uint16_t>(port));
+        }
+    }
+    if (fresh->endpoints.empty()) {
+        engine::Log::Error(engine::Concat("Resolving ", server, " failed: no usable address"));
+        SetErrorState(static_cast<int32_t>(SocketError::HostNotFound));
+        return;
+    }
+
+    std::shared_ptr<Link> previous;
+    {
+        std::lock_guard lock(impl_->stateMutex);
+        previous = impl_->link;
+        impl_->errorCode.store(0);
+        fresh->alive.store(true);
+        impl_->link = fresh;
+        impl_->state.store(SocketState::Connecting);
+    }
+    // A socket left from an earlier connection would keep completing into buffers nobody
+    // reads any more; close it.
+    if (previous->alive.exchange(false)) {
+        std::lock_guard lock(previous->mutex);
+        asio::error_code ignored;
+        previous->socket.close(ignored);
+    }
+    std::lock_guard lock(fresh->mutex);
+    impl_->ConnectNext(fresh);
+}
+
+void TcpSocket::Update() {
+    if (GetState() != SocketState::Connected) {
+        return;
+    }
+    ProcessSend();
+    ProcessRecv();
+}
+
+void TcpSocket::Shutdown() { impl_->Shutdown(); }
+
+void TcpSocket::SetErrorState(int32_t errcode) { impl_->SetErrorState(nullptr, errcode); }
+
+SocketState TcpSocket::GetState() const { return impl_->state.load(); }
+
+int32_t TcpSocket::SocketErrorCode() const { return impl_->errorCode.load(); }
+
+void TcpSocket::ClearSocketErrorCode() { impl_->errorCode.store(0); }
+
+void TcpSocket::SendMessage(ByteBuffer::Ptr buffer) {
+    if (!buffer) {
+        return;
+    }
+    const int32_t readable = buffer->ReadableBytes();
+    std::span<const uint8_t> payload;
+    if (readable > 0) {
+        payload = buffer->GetBuffer().subspan(static_cast<size_t>(buffer->GetReadIndex()), static_cast<size_t>(readable));
+    }
+    // On BufferFullExcpetion the buffer is released as the exception leaves.
+    impl_->link->send.Append(payload);
+    if (readable > 0) {
+        buffer->Skip(readable);
+    }
+}
+
+void TcpSocket::ProcessSend() {
+    std::shared_ptr<Link> current = impl_->link;
+    if (!current->alive.load() || !current->send.HasPending()) {
+        return;
+    }
+    std::span<const uint8_t> pending = current->send.Pending();
+    current->send.BeginSend();
+    impl_->sendsStarted.fetch_add(1, std::memory_order_relaxed);
+    std::lock_guard lock(current->mutex);
+    current->socket.async_write_some(
+        asio::buffer(pending.data(), pending.size()),
+        [self = impl_, current](const asio::error_code& error, size_t sent) {
+            if (!current->alive.load()) {
+                return;
+            }
+            if (error) {
+                NetLog::Warn(error.message());
+                self->SetErrorState(current.get(), detail::MapSocketError(error));
+                return;
+            }
+            Count(mSendByteCount, self->networkTypeId.load(), sent);
+            current->send.EndSend(static_cast<int32_t>(sent));
+        });
+}
+
+void TcpSocket::ProcessRecv() {
+    std::shared_ptr<Link> current = impl_->link;
+    if (!current->alive.load() || current->recv.IsRecving()) {
+        return;
+    }
+    std::span<uint8_t> space = current->recv.PrepareReceive();
+    if (space.empty()) {
+        if (current->recv.HasCompleteFrame()) {
+            return;  // the cutter frees room this frame
+        }
+        NetLog::Warn("TCP receive buffer is full and holds no complete frame");
+        impl_->SetErrorState(current.get(), static_cast<int32_t>(SocketError::Shutdown));
+        return;
+    }
+    current->recv.BeginRecv();
+    std::lock_guard lock(current->mutex);
+    current->socket.async_read_some(
+        asio::buffer(space.data(), space.size()),
+        [self = impl_, current](const asio::error_code& error, size_t received) {
+            if (!current->alive.load()) {
+                return;
+            }
+            if (error == asio::error::eof || (!error && received == 0)) {
+                self->SetErrorState(current.get(), static_cast<int32_t>(SocketError::Shutdown));
+                return;
+            }
+            if (error) {
+                NetLog::Warn(error.message());
+                self->SetErrorState(current.get(), detail::MapSocketError(error));
+                return;
+            }
+            Count(mRecvByteCount, self->networkTypeId.load(), received);
+            current->recv.EndRecv(static_cast<int32_t>(received));
+        });
+}
+
+int32_t TcpSocket::GetMessageLen() const { return impl_->link->recv.GetMessageLen(); }
+
+RecvDataResult TcpSocket::TryGetData(ByteBuffer::Ptr& buffer) {
+    buffer.reset();
+    if (GetState() != SocketState::Connected) {
+        return RecvDataResult::Empty;
+    }
+    std::shared_ptr<Link>& current = impl_->link;
+    int32_t length = 0;
+    switch (current->recv.TryCut(buffer, length)) {
+        case RecvWindow::Cut::Frame:
+            return RecvDataResult::OK;
+        case RecvWindow::Cut::Empty:
+            return RecvDataResult::Empty;
+        case RecvWindow::Cut::BadLength:
+            engine::Log::Error(engine::Concat("TCP frame with invalid length field ", length, "; dropping the connection"));
+            impl_->SetErrorState(current.get(), static_cast<int32_t>(SocketError::MessageSize));
+            return RecvDataResult::Empty;
+        case RecvWindow::Cut::NeverFits:
+            NetLog::Warn(engine::Concat("TCP frame of ", length, " bytes can never fit the receive buffer of ",
+                                        BUFFER_LEN, " bytes"));
+            impl_->SetErrorState(current.get(), static_cast<int32_t>(SocketError::Shutdown));
+            return RecvDataResult::Empty;
+    }
+    return RecvDataResult::Empty;
+}
+
+void TcpSocket::SetNetworkTypeID(int32_t id) { impl_->networkTypeId.store(id); }
+int32_t TcpSocket::GetNetworkTypeID() const { return impl_->networkTypeId.load(); }
+
+void TcpSocket::ResetStatistics() {
+    for (int i = 0; i < 2; ++i) {
+        mSendByteCount[i].store(0);
+        mRecvByteCount[i].store(0);
+    }
+}
+
+int32_t TcpSocket::GetSendByteCount(int32_t slot) { return slot == 0 || slot == 1 ? mSendByteCount[slot].load() : 0; }
+int32_t TcpSocket::GetRecvByteCount(int32_t slot) { return slot == 0 || slot == 1 ? mRecvByteCount[slot].load() : 0; }
+
+int32_t TcpSocket::SendHead() const { return impl_->link->send.head(); }
+int32_t TcpSocket::SendTail() const { return impl_->link->send.tail(); }
+int32_t TcpSocket::RecvHead() const { return impl_->link->recv.head(); }
+int32_t TcpSocket::RecvTail() const { return impl_->link->recv.tail(); }
+bool TcpSocket::IsSending() const { return impl_->link->send.IsSending(); }
+bool TcpSocket::IsRecving() const { return impl_->link->recv.IsRecving(); }
+uint64_t TcpSocket::SendsStarted() const { return impl_->sendsStarted.load(); }
+
+}  // namespace DaxFramework

@@ -1,0 +1,17 @@
+#pragma once
+
+// Internal to the networking library: the only header that includes asio. It is included
+// by the two socket translation units and nowhere else (asio costs seconds per file).
+#include <asio.hpp>
+#include <cstdint>
+
+namespace DaxFramework::detail {
+
+// The I/O context shared by every socket, run by one background thread. Completions of
+// connects, sends and receives run on that thread.
+asio::io_context& NetIoContext();
+
+// Maps an asio or system error to the library's SocketError numbering.
+int32_t MapSocketError(const asio::error_code& error);
+
+}  // namespace DaxFramework::detail

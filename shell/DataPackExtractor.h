@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "shell/DataPack.h"
+
+namespace TvFramework {
+
+// The per-record work of the content extraction, one record per call, so the boot's stepped
+// task can announce LOADING_PROGRESS and wait a frame between records as the counter says.
+//
+//   DataPackExtractor extractor(std::move(packBytes), RuntimeEnv::PatchDataPath());
+//   while (!extractor.Done()) {
+//       if (extractor.ExtractNext()) { dispatch LOADING_PROGRESS; wait one frame; }
+//   }
+//   if (!extractor.Failed()) { write the digest; start OnUpdateResource; }
+//
+// A failure (truncated pack, a name that is absolute or has a ".." component, a write error)
+// is logged at error level once, stops the extraction and leaves the files written so far.
+class DataPackExtractor {
+  public:
+    // The target is the directory the names are relative to; a missing trailing "/" is added.
+    DataPackExtractor(std::vector<uint8_t> packBytes, std::string targetDir);
+    // Over pack bytes held elsewhere (the fetch result, a mapped file), which must outlive
+    // the extractor: a pack of hundreds of megabytes is then never copied.
+    DataPackExtractor(std::span<const uint8_t> borrowedPackBytes, std::string targetDir);
+
+    // Writes the next record. Returns true when an announcement is due after it: after the
+    // 12th file and then after every 12 more. Does nothing once Done().
+    bool ExtractNext();
+
+    // Every record written, or failed.
+    bool Done() const { return failed_ || written_ >= count_; }
+    bool Failed() const { return failed_; }
+    const std::string& Error() const { return error_; }
+    int32_t FileCount() const { return count_; }
+    int32_t FilesWritten() const { return written_; }
+
+  private:
+    void Start();
+    void Fail(std::string message);
+    bool EnsureDirectory(const std::string& dir);
+    bool WriteWhole(const std::string& path, const uint8_t* data, size_t size, int& error);
+
+    DataPackReader reader_;
+    std::string target_;
+    int32_t count_ = 0;
+    int32_t written_ = 0;
+    int counter_ = 0;
+    bool failed_ = false;
+    std::string error_;
+    // Directories known to exist, so a pack of many files in few directories costs one
+    // mkdir per directory rather than one walk per file.
+    std::unordered_set<std::string> knownDirs_;
+};
+
+}  // namespace TvFramework

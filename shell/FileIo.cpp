@@ -1,0 +1,172 @@
+#include "shell/FileIo.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+
+namespace TvFramework::fileio {
+
+namespace {
+
+[[noreturn]] void Fail(std::string_view what, const std::string& path, int error) {
+    throw std::runtime_error(engine::Concat(what, " '", path, "': ", std::strerror(error)));
+}
+
+// Closes the descriptor and, unless released, removes the temporary file.
+class TempFile {
+public:
+    explicit TempFile(const std::string& target) {
+        // O_EXCL with a fresh name per attempt; the mode goes through the umask like any
+        // file the process creates.
+        static std::atomic<unsigned> counter{0};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = engine::Concat(target, ".tmp-", getpid(), "-", counter.fetch_add(1));
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0 || errno != EEXIST) {
+                break;
+            }
+        }
+        if (fd_ < 0) {
+            released_ = true;  // nothing of ours to remove
+            Fail("cannot create a file beside", target, errno);
+        }
+    }
+    ~TempFile() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+        if (!released_) {
+            unlink(path_.c_str());
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    void Write(std::span<const uint8_t> bytes, const std::string& target) {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                Fail("cannot write", target, errno);
+            }
+            done += static_cast<size_t>(n);
+        }
+    }
+
+    void Commit(const std::string& target) {
+        if (close(fd_) != 0) {
+            fd_ = -1;
+            Fail("cannot write", target, errno);
+        }
+        fd_ = -1;
+        if (std::rename(path_.c_str(), target.c_str()) != 0) {
+            Fail("cannot replace", target, errno);
+        }
+        released_ = true;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool released_ = false;
+};
+
+}  // namespace
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail("cannot open file", path, errno);
+    }
+    std::vector<uint8_t> out;
+    uint8_t chunk[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            int error = errno;
+            close(fd);
+            Fail("cannot read file", path, error);
+        }
+        if (n == 0) {
+            break;
+        }
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    close(fd);
+    return out;
+}
+
+std::string ReadText(const std::string& path) {
+    auto bytes = ReadBytes(path);
+    auto text = StripUtf8Bom(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return std::string(text);
+}
+
+void WriteReplacing(const std::string& path, std::span<const uint8_t> bytes) {
+    TempFile temp(path);
+    temp.Write(bytes, path);
+    temp.Commit(path);
+}
+
+void WriteReplacing(const std::string& path, std::string_view text) {
+    WriteReplacing(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+void CopyReplacing(const std::string& from, const std::string& to) {
+    int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail("cannot open file", from, errno);
+    }
+    TempFile temp(to);
+    uint8_t chunk[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            int error = errno;
+            close(fd);
+            Fail("cannot read file", from, error);
+        }
+        if (n == 0) {
+            break;
+        }
+        try {
+            temp.Write(std::span(chunk, static_cast<size_t>(n)), to);
+        } catch (...) {
+            close(fd);
+            throw;
+        }
+    }
+    close(fd);
+    temp.Commit(to);
+}
+
+std::string_view StripUtf8Bom(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
+    return text;
+}
+
+std::string ReplaceBackslashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+}  // namespace TvFramework::fileio

@@ -1,0 +1,10 @@
+#include "shell/boot/BootSteps.h"
+
+namespace TvFramework {
+
+BootSteps& BootSteps::Current() {
+    static BootSteps steps;
+    return steps;
+}
+
+}  // namespace TvFramework

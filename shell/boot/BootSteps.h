@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+namespace TvFramework {
+
+// An operation the boot waits for (the manifest load); done when IsDone() says so.
+class BootOperation {
+public:
+    virtual ~BootOperation() = default;
+    virtual bool IsDone() const = 0;
+};
+
+// The phases the boot hands to the layers that own them: the Lua runtime manager, the
+// resource and asset bundle managers, the native bridge. Each layer fills its own entries
+// when it registers; an empty entry is skipped, so the boot runs its order with whatever
+// layers are linked into the player.
+struct BootSteps {
+    // Adds the managers between the loading view and the boot controller, in the boot's order
+    // (LuaManager, ResourceManager, AssetBundleManager), and stores them in Main's fields.
+    std::function<void(engine::Node& startupNode)> addManagers;
+    // AssetBundleManager.Initialize(name): the operation to wait for, or none.
+    std::function<std::shared_ptr<BootOperation>(const std::string& manifestBundle)> initializeManifest;
+    // AssetBundleManager.Unload(name).
+    std::function<void(const std::string& manifestBundle)> unloadManifest;
+    // LuaBehaviour.initialize = value.
+    std::function<void(bool value)> setLuaBehaviourInitialize;
+    // LuaManager.InitStart() / Restart() / CallFunction(name).
+    std::function<void()> startLua;
+    std::function<void()> restartLua;
+    std::function<void(const std::string& function)> callLuaFunction;
+    // Whether Main.luaMgr exists.
+    std::function<bool()> hasLuaManager;
+    // TvNativeBridge.SetGameCallback / SendToGame.
+    std::function<void(std::function<void(const std::string&)>)> setGameCallback;
+    std::function<void(const std::string&)> sendToGame;
+
+    static BootSteps& Current();
+};
+
+}  // namespace TvFramework

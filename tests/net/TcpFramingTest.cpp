@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "net/TcpFraming.h"
+#include "tests/net/NetTestUtil.h"
+
+using namespace DaxFramework;
+using nettest::Bytes;
+using nettest::Frame;
+using nettest::Payload;
+
+namespace {
+
+class TcpFramingTest : public nettest::NetFixture {};
+
+
+
+Bytes Pending(const SendWindow& window) {
+    auto span = window.Pending();
+    return Bytes(span.begin(), span.end());
+}
+
+}  // namespace
+
+TEST_F(TcpFramingTest, TwoMessagesQueuedTogetherAreOneRunOfFrames) {
+    SendWindow window;
+    window.Append(Payload(5, 10));
+    window.Append(Payload(7, 20));
+    Bytes expected = Frame(Payload(5, 10));
+    const Bytes second = Frame(Payload(7, 20));
+    expected.insert(expected.end(), second.begin(), second.end());
+    ASSERT_TRUE(window.HasPending());
+    EXPECT_EQ(Pending(window), expected);
+}
+
+TEST_F(TcpFramingTest, SendWindowExactFitAndOverflow) {
+    SendWindow exact;
+    EXPECT_NO_THROW(exact.Append(Payload(10238)));
+    EXPECT_EQ(exact.tail(), 10240);
+
+    SendWindow over;
+    try {
+        over.Append(Payload(10239));
+        FAIL() << "no BufferFullExcpetion";
+    } catch (const BufferFullExcpetion& full) {
+        EXPECT_EQ(full.mObjArray, (std::array<int32_t, 3>{0, 0, 10240}));
+        EXPECT_STREQ(full.what(), "send buffer full: used start 0, used end 0, buffer size 10240");
+    }
+}
+
+TEST_F(TcpFramingTest, SendWindowCompactsOnlyWhenNoSendIsInFlight) {
+    SendWindow window;
+    window.Append(Payload(6000));
+    window.BeginSend();
+    window.EndSend(6002);  // everything sent: head = tail = 6002
+    window.Append(Payload(100));  // still fits behind the tail
+    window.BeginSend();           // a send of the 102 bytes is in flight
+    try {
+        window.Append(Payload(5000));
+        FAIL() << "compacted under an in-flight send";
+    } catch (const BufferFullExcpetion& full) {
+        EXPECT_EQ(full.mObjArray, (std::array<int32_t, 3>{6002, 6104, 10240}));
+    }
+    window.EndSend(50);  // a partial send: the rest waits
+    window.Append(Payload(5000, 3));
+    EXPECT_EQ(window.head(), 0);
+    EXPECT_EQ(window.tail(), 52 + 5002);
+    Bytes pending = Pending(window);
+    EXPECT_EQ(Bytes(pending.begin() + 52, pending.end()), Frame(Payload(5000, 3)));
+}
+
+TEST_F(TcpFramingTest, PartialFrameWaitsForItsLastByte) {
+    RecvWindow window;
+    ByteBuffer::Ptr buffer;
+    int32_t length = 0;
+    window.Feed(Bytes{0, 3, 0xAA, 0xBB});
+    EXPECT_EQ(window.GetMessageLen(), 0);
+    EXPECT_EQ(window.TryCut(buffer, length), RecvWindow::Cut::Empty);
+    EXPECT_EQ(buffer, nullptr);
+    window.Feed(Bytes{0xCC});
+    EXPECT_EQ(window.GetMessageLen(), 3);
+    ASSERT_EQ(window.TryCut(buffer, length), RecvWindow::Cut::Frame);
+    EXPECT_TRUE(buffer->IsPooled());
+    EXPECT_EQ(buffer->ToArray(), (Bytes{0xAA, 0xBB, 0xCC}));
+    EXPECT_EQ(window.TryCut(buffer, length), RecvWindow::Cut::Empty);
+}
+
+TEST_F(TcpFramingTest, FrameReachingTheEndIsCompletedAfterCompaction) {
+    RecvWindow window;
+    Bytes stream = Frame(Payload(10000, 1));
+    const Bytes tailFrame = Frame(Payload(300, 7));
+    stream.insert(stream.end(), tailFrame.begin(), tailFrame.end());
+    const size_t firstPart = 10240;
+    EXPECT_EQ(window.Feed(Bytes(stream.begin(), stream.begin() + firstPart)), 10240);
+    EXPECT_TRUE(window.PrepareReceive().empty());  // full, and the first frame is still uncut
+
+    ByteBuffer::Ptr buffer;
+    int32_t length = 0;
+    ASSERT_EQ(window.TryCut(buffer, length), RecvWindow::Cut::Frame);
+    EXPECT_EQ(buffer->ReadableBytes(), 10000);
+    EXPECT_EQ(window.TryCut(buffer, length), RecvWindow::Cut::Empty);
+
+    // The next receive compacts the 238 uncut bytes to the start first.
+    EXPECT_EQ(window.Feed(Bytes(stream.begin() + firstPart, stream.end())), 64);
+    EXPECT_EQ(window.head(), 0);
+    EXPECT_EQ(window.tail(), 302);
+    ASSERT_EQ(window.TryCut(buffer, length), RecvWindow::Cut::Frame);
+    EXPECT_EQ(buffer->ToArray(), Payload(300, 7));
+}
+
+TEST_F(TcpFramingTest, ReceiveExactFitFrame) {
+    RecvWindow window;
+    EXPECT_EQ(window.Feed(Frame(Payload(10238))), 10240);
+    ByteBuffer::Ptr buffer;
+    int32_t length = 0;
+    ASSERT_EQ(window.TryCut(buffer, length), RecvWindow::Cut::Frame);
+    EXPECT_EQ(buffer->ToArray(), Payload(10238));
+    EXPECT_EQ(window.PrepareReceive().size(), 10240u);
+}
+
+TEST_F(TcpFramingTest, LengthFieldsThatCanNeverBeCut) {
+    struct Case {
+        Bytes head;
+        RecvWindow::Cut cut;
+        int32_t length;
+    };
+    for (const Case& c : {Case{{0, 0}, RecvWindow::Cut::BadLength, 0},
+                          Case{{0xFF, 0xFE, 1}, RecvWindow::Cut::BadLength, -2},
+                          Case{{0x28, 0x00, 1, 2}, RecvWindow::Cut::NeverFits, 10240},
+                          Case{{0x27, 0xFF}, RecvWindow::Cut::NeverFits, 10239}}) {
+        RecvWindow window;
+        window.Feed(c.head);
+        ByteBuffer::Ptr buffer;
+        int32_t length = 0;
+        EXPECT_EQ(window.TryCut(buffer, length), c.cut);
+        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(buffer, nullptr);
+        EXPECT_EQ(window.head(), 0);  // nothing consumed
+    }
+}

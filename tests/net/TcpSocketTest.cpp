@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "net/EventDispatcher.h"
+#include "net/SocketError.h"
+#include "net/SysEvent.h"
+#include "net/TcpSocket.h"
+#include "net/detail/NetIo.h"
+#include "tests/net/NetTestUtil.h"
+#include "tests/net/TestServer.h"
+
+using namespace DaxFramework;
+using nettest::PumpUntil;
+using nettest::TestServer;
+using nettest::Bytes;
+using nettest::Frame;
+using nettest::Payload;
+using engine::LogLevel;
+
+namespace {
+
+
+
+class TcpSocketTest : public nettest::NetFixture {
+protected:
+    void SetUp() override {
+        NetFixture::SetUp();
+        EventDispatcher::RegisterCommonEvent(SysEvent::SYS_TCP_CONNECT, [this](const EventData&) { ++connects; });
+        EventDispatcher::RegisterCommonEvent(SysEvent::SYS_TCP_EXCEPTION, [this](const EventData&) { ++exceptions; });
+        TcpSocket::ResetStatistics();
+    }
+    void TearDown() override {
+        TcpSocket::SetNameResolver(nullptr);
+        socket.Shutdown();
+        NetFixture::TearDown();
+    }
+
+    void Tick() {
+        socket.Update();
+        EventDispatcher::Update();
+    }
+
+    void ConnectTo(TestServer& target) {
+        socket.SendConnect(target.Host(), target.Port());
+        ASSERT_TRUE(PumpUntil([&] { return socket.IsConnected() && connects > 0; }, [&] { Tick(); }));
+        ASSERT_TRUE(target.WaitForClient());
+    }
+
+    void Send(const Bytes& payload) {
+        auto buffer = ByteBuffer::GetFromPool(static_cast<int32_t>(payload.size()));
+        buffer->WriteBytes(payload);
+        socket.SendMessage(std::move(buffer));
+    }
+
+    // Pumps and cuts until `count` messages arrived or the connection left Connected.
+    std::vector<Bytes> Receive(size_t count) {
+        std::vector<Bytes> messages;
+        PumpUntil([&] { return messages.size() >= count || !socket.IsConnected(); },
+                  [&] {
+                      Tick();
+                      ByteBuffer::Ptr buffer;
+                      while (socket.TryGetData(buffer) == RecvDataResult::OK) {
+                          messages.push_back(buffer->ToArray());
+                      }
+                  });
+        return messages;
+    }
+
+    void PumpUntilShutDown() {
+        ASSERT_TRUE(PumpUntil([&] { return socket.GetState() == SocketState::ShutDown && exceptions > 0; },
+                              [&] {
+                                  Tick();
+                                  ByteBuffer::Ptr buffer;
+                                  while (socket.TryGetData(buffer) == RecvDataResult::OK) {
+                                  }
+                              }));
+    }
+
+    engine::ScopedLogCapture log;
+    int connects = 0;
+    int exceptions = 0;
+    TcpSocket socket;
+};
+
+class TcpSocketFamilyTest : public TcpSocketTest, public ::testing::WithParamInterface<TestServer::Family> {};
+
+}  // namespace
+
+TEST_P(TcpSocketFamilyTest, ConnectsAndExchangesFramesOverLoopback) {
+    TestServer server(GetParam());
+    server.SetEcho(true);
+    socket.SetNetworkTypeID(1);
+    EXPECT_EQ(socket.GetState(), SocketState::Init);
+    ConnectTo(server);
+    EXPECT_EQ(connects, 1);
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "Connected!"));
+
+    const std::vector<Bytes> sent = {Payload(1), Payload(32, 3), Payload(5000, 9)};
+    for (const Bytes& payload : sent) {
+        Send(payload);
+    }
+    EXPECT_EQ(Receive(3), sent);
+    EXPECT_EQ(TcpSocket::GetSendByteCount(1), 3 + 34 + 5002);
+    EXPECT_EQ(TcpSocket::GetRecvByteCount(1), 3 + 34 + 5002);
+    EXPECT_EQ(TcpSocket::GetSendByteCount(0), 0);
+    EXPECT_EQ(exceptions, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, TcpSocketFamilyTest,
+                         ::testing::Values(TestServer::Family::V4, TestServer::Family::V6),
+                         [](const auto& info) { return info.param == TestServer::Family::V4 ? "IPv4" : "IPv6"; });
+
+TEST_F(TcpSocketTest, StatisticsAreNotCountedByDefault) {
+    TestServer server;
+    server.SetEcho(true);
+    ConnectTo(server);
+    Send(Payload(10));
+    EXPECT_EQ(Receive(1).size(), 1u);
+    for (int slot = 0; slot < 2; ++slot) {
+        EXPECT_EQ(TcpSocket::GetSendByteCount(slot), 0);
+        EXPECT_EQ(TcpSocket::GetRecvByteCount(slot), 0);
+    }
+}
+
+TEST_F(TcpSocketTest, MessagesQueuedInOneFrameGoOutInOneSend) {
+    TestServer server;
+    ConnectTo(server);
+    Send(Payload(5, 1));
+    Send(Payload(7, 2));
+    const uint64_t before = socket.SendsStarted();
+    socket.Update();
+    EXPECT_EQ(socket.SendsStarted(), before + 1);
+    ASSERT_TRUE(server.WaitForReceived(16));
+    Bytes expected = Frame(Payload(5, 1));
+    const Bytes second = Frame(Payload(7, 2));
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(server.Received(), expected);
+}
+
+TEST_F(TcpSocketTest, PartialFrameIsCutOnceItsLastByteArrives) {
+    TestServer server;
+    ConnectTo(server);
+    server.Send({0, 3, 0xAA, 0xBB});
+    ASSERT_TRUE(PumpUntil([&] { return socket.RecvTail() == 4; }, [&] { Tick(); }));
+    ByteBuffer::Ptr buffer;
+    EXPECT_EQ(socket.TryGetData(buffer), RecvDataResult::Empty);
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(socket.GetMessageLen(), 0);
+    server.Send({0xCC});
+    EXPECT_EQ(Receive(1), (std::vector<Bytes>{{0xAA, 0xBB, 0xCC}}));
+}
+
+TEST_F(TcpSocketTest, FrameReachingTheEndOfTheReceiveBufferIsCompletedAfterCompaction) {
+    TestServer server;
+    ConnectTo(server);
+    Bytes stream = Frame(Payload(10000, 1));
+    const Bytes last = Frame(Payload(300, 5));
+    stream.insert(stream.end(), last.begin(), last.end());
+    server.Send(Bytes(stream.begin(), stream.begin() + TcpSocket::BUFFER_LEN));
+    ASSERT_TRUE(PumpUntil([&] { return socket.RecvTail() == TcpSocket::BUFFER_LEN; }, [&] { socket.Update(); }));
+
+    ByteBuffer::Ptr buffer;
+    ASSERT_EQ(socket.TryGetData(buffer), RecvDataResult::OK);
+    EXPECT_EQ(buffer->ToArray(), Payload(10000, 1));
+    EXPECT_EQ(socket.TryGetData(buffer), RecvDataResult::Empty);
+    server.Send(Bytes(stream.begin() + TcpSocket::BUFFER_LEN, stream.end()));
+    EXPECT_EQ(Receive(1), (std::vector<Bytes>{Payload(300, 5)}));
+    EXPECT_EQ(socket.RecvTail(), 302);  // compacted to the start
+    EXPECT_TRUE(socket.IsConnected());
+}
+
+TEST_F(TcpSocketTest, ExactFitFramesTravelBothWays) {
+    TestServer server;
+    server.SetEcho(true);
+    ConnectTo(server);
+    Send(Payload(10238, 4));
+    EXPECT_EQ(socket.SendTail(), 10240);
+    EXPECT_THROW(Send(Payload(1)), BufferFullExcpetion);  // nothing sent yet, so no room at all
+    EXPECT_EQ(Receive(1), (std::vector<Bytes>{Payload(10238, 4)}));
+}
+
+TEST_F(TcpSocketTest, PeerClosingMidFrameShutsTheConnectionDown) {
+    TestServer server;
+    ConnectTo(server);
+    server.Send({0, 5, 0xAA});
+    server.CloseClient();
+    PumpUntilShutDown();
+    EXPECT_EQ(socket.SocketErrorCode(), 10058);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "On Error State : Shutdown"));
+    EXPECT_EQ(exceptions, 1);
+}
+
+TEST_F(TcpSocketTest, BadLengthFieldsEndTheConnectionWithTheLengthInTheLog) {
+    struct Case {
+        Bytes bytes;
+        int32_t code;
+        LogLevel level;
+        const char* line;
+        const char* stateLine;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 1}, 10040, LogLevel::Error, "TCP frame with invalid length field 0", "On Error State : MessageSize"},
+        {{0xFF, 0xFE, 1}, 10040, LogLevel::Error, "TCP frame with invalid length field -2", "On Error State : MessageSize"},
+        {{0x7F, 0xFF, 1, 2, 3}, 10058, LogLevel::Warning, "TCP frame of 32767 bytes can never fit the receive buffer",
+         "On Error State : Shutdown"},
+    };
+    for (const Case& c : cases) {
+        TestServer server;
+        exceptions = 0;
+        connects = 0;
+        log->Clear();
+        ConnectTo(server);
+        server.Send(c.bytes);
+        PumpUntilShutDown();
+        EXPECT_EQ(socket.SocketErrorCode(), c.code) << c.line;
+        EXPECT_TRUE(log->Contains(c.level, c.line)) << c.line;
+        EXPECT_TRUE(log->Contains(LogLevel::Warning, c.stateLine)) << c.line;
+        EXPECT_EQ(exceptions, 1) << c.line;
+    }
+}
+
+TEST_F(TcpSocketTest, RefusedConnectionIsAnErrorStateWithoutEvent) {
+    socket.SendConnect("127.0.0.1", TestServer::ClosedPort());
+    ASSERT_TRUE(PumpUntil([&] { return socket.IsErrorState(); }, [&] { Tick(); }));
+    EventDispatcher::Update();
+    EXPECT_EQ(socket.SocketErrorCode(), static_cast<int32_t>(SocketError::ConnectionRefused));
+    EXPECT_EQ(SocketErrorName(socket.SocketErrorCode()), "ConnectionRefused");
+    EXPECT_EQ(connects + exceptions, 0);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "refused"));
+    ByteBuffer::Ptr buffer;
+    EXPECT_EQ(socket.TryGetData(buffer), RecvDataResult::Empty);
+}
+
+TEST_F(TcpSocketTest, HostThatDoesNotResolveShutsDownWithTheResolverError) {
+    TcpSocket::SetNameResolver([](const std::string& host) {
+        TcpSocket::ResolveResult result;
+        if (host == "no-such-host.test") {
+            result.errorCode = static_cast<int32_t>(SocketError::HostNotFound);
+            result.errorText = "Host not found (authoritative)";
+        } else {
+            result.addresses.push_back(host);
+        }
+        return result;
+    });
+    socket.SendConnect("no-such-host.test", 50001);
+    EXPECT_EQ(socket.GetState(), SocketState::ShutDown);
+    EXPECT_EQ(socket.SocketErrorCode(), 11001);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "Resolving no-such-host.test failed: Host not found"));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "On Error State : HostNotFound"));
+    EXPECT_EQ(EventDispatcher::PendingCount(), 1);
+    EventDispatcher::Update();
+    EXPECT_EQ(exceptions, 1);
+}
+
+TEST_F(TcpSocketTest, StateMachineFromInitThroughReconnect) {
+    TestServer server;
+    // Hold the I/O thread so the Connecting state can be seen before the connect completes.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    asio::post(detail::NetIoContext(), [released] { released.wait(); });
+    socket.SendConnect(server.Host(), server.Port());
+    EXPECT_EQ(socket.GetState(), SocketState::Connecting);
+    release.set_value();
+    ASSERT_TRUE(PumpUntil([&] { return socket.IsConnected(); }, [&] { Tick(); }));
+
+    socket.Shutdown();
+    EXPECT_EQ(socket.GetState(), SocketState::ShutDown);
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "[info]Socket Shutdown!"));
+    socket.Update();  // no pumps once shut down
+
+    // Frames queued while shut down are dropped by the next connect.
+    Send(Payload(4, 100));
+    EXPECT_EQ(socket.SendTail(), 6);
+    socket.SendConnect(server.Host(), server.Port());
+    EXPECT_EQ(socket.SendTail(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return connects == 2 && server.Accepted() == 2; }, [&] { Tick(); }));
+    Send(Payload(3, 50));
+    socket.Update();
+    ASSERT_TRUE(server.WaitForReceived(5));
+    EXPECT_EQ(server.Received(), Frame(Payload(3, 50)));
+    EXPECT_EQ(connects, 2);
+}
+
+TEST_F(TcpSocketTest, ShutdownAfterNotConnectedErrorOnlyDropsTheSocket) {
+    TestServer server;
+    ConnectTo(server);
+    socket.SetErrorState(10057);
+    EXPECT_EQ(socket.GetState(), SocketState::ShutDown);
+    EXPECT_EQ(socket.SocketErrorCode(), 10057);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "On Error State : NotConnected"));
+    EXPECT_FALSE(log->Contains("Socket Shutdown!"));
+    socket.ClearSocketErrorCode();
+    EXPECT_EQ(socket.SocketErrorCode(), 0);
+    EventDispatcher::Update();
+    EXPECT_EQ(exceptions, 1);
+}
+
+TEST(SocketErrorTest, NamesAndErrnoMapping) {
+    EXPECT_EQ(SocketErrorName(10058), "Shutdown");
+    EXPECT_EQ(SocketErrorName(10057), "NotConnected");
+    EXPECT_EQ(SocketErrorName(12345), "12345");
+    EXPECT_EQ(SocketErrorFromErrno(ECONNREFUSED), 10061);
+    EXPECT_EQ(SocketErrorFromErrno(EPIPE), 10058);
+    EXPECT_EQ(SocketErrorFromErrno(ECONNRESET), 10054);
+    EXPECT_EQ(SocketErrorFromErrno(0), 0);
+    EXPECT_EQ(detail::MapSocketError(asio::error::host_not_found), 11001);
+    EXPECT_EQ(detail::MapSocketError(asio::error::eof), 10058);
+}

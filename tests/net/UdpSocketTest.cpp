@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "net/EventDispatcher.h"
+#include "net/SysEvent.h"
+#include "net/UdpSocket.h"
+#include "tests/net/NetTestUtil.h"
+
+using namespace DaxFramework;
+using nettest::PumpUntil;
+using Bytes = std::vector<uint8_t>;
+using engine::LogLevel;
+
+namespace {
+
+class UdpSocketTest : public nettest::NetFixture {
+protected:
+    void SetUp() override {
+        NetFixture::SetUp();
+        EventDispatcher::RegisterCommonEvent(SysEvent::SYS_UDP_RECV_DATA, [this](const EventData& data) {
+            received.push_back(std::any_cast<const UdpStateData&>(data));
+        });
+    }
+
+    engine::ScopedLogCapture log;
+    std::vector<UdpStateData> received;
+};
+
+}  // namespace
+
+TEST_F(UdpSocketTest, DatagramArrivesAsOneEventWithItsSender) {
+    for (const char* loopback : {"127.0.0.1", "::1"}) {
+        received.clear();
+        UdpSocket server(loopback, 0);
+        UdpSocket client(loopback, 0);
+        ASSERT_TRUE(server.IsBound());
+        ASSERT_NE(server.Host().port, 0);
+        server.Start();
+        EXPECT_TRUE(server.IsRunning());
+        client.Send(Bytes{1, 2, 3}, server.Host());
+        client.Send(Bytes{}, server.Host());
+        ASSERT_TRUE(PumpUntil([&] { return received.size() == 2; }, [] { EventDispatcher::Update(); }));
+        EXPECT_EQ(received[0].data, (Bytes{1, 2, 3}));
+        EXPECT_EQ(received[0].remote, client.Host());
+        EXPECT_TRUE(received[1].data.empty());
+        EXPECT_TRUE(PumpUntil([&] { return log->Count("[info]send msg success.") >= 2; }, [] {}));
+        log->Clear();
+    }
+}
+
+TEST_F(UdpSocketTest, AfterStopNothingMoreIsReceivedAndThePendingReceiveIsLogged) {
+    UdpSocket server("127.0.0.1", 0);
+    UdpSocket client("127.0.0.1", 0);
+    const UdpEndpoint where = server.Host();
+    server.Start();
+    server.Stop();
+    EXPECT_FALSE(server.IsRunning());
+    // The pending receive completes with an error because the socket closed.
+    ASSERT_TRUE(PumpUntil([&] { return !log->Messages(LogLevel::Error).empty(); }, [] {}));
+    client.Send(Bytes{9}, where);
+    server.Stop();  // no effect when not running
+    for (int i = 0; i < 20; ++i) {
+        EventDispatcher::Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(received.empty());
+    server.Send(Bytes{1}, client.Host());  // the socket is closed
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "the socket is not open"));
+}
+
+TEST_F(UdpSocketTest, DisposeTwiceReleasesOnce) {
+    UdpSocket socket(0);
+    ASSERT_TRUE(socket.IsBound());
+    socket.Start();
+    socket.Dispose();
+    EXPECT_TRUE(socket.IsDisposed());
+    EXPECT_FALSE(socket.IsBound());
+    EXPECT_FALSE(socket.IsRunning());
+    log->Clear();
+    socket.Dispose();
+    socket.Dispose(true);
+    EXPECT_TRUE(log->Entries().empty());
+    socket.Start();
+    EXPECT_FALSE(socket.IsRunning());
+}
+
+TEST_F(UdpSocketTest, BadAddressesAreLoggedNotThrown) {
+    UdpSocket notNumeric("not an address", 5000);
+    EXPECT_FALSE(notNumeric.IsBound());
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "UDP bind to not an address:5000 failed"));
+    UdpSocket taken("127.0.0.1", 0);
+    UdpSocket clash("127.0.0.1", taken.Host().port);
+    EXPECT_FALSE(clash.IsBound());
+    taken.Send(Bytes{1}, UdpEndpoint{"nowhere", 1});
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "UDP send to nowhere:1 failed"));
+}

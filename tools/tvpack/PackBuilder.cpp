@@ -1,0 +1,248 @@
+#include "tools/tvpack/PackBuilder.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "shell/AppConst.h"
+#include "shell/DataPack.h"
+#include "shell/XXT.h"
+#include "shell/ZIP2.h"
+
+namespace tvpack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPatchInfoFileName = "patch_info.json";
+
+std::string Hex(const unsigned char* digest, unsigned int length) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += digits[digest[i] >> 4];
+        out += digits[digest[i] & 15];
+    }
+    return out;
+}
+
+class Md5 {
+  public:
+    Md5() : context_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(context_, EVP_md5(), nullptr); }
+    ~Md5() { EVP_MD_CTX_free(context_); }
+    Md5(const Md5&) = delete;
+    Md5& operator=(const Md5&) = delete;
+    void Update(std::span<const uint8_t> bytes) { EVP_DigestUpdate(context_, bytes.data(), bytes.size()); }
+    std::string HexDigest() {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(context_, digest, &length);
+        return Hex(digest, length);
+    }
+
+  private:
+    EVP_MD_CTX* context_;
+};
+
+bool WriteText(const fs::path& path, const std::string& text, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
+        std::fclose(file) != 0) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+BuildResult Failure(std::string error) {
+    BuildResult result;
+    result.error = std::move(error);
+    return result;
+}
+
+bool CheckItemName(const PackItem& item, std::string& error) {
+    const std::string shown = item.name.substr(0, 120) + (item.name.size() > 120 ? "..." : "");
+    if (item.name.size() > TvFramework::ByteBuffer::kMaxStringBytes) {
+        error = "name of " + std::to_string(item.name.size()) +
+                " bytes is longer than 65535 bytes: " + shown + " (" + item.origin.substr(0, 200) + ")";
+        return false;
+    }
+    if (!TvFramework::DataPack::IsValidUtf8(item.name)) {
+        error = "name is not valid UTF-8: " + item.origin;
+        return false;
+    }
+    if (auto problem = TvFramework::DataPack::CheckName(item.name)) {
+        error = "name \"" + shown + "\" cannot be extracted: " + *problem + " (" + item.origin + ")";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Md5Hex(const std::vector<uint8_t>& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    return Hex(digest, length);
+}
+
+BuildResult BuildPack(BuildOptions options) {
+    std::error_code ec;
+    if (!fs::is_directory(options.srcDir, ec)) {
+        return Failure("source directory " + options.srcDir.string() + " does not exist");
+    }
+    if (options.buildId.has_value() != options.patchId.has_value()) {
+        return Failure("--build-id and --patch-id go together");
+    }
+    if (options.producers.empty()) {
+        options.producers = DefaultProducers();
+    }
+    const auto info = [&](const std::string& line) {
+        if (options.info) {
+            options.info(line);
+        }
+    };
+
+    PackContext context{options.srcDir, options.byteMode,
+                        options.key.empty() ? XXT::DefaultKeyString() : options.key, options.luaBundleWriter,
+                        options.info};
+    std::vector<PackItem> items;
+    for (const auto& producer : options.producers) {
+        std::string error;
+        if (!producer->Produce(context, items, error)) {
+            return Failure(producer->Name() + ": " + error);
+        }
+    }
+    for (const PackItem& item : items) {
+        std::string error;
+        if (!CheckItemName(item, error)) {
+            return Failure(error);
+        }
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const PackItem& a, const PackItem& b) { return a.name < b.name; });
+    for (size_t i = 1; i < items.size(); ++i) {
+        if (items[i].name == items[i - 1].name) {
+            return Failure("two files named " + items[i].name + " in the pack: " + items[i - 1].origin +
+                           " and " + items[i].origin);
+        }
+    }
+    if (items.size() > static_cast<size_t>(INT32_MAX)) {
+        return Failure("too many files for one data pack");
+    }
+
+    fs::create_directories(options.outDir, ec);
+    if (ec) {
+        return Failure("cannot create " + options.outDir.string() + ": " + ec.message());
+    }
+    const fs::path packPath = options.outDir / AppConst::FinalSingleFile;
+    const fs::path tempPath = options.outDir / (std::string(AppConst::FinalSingleFile) + ".part");
+    Md5 md5;
+    BuildResult result;
+    {
+        TvFramework::DataPackFileWriter writer;
+        writer.SetObserver(
+            [](void* md5, std::span<const uint8_t> bytes) { static_cast<Md5*>(md5)->Update(bytes); }, &md5);
+        if (!writer.Open(tempPath.string(), static_cast<int32_t>(items.size()))) {
+            return Failure(writer.Error());
+        }
+        const bool announce = items.size() > options.progressAbove && options.progressEvery > 0;
+        std::vector<uint8_t> content;
+        std::string error;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const PackItem& item = items[i];
+            const std::vector<uint8_t>* bytes = &item.bytes;
+            if (!item.source.empty()) {
+                if (!ReadWholeFile(item.source, content, error)) {
+                    fs::remove(tempPath, ec);
+                    return Failure(error);
+                }
+                bytes = &content;
+            }
+            if (!writer.Add(item.name, *bytes)) {
+                fs::remove(tempPath, ec);
+                return Failure(writer.Error());
+            }
+            result.packBytes += bytes->size();
+            if (announce && ((i + 1) % options.progressEvery == 0 || i + 1 == items.size())) {
+                info("packed " + std::to_string(i + 1) + "/" + std::to_string(items.size()) + " files");
+            }
+        }
+        if (!writer.Finish()) {
+            fs::remove(tempPath, ec);
+            return Failure(writer.Error());
+        }
+    }
+    result.digest = md5.HexDigest();
+    std::string error;
+    fs::rename(tempPath, packPath, ec);
+    if (ec) {
+        fs::remove(tempPath, ec);
+        return Failure("cannot write " + packPath.string() + ": " + ec.message());
+    }
+    if (!WriteText(options.outDir / AppConst::FinalSingleFileInfoMD5, result.digest, error)) {
+        return Failure(error);
+    }
+    if (options.buildId) {
+        const nlohmann::json patchInfo = {{"B_ID", *options.buildId}, {"P_ID", *options.patchId}};
+        if (!WriteText(options.outDir / kPatchInfoFileName, patchInfo.dump(), error)) {
+            return Failure(error);
+        }
+    }
+    result.ok = true;
+    result.files = items.size();
+    return result;
+}
+
+BuildResult BuildPatch(const PatchOptions& options) {
+    std::error_code ec;
+    if (!fs::is_directory(options.fromDir, ec)) {
+        return Failure("patch source " + options.fromDir.string() + " is not a directory");
+    }
+    std::vector<std::pair<std::string, fs::path>> files;
+    std::string error;
+    if (!ListFiles(options.fromDir, files, error)) {
+        return Failure(error);
+    }
+    for (const auto& [name, path] : files) {
+        if (name.size() > TvFramework::ByteBuffer::kMaxStringBytes) {
+            return Failure("name longer than 65535 bytes: " + path.string().substr(0, 200));
+        }
+    }
+    if (files.empty()) {
+        return Failure("patch source " + options.fromDir.string() + " holds no files");
+    }
+    if (options.outFile.has_parent_path()) {
+        fs::create_directories(options.outFile.parent_path(), ec);
+    }
+    // Built beside its place and renamed, so a failed build leaves any old archive whole.
+    const fs::path temp = options.outFile.string() + ".part";
+    fs::remove(temp, ec);
+    try {
+        ZIP2::compress(options.fromDir.string(), temp.string(), 6);
+    } catch (const ZIP2Error& zipError) {
+        fs::remove(temp, ec);
+        return Failure(zipError.what());
+    }
+    fs::rename(temp, options.outFile, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return Failure("cannot write " + options.outFile.string() + ": " + ec.message());
+    }
+    BuildResult result;
+    result.ok = true;
+    result.files = files.size();
+    result.packBytes = fs::file_size(options.outFile, ec);
+    if (options.info) {
+        options.info("patch archive " + options.outFile.string() + ": " + std::to_string(files.size()) +
+                     " files");
+    }
+    return result;
+}
+
+}  // namespace tvpack

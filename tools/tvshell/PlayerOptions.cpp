@@ -1,0 +1,132 @@
+#include "tools/tvshell/PlayerOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tvshell {
+namespace {
+
+constexpr int kDefaultFrames = 300;
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+const char* PlayerUsage() {
+    return "usage: tvshell run --content DIR --data-root DIR [options]\n"
+           "\n"
+           "Boots the game packaged in DIR and runs it headless with a fixed frame delta.\n"
+           "\n"
+           "  --content DIR        packaged content directory (data.tavrekosh, fileInfoMD5.tavrekoshinfo,\n"
+           "                       patch_info.json)\n"
+           "  --data-root DIR      writable data directory; the game's files go to DIR/Game/\n"
+           "  --frames N           run N frames, then exit 0 (default 300)\n"
+           "  --seconds S          run for S seconds of game time instead (frames = S / dt, rounded up)\n"
+           "  --dt SECONDS         fixed frame delta (default 1/30 = 0.0333...)\n"
+           "  --platform NAME      simulated platform: desktop, editor (or windows-editor),\n"
+           "                       mac-editor, android, ios (default desktop)\n"
+           "  --host               start a host app scene that loads the game through Main.LoadGame\n"
+           "  --help               show this text\n";
+}
+
+ParseResult ParsePlayerArguments(const std::vector<std::string>& args) {
+    ParseResult result;
+    PlayerOptions options;
+    size_t i = 0;
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+        options.help = true;
+        result.options = options;
+        return result;
+    }
+    if (args.empty() || args[0] != "run") {
+        result.error = args.empty() ? "missing command (expected \"run\")" : "unknown command \"" + args[0] + "\"";
+        return result;
+    }
+    for (i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                result.error = "option " + arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--host") {
+            options.host = true;
+        } else if (arg == "--content") {
+            if (!value(options.contentDir)) return result;
+        } else if (arg == "--data-root") {
+            if (!value(options.dataRoot)) return result;
+        } else if (arg == "--frames") {
+            int frames = 0;
+            if (!value(text)) return result;
+            if (!ParseNumber(text, frames) || frames < 0) {
+                result.error = "--frames needs a whole number of frames, got \"" + text + "\"";
+                return result;
+            }
+            options.frames = frames;
+        } else if (arg == "--seconds") {
+            double seconds = 0;
+            if (!value(text)) return result;
+            if (!ParseNumber(text, seconds) || !(seconds >= 0) || !std::isfinite(seconds)) {
+                result.error = "--seconds needs a number of seconds, got \"" + text + "\"";
+                return result;
+            }
+            options.seconds = seconds;
+        } else if (arg == "--dt") {
+            if (!value(text)) return result;
+            if (!ParseNumber(text, options.dt) || !(options.dt > 0) || !std::isfinite(options.dt)) {
+                result.error = "--dt needs a positive number of seconds, got \"" + text + "\"";
+                return result;
+            }
+        } else if (arg == "--platform") {
+            if (!value(text)) return result;
+            if (!engine::ParsePlatformKind(text, options.platform)) {
+                result.error = "unknown platform \"" + text + "\" (desktop, editor, mac-editor, android, ios)";
+                return result;
+            }
+        } else {
+            result.error = "unknown option \"" + arg + "\"";
+            return result;
+        }
+    }
+    if (options.help) {
+        result.options = options;
+        return result;
+    }
+    if (options.frames && options.seconds) {
+        result.error = "give either --frames or --seconds, not both";
+        return result;
+    }
+    if (options.contentDir.empty()) {
+        result.error = "missing --content DIR";
+        return result;
+    }
+    if (options.dataRoot.empty()) {
+        result.error = "missing --data-root DIR";
+        return result;
+    }
+    result.options = options;
+    return result;
+}
+
+int FramesToRun(const PlayerOptions& options) {
+    if (options.frames) {
+        return *options.frames;
+    }
+    if (options.seconds) {
+        return static_cast<int>(std::ceil(*options.seconds / options.dt - 1e-9));
+    }
+    return kDefaultFrames;
+}
+
+}  // namespace tvshell

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Platform.h"
+
+namespace tvshell {
+
+// What `tvshell run` was asked to do.
+struct PlayerOptions {
+    std::string contentDir;
+    std::string dataRoot;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    double dt = 1.0 / 30.0;
+    engine::PlatformKind platform = engine::PlatformKind::Desktop;
+    bool host = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    std::optional<PlayerOptions> options;
+    std::string error;  // set when options is empty
+};
+
+// Parses the arguments after the program name ("run", then options).
+ParseResult ParsePlayerArguments(const std::vector<std::string>& args);
+
+const char* PlayerUsage();
+
+// Frames to run: --frames as given, --seconds divided by the delta (rounded up), or the default.
+int FramesToRun(const PlayerOptions& options);
+
+}  // namespace tvshell

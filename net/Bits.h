@@ -10,12 +10,18 @@ namespace DaxFramework {
 // Big-endian primitive codecs over a byte array. They check the array bounds and nothing
 // else; a field that does not fit raises std::out_of_range.
 class Bits {
-public:
+  public:
     static bool getBoolean(std::span<const uint8_t> b, int off) { return Check(b, off, 1)[0] != 0; }
     static uint16_t getChar(std::span<const uint8_t> b, int off) { return Get16(Check(b, off, 2)); }
-    static int16_t getShort(std::span<const uint8_t> b, int off) { return static_cast<int16_t>(getChar(b, off)); }
-    static int32_t getInt(std::span<const uint8_t> b, int off) { return static_cast<int32_t>(Get32(Check(b, off, 4))); }
-    static int64_t getLong(std::span<const uint8_t> b, int off) { return static_cast<int64_t>(Get64(Check(b, off, 8))); }
+    static int16_t getShort(std::span<const uint8_t> b, int off) {
+        return static_cast<int16_t>(getChar(b, off));
+    }
+    static int32_t getInt(std::span<const uint8_t> b, int off) {
+        return static_cast<int32_t>(Get32(Check(b, off, 4)));
+    }
+    static int64_t getLong(std::span<const uint8_t> b, int off) {
+        return static_cast<int64_t>(Get64(Check(b, off, 8)));
+    }
 
     static void putBoolean(std::span<uint8_t> b, int off, bool value) { Check(b, off, 1)[0] = value ? 1 : 0; }
     static void putChar(std::span<uint8_t> b, int off, uint16_t value) { Put16(Check(b, off, 2), value); }
@@ -50,12 +56,13 @@ public:
         Put32(p + 4, static_cast<uint32_t>(v));
     }
 
-private:
+  private:
     template <typename Byte>
     static Byte* Check(std::span<Byte> b, int off, int size) {
         if (off < 0 || static_cast<size_t>(off) + static_cast<size_t>(size) > b.size()) {
-            throw std::out_of_range("Bits: " + std::to_string(size) + " bytes at offset " + std::to_string(off) +
-                                    " pass the end of an array of " + std::to_string(b.size()));
+            throw std::out_of_range("Bits: " + std::to_string(size) + " bytes at offset " +
+                                    std::to_string(off) + " pass the end of an array of " +
+                                    std::to_string(b.size()));
         }
         return b.data() + off;
     }

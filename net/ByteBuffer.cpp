@@ -18,24 +18,29 @@ ByteBuffer::ByteBuffer(int32_t capacity) {
 
 ByteBuffer::ByteBuffer(std::vector<uint8_t> bytes) {
     if (bytes.size() > static_cast<size_t>(kMaxCapacity)) {
-        throw ByteBufferError(engine::Concat("ByteBuffer: ", bytes.size(), " bytes exceed the largest capacity"));
+        throw ByteBufferError(
+            engine::Concat("ByteBuffer: ", bytes.size(), " bytes exceed the largest capacity"));
     }
     m_WriteIndex = static_cast<int32_t>(bytes.size());
     SetStorage(std::move(bytes));
 }
 
-ByteBuffer::Ptr ByteBuffer::Allocate(int32_t capacity) { return Ptr(new ByteBuffer(capacity)); }
+ByteBuffer::Ptr ByteBuffer::Allocate(int32_t capacity) {
+    return Ptr(new ByteBuffer(capacity));
+}
 
-ByteBuffer::Ptr ByteBuffer::Allocate(std::vector<uint8_t> bytes) { return Ptr(new ByteBuffer(std::move(bytes))); }
+ByteBuffer::Ptr ByteBuffer::Allocate(std::vector<uint8_t> bytes) {
+    return Ptr(new ByteBuffer(std::move(bytes)));
+}
 
 void ByteBuffer::ThrowRoom(int32_t bytes, const char* what) const {
-    throw ByteBufferError(engine::Concat("ByteBuffer: ", what, " of ", bytes, " bytes at write position ", m_WriteIndex,
-                                         " passes the capacity ", m_Capacity));
+    throw ByteBufferError(engine::Concat("ByteBuffer: ", what, " of ", bytes, " bytes at write position ",
+                                         m_WriteIndex, " passes the capacity ", m_Capacity));
 }
 
 void ByteBuffer::ThrowReadable(int32_t bytes, const char* what) const {
-    throw ByteBufferError(engine::Concat("ByteBuffer: ", what, " of ", bytes, " bytes at read position ", m_ReadIndex,
-                                         " passes the write position ", m_WriteIndex));
+    throw ByteBufferError(engine::Concat("ByteBuffer: ", what, " of ", bytes, " bytes at read position ",
+                                         m_ReadIndex, " passes the write position ", m_WriteIndex));
 }
 
 void ByteBuffer::ThrowTooLong(int64_t length) {
@@ -47,7 +52,8 @@ void ByteBuffer::FixSize(int64_t futureLen) {
         return;
     }
     if (futureLen > kMaxCapacity) {
-        throw ByteBufferError(engine::Concat("ByteBuffer: growing to ", futureLen, " bytes exceeds the largest capacity"));
+        throw ByteBufferError(
+            engine::Concat("ByteBuffer: growing to ", futureLen, " bytes exceeds the largest capacity"));
     }
     int64_t capacity = m_Capacity <= 2 ? 4 : 2 * int64_t{FixLength(m_Capacity)};
     if (capacity < futureLen) {
@@ -62,7 +68,8 @@ void ByteBuffer::FixSize(int64_t futureLen) {
 }
 
 void ByteBuffer::WriteBytes(std::span<const uint8_t> bytes, int32_t startIndex, int32_t length) {
-    if (startIndex < 0 || length < 0 || static_cast<size_t>(startIndex) + static_cast<size_t>(length) > bytes.size()) {
+    if (startIndex < 0 || length < 0 ||
+        static_cast<size_t>(startIndex) + static_cast<size_t>(length) > bytes.size()) {
         throw ByteBufferError(engine::Concat("ByteBuffer: WriteBytes range ", startIndex, "+", length,
                                              " is outside an array of ", bytes.size()));
     }
@@ -74,7 +81,9 @@ void ByteBuffer::WriteBytes(std::span<const uint8_t> bytes, int32_t startIndex, 
     m_WriteIndex += length;
 }
 
-void ByteBuffer::WriteBytes(std::span<const uint8_t> bytes, int32_t length) { WriteBytes(bytes, 0, length); }
+void ByteBuffer::WriteBytes(std::span<const uint8_t> bytes, int32_t length) {
+    WriteBytes(bytes, 0, length);
+}
 
 void ByteBuffer::WriteBytesGrowing(std::span<const uint8_t> bytes) {
     if (bytes.size() > static_cast<size_t>(kMaxCapacity)) {
@@ -98,8 +107,9 @@ void ByteBuffer::WriteUTF8String(std::string_view content) {
         content = repaired;
     }
     if (content.size() > 32767) {
-        throw ByteBufferError(engine::Concat("ByteBuffer: string of ", content.size(),
-                                             " UTF-8 bytes does not fit the 16-bit length field (at most 32767)"));
+        throw ByteBufferError(
+            engine::Concat("ByteBuffer: string of ", content.size(),
+                           " UTF-8 bytes does not fit the 16-bit length field (at most 32767)"));
     }
     const auto length = static_cast<int32_t>(content.size());
     NeedRoom(2, "WriteUTF8String length");
@@ -117,7 +127,8 @@ std::vector<uint8_t> ByteBuffer::ReadBytes(int32_t len) {
 }
 
 int32_t ByteBuffer::ReadBytes(std::span<uint8_t> dest) {
-    int32_t count = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(dest.size()), ReadableBytes()));
+    int32_t count =
+        static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(dest.size()), ReadableBytes()));
     if (count <= 0) {
         return 0;
     }
@@ -127,27 +138,32 @@ int32_t ByteBuffer::ReadBytes(std::span<uint8_t> dest) {
 }
 
 void ByteBuffer::ThrowRange(int32_t offset, int32_t len, size_t size) {
-    throw ByteBufferError(engine::Concat("ByteBuffer: ReadBytes range ", offset, "+", len, " is outside a destination of ", size));
+    throw ByteBufferError(engine::Concat("ByteBuffer: ReadBytes range ", offset, "+", len,
+                                         " is outside a destination of ", size));
 }
 
 std::string ByteBuffer::ReadUTF8String() {
     NeedReadable(2, "ReadUTF8String length");
     const int32_t length = static_cast<int16_t>(Bits::Get16(m_Buf.data() + m_ReadIndex));
     if (length < 0) {
-        throw ByteBufferError(engine::Concat("ByteBuffer: ReadUTF8String found the negative length ", length));
+        throw ByteBufferError(
+            engine::Concat("ByteBuffer: ReadUTF8String found the negative length ", length));
     }
     if (int64_t{m_ReadIndex} + 2 + length > m_WriteIndex) {
-        throw ByteBufferError(engine::Concat("ByteBuffer: ReadUTF8String of ", length, " bytes at read position ",
-                                             m_ReadIndex + 2, " passes the write position ", m_WriteIndex));
+        throw ByteBufferError(engine::Concat("ByteBuffer: ReadUTF8String of ", length,
+                                             " bytes at read position ", m_ReadIndex + 2,
+                                             " passes the write position ", m_WriteIndex));
     }
-    std::string_view raw(reinterpret_cast<const char*>(m_Buf.data()) + m_ReadIndex + 2, static_cast<size_t>(length));
+    std::string_view raw(reinterpret_cast<const char*>(m_Buf.data()) + m_ReadIndex + 2,
+                         static_cast<size_t>(length));
     m_ReadIndex += 2 + length;
     return Utf8::IsValid(raw) ? std::string(raw) : Utf8::Sanitize(raw);
 }
 
 uint8_t ByteBuffer::GetByte(int32_t index) const {
     if (index < 0 || index >= m_Capacity) {
-        throw ByteBufferError(engine::Concat("ByteBuffer: GetByte index ", index, " is outside the capacity ", m_Capacity));
+        throw ByteBufferError(
+            engine::Concat("ByteBuffer: GetByte index ", index, " is outside the capacity ", m_Capacity));
     }
     return m_Buf[static_cast<size_t>(index)];
 }
@@ -169,7 +185,8 @@ void ByteBuffer::DiscardReadBytes() {
     m_WriteIndex -= m_ReadIndex;
     if (m_WriteIndex < 0) {
         m_WriteIndex = 0;
-        engine::Log::Warning(engine::Concat("DiscardReadBytes m_WriteIndex:", m_WriteIndex, " m_ReadIndex:", readIndex));
+        engine::Log::Warning(
+            engine::Concat("DiscardReadBytes m_WriteIndex:", m_WriteIndex, " m_ReadIndex:", readIndex));
     }
     m_ReadIndex = 0;
     m_MarkReadIndex = 0;

@@ -16,7 +16,7 @@ namespace DaxFramework {
 // room, a read past the write position, a string too long for its length field, bad
 // offsets. The buffer is left as it was before the refused operation.
 class ByteBufferError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -29,7 +29,7 @@ public:
 // the object itself goes back to the pool only when its Ptr is released, so a stale second
 // Dispose can never touch a buffer that the pool has already handed to someone else.
 class ByteBuffer {
-public:
+  public:
     struct Releaser {
         void operator()(ByteBuffer* buffer) const noexcept;
     };
@@ -180,7 +180,7 @@ public:
         m_WriteIndex += count;
     }
 
-private:
+  private:
     friend struct BufferPool;
 
     void FixSize(int64_t futureLen);

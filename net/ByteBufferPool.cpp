@@ -47,8 +47,8 @@ thread_local LocalCache* t_local = nullptr;
 struct SharedPool {
     std::mutex m_Lock;
     GQueue<ByteBuffer*> m_Pool{128, true};
-    GQueue<std::vector<uint8_t>> list[ByteBuffer::kCachedSizes] = {{128, true}, {128, true}, {128, true},
-                                                                   {128, true}, {128, true}};
+    GQueue<std::vector<uint8_t>> list[ByteBuffer::kCachedSizes] = {
+        {128, true}, {128, true}, {128, true}, {128, true}, {128, true}};
     std::vector<LocalCache*> locals;
     int64_t retiredGets = 0;
     int64_t retiredReleases = 0;
@@ -66,14 +66,15 @@ SharedPool& Shared() {
 
 // Friend of ByteBuffer: reaches the storage of pooled objects.
 struct BufferPool {
-
     static std::vector<uint8_t> Detach(ByteBuffer* buffer) {
         std::vector<uint8_t> array = std::move(buffer->m_Buf);
         buffer->m_Buf = std::vector<uint8_t>();
         buffer->m_Capacity = 0;
         return array;
     }
-    static void Attach(ByteBuffer* buffer, std::vector<uint8_t> array) { buffer->SetStorage(std::move(array)); }
+    static void Attach(ByteBuffer* buffer, std::vector<uint8_t> array) {
+        buffer->SetStorage(std::move(array));
+    }
     static void MarkPooled(ByteBuffer* buffer) { buffer->isPool = true; }
     static bool HasStorage(const ByteBuffer* buffer) { return !buffer->m_Buf.empty(); }
 
@@ -296,11 +297,17 @@ void BufferPool::Release(ByteBuffer* buffer) {
     }
 }
 
-ByteBuffer::Ptr ByteBuffer::GetFromPool(int32_t capacity) { return BufferPool::Get(capacity); }
+ByteBuffer::Ptr ByteBuffer::GetFromPool(int32_t capacity) {
+    return BufferPool::Get(capacity);
+}
 
-std::vector<uint8_t> ByteBuffer::GetCache(int32_t len) { return BufferPool::TakeArray(len); }
+std::vector<uint8_t> ByteBuffer::GetCache(int32_t len) {
+    return BufferPool::TakeArray(len);
+}
 
-void ByteBuffer::PutCache(std::vector<uint8_t> data) { BufferPool::GiveArray(std::move(data)); }
+void ByteBuffer::PutCache(std::vector<uint8_t> data) {
+    BufferPool::GiveArray(std::move(data));
+}
 
 void ByteBuffer::Dispose() {
     Clear();

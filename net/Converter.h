@@ -8,7 +8,7 @@ namespace DaxFramework {
 
 // Host-order-aware byte swapping.
 class Converter {
-public:
+  public:
     static int32_t GetBigEndian(int32_t value) { return ToBig(value); }
     static uint32_t GetBigEndian(uint32_t value) { return ToBig(value); }
     static uint16_t GetBigEndian(uint16_t value) { return ToBig(value); }
@@ -26,7 +26,7 @@ public:
     static int64_t swapByteOrder(int64_t value) { return Swap(value); }
     static double swapByteOrder(double value) { return Swap(value); }
 
-private:
+  private:
     template <typename T>
     static T Swap(T value) {
         unsigned char bytes[sizeof(T)];

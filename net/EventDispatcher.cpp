@@ -75,7 +75,9 @@ void EventDispatcher::RemoveEvent(IEventListener* listener) {
     }
 }
 
-void EventDispatcher::RemoveCommonEvent() { RemoveEvent(&CommonLisener::Instance); }
+void EventDispatcher::RemoveCommonEvent() {
+    RemoveEvent(&CommonLisener::Instance);
+}
 
 void EventDispatcher::DispatchEvent(int eventId, EventData data) {
     auto& state = State();
@@ -132,7 +134,8 @@ void EventDispatcher::HandleEvent(int eventId, const EventData& data) {
             engine::Log::Error(error.what());
             break;
         } catch (...) {
-            engine::Log::Error(engine::Concat("EventDispatcher: unknown error in a handler of event ", eventId));
+            engine::Log::Error(
+                engine::Concat("EventDispatcher: unknown error in a handler of event ", eventId));
             break;
         }
         ++it;

@@ -11,7 +11,7 @@ using EventData = std::any;
 
 // Identifies a registrant; has no members of its own.
 class IEventListener {
-public:
+  public:
     virtual ~IEventListener() = default;
 };
 
@@ -22,10 +22,10 @@ using IEventHander = std::function<void(const EventData&)>;
 // Registration, removal and DispatchEventImm serialise on the listener table; handlers
 // run in registration order, and a failing handler ends the handling of that event.
 class EventDispatcher {
-public:
+  public:
     // The owner of registrations made without a listener.
     class CommonLisener final : public IEventListener {
-    public:
+      public:
         static CommonLisener Instance;
     };
 

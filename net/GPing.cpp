@@ -27,7 +27,9 @@ void GPing::Pong() {
     outstanding_ = false;
 }
 
-bool GPing::IsTimeout() const { return outstanding_ && clock_.Now() - m_LastTime > 10.0; }
+bool GPing::IsTimeout() const {
+    return outstanding_ && clock_.Now() - m_LastTime > 10.0;
+}
 
 int32_t GPing::GetValue() const {
     if (m_Size == 0) {

@@ -10,7 +10,7 @@ namespace DaxFramework {
 // Response times of a connection: Ping() when a probe goes out, Pong() when its answer
 // arrives. Keeps the last ten samples; GetValue() is their average in milliseconds.
 class GPing {
-public:
+  public:
     // Times come from `clock` (real time, unaffected by the game's time scale); by default
     // the process's steady clock. The clock must outlive the object.
     explicit GPing(const engine::Clock& clock = DefaultClock());
@@ -28,7 +28,7 @@ public:
 
     static const engine::Clock& DefaultClock();
 
-private:
+  private:
     const engine::Clock& clock_;
     std::array<double, 10> m_CachedTime{};
     int32_t m_CurIndex = 0;

@@ -11,7 +11,7 @@ namespace DaxFramework {
 // own: every shared instance is guarded by its owner.
 template <typename T>
 class GQueue {
-public:
+  public:
     static constexpr int32_t MAX_ARRAY_SIZE = 2147483639;
 
     GQueue() : GQueue(128, true) {}
@@ -75,7 +75,7 @@ public:
         return len < MAX_ARRAY_SIZE ? static_cast<int32_t>(len) : MAX_ARRAY_SIZE;
     }
 
-private:
+  private:
     void grow() {
         int32_t newLen = hugeLen(static_cast<int64_t>(maxLen_) + maxLen_ / 2);
         // Half of a capacity below 2 is nothing; always make room for at least one more.

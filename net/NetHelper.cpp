@@ -46,6 +46,10 @@ void NetHelper::Connect() {
     network().Connect();
 }
 
-bool NetHelper::IsConnected() { return network().IsConnected(); }
+bool NetHelper::IsConnected() {
+    return network().IsConnected();
+}
 
-void NetHelper::Update() { network().Update(); }
+void NetHelper::Update() {
+    network().Update();
+}

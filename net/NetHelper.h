@@ -8,7 +8,7 @@
 // A ready-made static owner of one Network with a default test server endpoint. The
 // endpoint is a setting; its default is 127.0.0.1:50001.
 class NetHelper {
-public:
+  public:
     static DaxFramework::Network& network();
 
     static void SetDefaultEndpoint(const std::string& host, int32_t port);

@@ -32,13 +32,16 @@ void Network::SetEditorModeProvider(std::function<bool()> provider) {
     EditorModeProvider() = std::move(provider);
 }
 
-void Network::AddProtoDecoder(ProtoDecoderDelegate decoder) { m_ProtoDecoder = std::move(decoder); }
+void Network::AddProtoDecoder(ProtoDecoderDelegate decoder) {
+    m_ProtoDecoder = std::move(decoder);
+}
 
 bool Network::NeedTcp(const char* operation) const {
     if (m_TcpSocket) {
         return true;
     }
-    engine::Log::Error(engine::Concat("Network.", operation, " refused: the TCP socket is not started (call StartTcp first)"));
+    engine::Log::Error(engine::Concat("Network.", operation,
+                                      " refused: the TCP socket is not started (call StartTcp first)"));
     return false;
 }
 
@@ -71,7 +74,9 @@ void Network::Disconnect() {
     m_TcpSocket->Shutdown();
 }
 
-bool Network::IsConnected() const { return m_TcpSocket && m_TcpSocket->IsConnected(); }
+bool Network::IsConnected() const {
+    return m_TcpSocket && m_TcpSocket->IsConnected();
+}
 
 void Network::SendTcp(ProtoBase& proto) {
     if (!NeedTcp("SendTcp")) {
@@ -104,15 +109,23 @@ void Network::OnRecvTcp(ByteBuffer::Ptr buffer) {
             protoType = proto->protoType;
             auto handler = m_Cmds.find(proto->protoType);
             if (handler != m_Cmds.end()) {
-                // A copy: the handler may remove its own command while it runs.
-                IReceiveMsg call = handler->second;
-                call(proto);
+                ++m_Handling;
+                try {
+                    handler->second(proto);
+                } catch (...) {
+                    --m_Handling;
+                    throw;
+                }
+                --m_Handling;
             }
         }
     } catch (const std::exception& error) {
         engine::Log::Error(engine::Concat(error.what(), " protoType:", protoType));
     } catch (...) {
         engine::Log::Error(engine::Concat("unknown error protoType:", protoType));
+    }
+    if (m_Handling == 0) {
+        m_Removed.clear();
     }
     // `buffer` is released here in every case.
 }
@@ -125,7 +138,17 @@ void Network::RegisterCmd(int16_t cmd, IReceiveMsg call) {
     m_Cmds.emplace(cmd, std::move(call));
 }
 
-void Network::RemoveCmd(int16_t cmd) { m_Cmds.erase(cmd); }
+void Network::RemoveCmd(int16_t cmd) {
+    auto found = m_Cmds.find(cmd);
+    if (found == m_Cmds.end()) {
+        return;
+    }
+    if (m_Handling > 0) {
+        // The handler may be removing itself: keep it alive until it returns.
+        m_Removed.push_back(std::move(found->second));
+    }
+    m_Cmds.erase(found);
+}
 
 void Network::StartUdp(const std::string& ip, int32_t port) {
     if (m_UdpSocket) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/ProtoBase.h"
 #include "net/TcpSocket.h"
@@ -19,7 +20,7 @@ using IReceiveMsg = std::function<void(const std::shared_ptr<ProtoBase>&)>;
 // pluggable decoder and hands each to the handler registered for its command id. Everything
 // here runs on the owner's (main) thread.
 class Network {
-public:
+  public:
     // Turns a received payload into a message object; may return null or raise.
     using ProtoDecoderDelegate = std::function<std::shared_ptr<ProtoBase>(ByteBuffer&)>;
 
@@ -55,11 +56,14 @@ public:
     int32_t ServerPort() const { return m_ServerPort; }
     const UdpEndpoint& RemoteEndpoint() const { return m_RemoteIP; }
 
-private:
+  private:
     void OnRecvTcp(ByteBuffer::Ptr buffer);
     bool NeedTcp(const char* operation) const;
 
     std::map<int16_t, IReceiveMsg> m_Cmds;
+    // Handlers removed while a message is being handled live here until it returns.
+    std::vector<IReceiveMsg> m_Removed;
+    int m_Handling = 0;
     std::unique_ptr<TcpSocket> m_TcpSocket;
     std::string m_ServerIp;
     int32_t m_ServerPort = 0;

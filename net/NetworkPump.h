@@ -8,12 +8,12 @@ namespace DaxFramework {
 // messages, then drains the event queue (connect, failure and UDP events). A scene
 // component calls Tick() from its per-frame update.
 class NetworkPump {
-public:
+  public:
     explicit NetworkPump(Network& network) : network_(network) {}
 
     void Tick();
 
-private:
+  private:
     Network& network_;
 };
 

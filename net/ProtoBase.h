@@ -9,7 +9,7 @@ namespace DaxFramework {
 // A message object. The payload on the wire is exactly what writeTo writes; where the
 // command id sits inside it is up to the message classes and their decoder.
 class ProtoBase {
-public:
+  public:
     explicit ProtoBase(int32_t type) : protoType(static_cast<int16_t>(type)) {}
     virtual ~ProtoBase() = default;
 

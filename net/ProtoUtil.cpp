@@ -6,7 +6,9 @@
 
 using DaxFramework::ByteBuffer;
 
-int32_t ProtoUtil::GetUTF8Length(std::string_view str) { return static_cast<int32_t>(DaxFramework::Utf8::Length(str)); }
+int32_t ProtoUtil::GetUTF8Length(std::string_view str) {
+    return static_cast<int32_t>(DaxFramework::Utf8::Length(str));
+}
 
 std::vector<uint8_t> ProtoUtil::Proto2Bytes(DaxFramework::ProtoBase& proto) {
     ByteBuffer buffer(std::max(proto.getSerializedSize(), 0));
@@ -22,7 +24,9 @@ void ProtoUtil::Bytes2Proto(std::vector<uint8_t> data, DaxFramework::ProtoBase& 
     buffer.Dispose();
 }
 
-std::string ProtoUtil::Proto2String(DaxFramework::ProtoBase& proto) { return ToBase64(Proto2Bytes(proto)); }
+std::string ProtoUtil::Proto2String(DaxFramework::ProtoBase& proto) {
+    return ToBase64(Proto2Bytes(proto));
+}
 
 void ProtoUtil::String2Proto(const std::optional<std::string>& str, DaxFramework::ProtoBase& proto) {
     if (!str) {
@@ -36,11 +40,16 @@ namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int Sextet(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return -1;
 }
 

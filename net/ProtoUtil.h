@@ -12,7 +12,7 @@
 // message's readFrom/writeTo (ByteBufferError) propagate to the caller; String2Proto raises
 // std::invalid_argument for text that is not Base64.
 class ProtoUtil {
-public:
+  public:
     static int32_t GetUTF8Length(std::string_view str);
     static std::vector<uint8_t> Proto2Bytes(DaxFramework::ProtoBase& proto);
     static void Bytes2Proto(std::vector<uint8_t> data, DaxFramework::ProtoBase& proto);

@@ -64,47 +64,118 @@ std::string SocketErrorName(int32_t code) {
 int32_t SocketErrorFromErrno(int errnoValue) {
     SocketError mapped = SocketError::SocketError;
     switch (errnoValue) {
-        case 0: mapped = SocketError::Success; break;
-        case ECANCELED: mapped = SocketError::OperationAborted; break;
-        case EINTR: mapped = SocketError::Interrupted; break;
+        case 0:
+            mapped = SocketError::Success;
+            break;
+        case ECANCELED:
+            mapped = SocketError::OperationAborted;
+            break;
+        case EINTR:
+            mapped = SocketError::Interrupted;
+            break;
         case EACCES:
-        case EPERM: mapped = SocketError::AccessDenied; break;
-        case EFAULT: mapped = SocketError::Fault; break;
-        case EINVAL: mapped = SocketError::InvalidArgument; break;
+        case EPERM:
+            mapped = SocketError::AccessDenied;
+            break;
+        case EFAULT:
+            mapped = SocketError::Fault;
+            break;
+        case EINVAL:
+            mapped = SocketError::InvalidArgument;
+            break;
         case EMFILE:
-        case ENFILE: mapped = SocketError::TooManyOpenSockets; break;
-        case EWOULDBLOCK: mapped = SocketError::WouldBlock; break;
-        case EINPROGRESS: mapped = SocketError::InProgress; break;
-        case EALREADY: mapped = SocketError::AlreadyInProgress; break;
+        case ENFILE:
+            mapped = SocketError::TooManyOpenSockets;
+            break;
+        case EWOULDBLOCK:
+            mapped = SocketError::WouldBlock;
+            break;
+        case EINPROGRESS:
+            mapped = SocketError::InProgress;
+            break;
+        case EALREADY:
+            mapped = SocketError::AlreadyInProgress;
+            break;
         case ENOTSOCK:
-        case EBADF: mapped = SocketError::NotSocket; break;
-        case EDESTADDRREQ: mapped = SocketError::DestinationAddressRequired; break;
-        case EMSGSIZE: mapped = SocketError::MessageSize; break;
-        case EPROTOTYPE: mapped = SocketError::ProtocolType; break;
-        case ENOPROTOOPT: mapped = SocketError::ProtocolOption; break;
-        case EPROTONOSUPPORT: mapped = SocketError::ProtocolNotSupported; break;
-        case ESOCKTNOSUPPORT: mapped = SocketError::SocketNotSupported; break;
-        case EOPNOTSUPP: mapped = SocketError::OperationNotSupported; break;
-        case EPFNOSUPPORT: mapped = SocketError::ProtocolFamilyNotSupported; break;
-        case EAFNOSUPPORT: mapped = SocketError::AddressFamilyNotSupported; break;
-        case EADDRINUSE: mapped = SocketError::AddressAlreadyInUse; break;
-        case EADDRNOTAVAIL: mapped = SocketError::AddressNotAvailable; break;
-        case ENETDOWN: mapped = SocketError::NetworkDown; break;
-        case ENETUNREACH: mapped = SocketError::NetworkUnreachable; break;
-        case ENETRESET: mapped = SocketError::NetworkReset; break;
-        case ECONNABORTED: mapped = SocketError::ConnectionAborted; break;
-        case ECONNRESET: mapped = SocketError::ConnectionReset; break;
+        case EBADF:
+            mapped = SocketError::NotSocket;
+            break;
+        case EDESTADDRREQ:
+            mapped = SocketError::DestinationAddressRequired;
+            break;
+        case EMSGSIZE:
+            mapped = SocketError::MessageSize;
+            break;
+        case EPROTOTYPE:
+            mapped = SocketError::ProtocolType;
+            break;
+        case ENOPROTOOPT:
+            mapped = SocketError::ProtocolOption;
+            break;
+        case EPROTONOSUPPORT:
+            mapped = SocketError::ProtocolNotSupported;
+            break;
+        case ESOCKTNOSUPPORT:
+            mapped = SocketError::SocketNotSupported;
+            break;
+        case EOPNOTSUPP:
+            mapped = SocketError::OperationNotSupported;
+            break;
+        case EPFNOSUPPORT:
+            mapped = SocketError::ProtocolFamilyNotSupported;
+            break;
+        case EAFNOSUPPORT:
+            mapped = SocketError::AddressFamilyNotSupported;
+            break;
+        case EADDRINUSE:
+            mapped = SocketError::AddressAlreadyInUse;
+            break;
+        case EADDRNOTAVAIL:
+            mapped = SocketError::AddressNotAvailable;
+            break;
+        case ENETDOWN:
+            mapped = SocketError::NetworkDown;
+            break;
+        case ENETUNREACH:
+            mapped = SocketError::NetworkUnreachable;
+            break;
+        case ENETRESET:
+            mapped = SocketError::NetworkReset;
+            break;
+        case ECONNABORTED:
+            mapped = SocketError::ConnectionAborted;
+            break;
+        case ECONNRESET:
+            mapped = SocketError::ConnectionReset;
+            break;
         case ENOBUFS:
-        case ENOMEM: mapped = SocketError::NoBufferSpaceAvailable; break;
-        case EISCONN: mapped = SocketError::IsConnected; break;
-        case ENOTCONN: mapped = SocketError::NotConnected; break;
+        case ENOMEM:
+            mapped = SocketError::NoBufferSpaceAvailable;
+            break;
+        case EISCONN:
+            mapped = SocketError::IsConnected;
+            break;
+        case ENOTCONN:
+            mapped = SocketError::NotConnected;
+            break;
         case ESHUTDOWN:
-        case EPIPE: mapped = SocketError::Shutdown; break;
-        case ETIMEDOUT: mapped = SocketError::TimedOut; break;
-        case ECONNREFUSED: mapped = SocketError::ConnectionRefused; break;
-        case EHOSTDOWN: mapped = SocketError::HostDown; break;
-        case EHOSTUNREACH: mapped = SocketError::HostUnreachable; break;
-        default: break;
+        case EPIPE:
+            mapped = SocketError::Shutdown;
+            break;
+        case ETIMEDOUT:
+            mapped = SocketError::TimedOut;
+            break;
+        case ECONNREFUSED:
+            mapped = SocketError::ConnectionRefused;
+            break;
+        case EHOSTDOWN:
+            mapped = SocketError::HostDown;
+            break;
+        case EHOSTUNREACH:
+            mapped = SocketError::HostUnreachable;
+            break;
+        default:
+            break;
     }
     return static_cast<int32_t>(mapped);
 }

@@ -11,7 +11,8 @@ namespace DaxFramework {
 
 StreamByteBuffer::StreamByteBuffer() : state_(State::Writing) {}
 
-StreamByteBuffer::StreamByteBuffer(std::vector<uint8_t> data) : stream(std::move(data)), state_(State::Reading) {}
+StreamByteBuffer::StreamByteBuffer(std::vector<uint8_t> data)
+    : stream(std::move(data)), state_(State::Reading) {}
 
 void StreamByteBuffer::NeedWriter() const {
     if (state_ != State::Writing) {
@@ -50,10 +51,18 @@ uint64_t StreamByteBuffer::GetLittle(int bytes) {
     return value;
 }
 
-void StreamByteBuffer::WriteByte(uint8_t value) { PutLittle(value, 1); }
-void StreamByteBuffer::WriteShort(uint16_t value) { PutLittle(value, 2); }
-void StreamByteBuffer::WriteInt(int32_t value) { PutLittle(static_cast<uint32_t>(value), 4); }
-void StreamByteBuffer::WriteLong(int64_t value) { PutLittle(static_cast<uint64_t>(value), 8); }
+void StreamByteBuffer::WriteByte(uint8_t value) {
+    PutLittle(value, 1);
+}
+void StreamByteBuffer::WriteShort(uint16_t value) {
+    PutLittle(value, 2);
+}
+void StreamByteBuffer::WriteInt(int32_t value) {
+    PutLittle(static_cast<uint32_t>(value), 4);
+}
+void StreamByteBuffer::WriteLong(int64_t value) {
+    PutLittle(static_cast<uint64_t>(value), 8);
+}
 
 // Floating-point values are stored with their bytes reversed relative to the integers.
 void StreamByteBuffer::WriteFloat(float value) {
@@ -80,8 +89,9 @@ void StreamByteBuffer::WriteString(std::string_view value) {
         value = repaired;
     }
     if (value.size() > 65535) {
-        throw ByteBufferError(engine::Concat("StreamByteBuffer: string of ", value.size(),
-                                             " UTF-8 bytes does not fit the 16-bit length field (at most 65535)"));
+        throw ByteBufferError(
+            engine::Concat("StreamByteBuffer: string of ", value.size(),
+                           " UTF-8 bytes does not fit the 16-bit length field (at most 65535)"));
     }
     PutLittle(value.size(), 2);
     stream.insert(stream.end(), value.begin(), value.end());
@@ -96,10 +106,18 @@ void StreamByteBuffer::WriteBytes(const std::vector<uint8_t>& value) {
     stream.insert(stream.end(), value.begin(), value.end());
 }
 
-uint8_t StreamByteBuffer::ReadByte() { return static_cast<uint8_t>(GetLittle(1)); }
-uint16_t StreamByteBuffer::ReadShort() { return static_cast<uint16_t>(GetLittle(2)); }
-int32_t StreamByteBuffer::ReadInt() { return static_cast<int32_t>(static_cast<uint32_t>(GetLittle(4))); }
-int64_t StreamByteBuffer::ReadLong() { return static_cast<int64_t>(GetLittle(8)); }
+uint8_t StreamByteBuffer::ReadByte() {
+    return static_cast<uint8_t>(GetLittle(1));
+}
+uint16_t StreamByteBuffer::ReadShort() {
+    return static_cast<uint16_t>(GetLittle(2));
+}
+int32_t StreamByteBuffer::ReadInt() {
+    return static_cast<int32_t>(static_cast<uint32_t>(GetLittle(4)));
+}
+int64_t StreamByteBuffer::ReadLong() {
+    return static_cast<int64_t>(GetLittle(8));
+}
 
 float StreamByteBuffer::ReadFloat() {
     const uint8_t* at = Take(4);

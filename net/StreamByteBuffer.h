@@ -13,7 +13,7 @@ namespace DaxFramework {
 // constructor) or readable (constructed over bytes), never both. Misuse, reads past the end
 // and over-long strings raise ByteBufferError.
 class StreamByteBuffer {
-public:
+  public:
     StreamByteBuffer();
     explicit StreamByteBuffer(std::vector<uint8_t> data);
 
@@ -43,7 +43,7 @@ public:
     bool IsWritable() const { return state_ == State::Writing; }
     bool IsReadable() const { return state_ == State::Reading; }
 
-private:
+  private:
     enum class State { Writing, Reading, Closed };
 
     void NeedWriter() const;

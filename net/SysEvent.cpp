@@ -14,7 +14,9 @@ std::atomic<int>& Counter() {
 
 }  // namespace
 
-int SysEvent::next_index() { return Counter().fetch_add(1); }
+int SysEvent::next_index() {
+    return Counter().fetch_add(1);
+}
 
 // Definition order is the id order.
 const int SysEvent::SYS_UDP_RECV_DATA = SysEvent::next_index();

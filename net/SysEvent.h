@@ -5,7 +5,7 @@ namespace DaxFramework {
 // Event ids of the networking library. They are handed out in declaration order from a
 // class-wide counter, so users number their own events after them with next_index().
 class SysEvent {
-public:
+  public:
     static const int SYS_UDP_RECV_DATA;
     static const int SYS_TCP_CONNECT;
     static const int SYS_TCP_EXCEPTION;

@@ -10,8 +10,8 @@ namespace DaxFramework {
 
 BufferFullExcpetion::BufferFullExcpetion(int32_t usedStart, int32_t usedEnd, int32_t bufferSize)
     : mObjArray{usedStart, usedEnd, bufferSize},
-      text_(engine::Concat("send buffer full: used start ", usedStart, ", used end ", usedEnd, ", buffer size ",
-                           bufferSize)) {}
+      text_(engine::Concat("send buffer full: used start ", usedStart, ", used end ", usedEnd,
+                           ", buffer size ", bufferSize)) {}
 
 void SendWindow::Compact() {
     const int32_t start = head();
@@ -54,7 +54,9 @@ std::span<uint8_t> RecvWindow::PrepareReceive() {
     return {m_RecvBuffer.data() + end, static_cast<size_t>(kTcpBufferLen - end)};
 }
 
-int32_t RecvWindow::LengthField() const { return static_cast<int16_t>(Bits::Get16(m_RecvBuffer.data() + m_RecvHead)); }
+int32_t RecvWindow::LengthField() const {
+    return static_cast<int16_t>(Bits::Get16(m_RecvBuffer.data() + m_RecvHead));
+}
 
 int32_t RecvWindow::GetMessageLen() const {
     const int32_t uncut = tail() - m_RecvHead;
@@ -65,7 +67,9 @@ int32_t RecvWindow::GetMessageLen() const {
     return uncut - kTcpHeadSize >= length ? length : 0;
 }
 
-bool RecvWindow::HasCompleteFrame() const { return GetMessageLen() > 0; }
+bool RecvWindow::HasCompleteFrame() const {
+    return GetMessageLen() > 0;
+}
 
 RecvWindow::Cut RecvWindow::TryCut(ByteBuffer::Ptr& buffer, int32_t& length) {
     buffer.reset();

@@ -21,13 +21,13 @@ enum class RecvDataResult { Empty = 0, OK = 1 };
 // Raised when a frame does not fit the send buffer. mObjArray holds the used start, the
 // used end and the buffer size, in that order.
 class BufferFullExcpetion : public std::exception {
-public:
+  public:
     BufferFullExcpetion(int32_t usedStart, int32_t usedEnd, int32_t bufferSize);
     const char* what() const noexcept override { return text_.c_str(); }
 
     std::array<int32_t, 3> mObjArray;
 
-private:
+  private:
     std::string text_;
 };
 
@@ -36,11 +36,20 @@ private:
 // the head. The buffer is compacted only while no send is in flight, so the bytes an
 // in-flight send still reads never move.
 class SendWindow {
-public:
+  public:
     SendWindow() : m_SendBuffer(kTcpBufferLen) {}
 
     // Frames the payload; raises BufferFullExcpetion when it cannot fit.
     void Append(std::span<const uint8_t> payload);
+
+    // Whether Append of a payload of this size would succeed now.
+    bool HasRoom(int32_t payloadBytes) const {
+        const int64_t need = int64_t{payloadBytes} + kTcpHeadSize;
+        if (m_SendTail + need <= kTcpBufferLen) {
+            return true;
+        }
+        return !IsSending() && m_SendTail - head() + need <= kTcpBufferLen;
+    }
 
     // Main thread: the unsent bytes, when no send is in flight.
     bool HasPending() const { return !m_IsSending.load(std::memory_order_acquire) && head() != m_SendTail; }
@@ -58,12 +67,14 @@ public:
     int32_t head() const { return m_SendHead.load(std::memory_order_acquire); }
     int32_t tail() const { return m_SendTail; }
 
-private:
+  private:
     void Compact();
 
+    // The owner's fields and the completion's fields sit on separate cache lines, so the
+    // two threads do not slow each other down on every message.
     std::vector<uint8_t> m_SendBuffer;
-    std::atomic<int32_t> m_SendHead{0};
     int32_t m_SendTail = 0;
+    alignas(64) std::atomic<int32_t> m_SendHead{0};
     std::atomic<bool> m_IsSending{false};
 };
 
@@ -71,7 +82,7 @@ private:
 // the tail; the main thread cuts whole frames from the head. It is compacted (the uncut
 // bytes moved to the start) when the tail reaches the end and no receive is in flight.
 class RecvWindow {
-public:
+  public:
     enum class Cut { Frame, Empty, BadLength, NeverFits };
 
     RecvWindow() : m_RecvBuffer(kTcpBufferLen) {}
@@ -84,6 +95,11 @@ public:
     void EndRecv(int32_t received) {
         m_RecvTail.store(tail() + received, std::memory_order_release);
         m_IsRecving.store(false, std::memory_order_release);
+    }
+    // The free space after the tail (used by the receive the owner started).
+    std::span<uint8_t> FreeEnd() {
+        const int32_t end = tail();
+        return {m_RecvBuffer.data() + end, static_cast<size_t>(kTcpBufferLen - end)};
     }
     bool IsRecving() const { return m_IsRecving.load(std::memory_order_acquire); }
 
@@ -100,12 +116,12 @@ public:
     int32_t head() const { return m_RecvHead; }
     int32_t tail() const { return m_RecvTail.load(std::memory_order_acquire); }
 
-private:
+  private:
     int32_t LengthField() const;
 
     std::vector<uint8_t> m_RecvBuffer;
     int32_t m_RecvHead = 0;
-    std::atomic<int32_t> m_RecvTail{0};
+    alignas(64) std::atomic<int32_t> m_RecvTail{0};
     std::atomic<bool> m_IsRecving{false};
 };
 

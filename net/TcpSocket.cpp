@@ -1,6 +1,7 @@
 #include "net/TcpSocket.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -21,8 +22,31 @@ struct IoService {
     asio::executor_work_guard<asio::io_context::executor_type> guard{context.get_executor()};
     std::thread thread;
 
+    // Runs handlers; after a burst of work it keeps polling for a short while before it
+    // blocks, because the next completion of a busy connection usually follows within
+    // microseconds and a blocked thread takes far longer to wake.
+    void Run() {
+        using clock = std::chrono::steady_clock;
+        while (!context.stopped()) {
+            if (context.poll() > 0) {
+                continue;
+            }
+            const auto until = clock::now() + std::chrono::microseconds(200);
+            bool busy = false;
+            while (clock::now() < until && !context.stopped()) {
+                if (context.poll() > 0) {
+                    busy = true;
+                    break;
+                }
+            }
+            if (!busy) {
+                context.run_one();
+            }
+        }
+    }
+
     IoService() {
-        thread = std::thread([this] { context.run(); });
+        thread = std::thread([this] { Run(); });
     }
 };
 
@@ -53,7 +77,9 @@ IoService& Service() {
 
 }  // namespace
 
-asio::io_context& NetIoContext() { return Service().context; }
+asio::io_context& NetIoContext() {
+    return Service().context;
+}
 
 int32_t MapSocketError(const asio::error_code& error) {
     if (!error) {
@@ -111,9 +137,9 @@ TcpSocket::NameResolver& CustomResolver() {
 struct Link {
     explicit Link(asio::io_context& io) : socket(io) {}
 
-    std::mutex mutex;  // serialises every call on the asio socket object
+    alignas(64) std::mutex mutex;  // serialises every call on the asio socket object
     tcp::socket socket;
-    std::atomic<bool> alive{false};
+    alignas(64) std::atomic<bool> alive{false};
     std::vector<tcp::endpoint> endpoints;
     size_t nextEndpoint = 0;
     SendWindow send;
@@ -189,15 +215,44 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
         NetLog::Info("Socket Shutdown!");
     }
 
+    // One receive into the free end of the window; the completion publishes the bytes and
+    // hands the right to start the next receive back to the owner.
+    void Receive(const std::shared_ptr<Link>& target) {
+        std::lock_guard lock(target->mutex);
+        if (!target->alive.load()) {
+            return;
+        }
+        std::span<uint8_t> space = target->recv.FreeEnd();
+        target->socket.async_read_some(
+            asio::buffer(space.data(), space.size()),
+            [self = shared_from_this(), target](const asio::error_code& error, size_t received) {
+                if (!target->alive.load()) {
+                    return;
+                }
+                if (error == asio::error::eof || (!error && received == 0)) {
+                    self->SetErrorState(target.get(), static_cast<int32_t>(SocketError::Shutdown));
+                    return;
+                }
+                if (error) {
+                    NetLog::Warn(error.message());
+                    self->SetErrorState(target.get(), detail::MapSocketError(error));
+                    return;
+                }
+                Count(mRecvByteCount, self->networkTypeId.load(), received);
+                target->recv.EndRecv(static_cast<int32_t>(received));
+            });
+    }
+
     void ConnectNext(const std::shared_ptr<Link>& target) {
         // Called with target->mutex held.
         const tcp::endpoint endpoint = target->endpoints[target->nextEndpoint++];
         asio::error_code ignored;
         target->socket.close(ignored);
         target->socket.open(endpoint.protocol(), ignored);
-        target->socket.async_connect(endpoint, [self = shared_from_this(), target](const asio::error_code& error) {
-            self->ConnectCallback(target, error);
-        });
+        target->socket.async_connect(endpoint,
+                                     [self = shared_from_this(), target](const asio::error_code& error) {
+                                         self->ConnectCallback(target, error);
+                                     });
     }
 
     void ConnectCallback(const std::shared_ptr<Link>& target, const asio::error_code& error) {
@@ -339,15 +394,25 @@ void TcpSocket::Update() {
     ProcessRecv();
 }
 
-void TcpSocket::Shutdown() { impl_->Shutdown(); }
+void TcpSocket::Shutdown() {
+    impl_->Shutdown();
+}
 
-void TcpSocket::SetErrorState(int32_t errcode) { impl_->SetErrorState(nullptr, errcode); }
+void TcpSocket::SetErrorState(int32_t errcode) {
+    impl_->SetErrorState(nullptr, errcode);
+}
 
-SocketState TcpSocket::GetState() const { return impl_->state.load(); }
+SocketState TcpSocket::GetState() const {
+    return impl_->state.load();
+}
 
-int32_t TcpSocket::SocketErrorCode() const { return impl_->errorCode.load(); }
+int32_t TcpSocket::SocketErrorCode() const {
+    return impl_->errorCode.load();
+}
 
-void TcpSocket::ClearSocketErrorCode() { impl_->errorCode.store(0); }
+void TcpSocket::ClearSocketErrorCode() {
+    impl_->errorCode.store(0);
+}
 
 void TcpSocket::SendMessage(ByteBuffer::Ptr buffer) {
     if (!buffer) {
@@ -356,7 +421,8 @@ void TcpSocket::SendMessage(ByteBuffer::Ptr buffer) {
     const int32_t readable = buffer->ReadableBytes();
     std::span<const uint8_t> payload;
     if (readable > 0) {
-        payload = buffer->GetBuffer().subspan(static_cast<size_t>(buffer->GetReadIndex()), static_cast<size_t>(readable));
+        payload = buffer->GetBuffer().subspan(static_cast<size_t>(buffer->GetReadIndex()),
+                                              static_cast<size_t>(readable));
     }
     // On BufferFullExcpetion the buffer is released as the exception leaves.
     impl_->link->send.Append(payload);
@@ -365,36 +431,48 @@ void TcpSocket::SendMessage(ByteBuffer::Ptr buffer) {
     }
 }
 
+// The pumps start their operations on the owner's thread: a send or receive that can
+// complete at once does its copy there, where the bytes were just written or will be read
+// next, and only the completion runs on the I/O thread.
 void TcpSocket::ProcessSend() {
-    std::shared_ptr<Link> current = impl_->link;
-    if (!current->alive.load() || !current->send.HasPending()) {
+    // Checked through the raw pointer: copying the shared pointer on every frame would bounce
+    // its count between this thread and the I/O thread.
+    Link* link = impl_->link.get();
+    if (!link->alive.load(std::memory_order_relaxed) || !link->send.HasPending()) {
         return;
     }
+    std::shared_ptr<Link> current = impl_->link;
     std::span<const uint8_t> pending = current->send.Pending();
     current->send.BeginSend();
     impl_->sendsStarted.fetch_add(1, std::memory_order_relaxed);
-    std::lock_guard lock(current->mutex);
-    current->socket.async_write_some(
-        asio::buffer(pending.data(), pending.size()),
-        [self = impl_, current](const asio::error_code& error, size_t sent) {
-            if (!current->alive.load()) {
-                return;
-            }
-            if (error) {
-                NetLog::Warn(error.message());
-                self->SetErrorState(current.get(), detail::MapSocketError(error));
-                return;
-            }
-            Count(mSendByteCount, self->networkTypeId.load(), sent);
-            current->send.EndSend(static_cast<int32_t>(sent));
-        });
+    {
+        std::lock_guard lock(current->mutex);
+        if (!current->alive.load()) {
+            return;
+        }
+        current->socket.async_write_some(asio::buffer(pending.data(), pending.size()),
+                                         [self = impl_, current](const asio::error_code& error, size_t sent) {
+                                             if (!current->alive.load()) {
+                                                 return;
+                                             }
+                                             if (error) {
+                                                 NetLog::Warn(error.message());
+                                                 self->SetErrorState(current.get(),
+                                                                     detail::MapSocketError(error));
+                                                 return;
+                                             }
+                                             Count(mSendByteCount, self->networkTypeId.load(), sent);
+                                             current->send.EndSend(static_cast<int32_t>(sent));
+                                         });
+    }
 }
 
 void TcpSocket::ProcessRecv() {
-    std::shared_ptr<Link> current = impl_->link;
-    if (!current->alive.load() || current->recv.IsRecving()) {
+    Link* link = impl_->link.get();
+    if (!link->alive.load(std::memory_order_relaxed) || link->recv.IsRecving()) {
         return;
     }
+    std::shared_ptr<Link> current = impl_->link;
     std::span<uint8_t> space = current->recv.PrepareReceive();
     if (space.empty()) {
         if (current->recv.HasCompleteFrame()) {
@@ -405,28 +483,16 @@ void TcpSocket::ProcessRecv() {
         return;
     }
     current->recv.BeginRecv();
-    std::lock_guard lock(current->mutex);
-    current->socket.async_read_some(
-        asio::buffer(space.data(), space.size()),
-        [self = impl_, current](const asio::error_code& error, size_t received) {
-            if (!current->alive.load()) {
-                return;
-            }
-            if (error == asio::error::eof || (!error && received == 0)) {
-                self->SetErrorState(current.get(), static_cast<int32_t>(SocketError::Shutdown));
-                return;
-            }
-            if (error) {
-                NetLog::Warn(error.message());
-                self->SetErrorState(current.get(), detail::MapSocketError(error));
-                return;
-            }
-            Count(mRecvByteCount, self->networkTypeId.load(), received);
-            current->recv.EndRecv(static_cast<int32_t>(received));
-        });
+    impl_->Receive(current);
 }
 
-int32_t TcpSocket::GetMessageLen() const { return impl_->link->recv.GetMessageLen(); }
+bool TcpSocket::HasSendRoom(int32_t payloadBytes) const {
+    return impl_->link->send.HasRoom(payloadBytes);
+}
+
+int32_t TcpSocket::GetMessageLen() const {
+    return impl_->link->recv.GetMessageLen();
+}
 
 RecvDataResult TcpSocket::TryGetData(ByteBuffer::Ptr& buffer) {
     buffer.reset();
@@ -441,20 +507,25 @@ RecvDataResult TcpSocket::TryGetData(ByteBuffer::Ptr& buffer) {
         case RecvWindow::Cut::Empty:
             return RecvDataResult::Empty;
         case RecvWindow::Cut::BadLength:
-            engine::Log::Error(engine::Concat("TCP frame with invalid length field ", length, "; dropping the connection"));
+            engine::Log::Error(
+                engine::Concat("TCP frame with invalid length field ", length, "; dropping the connection"));
             impl_->SetErrorState(current.get(), static_cast<int32_t>(SocketError::MessageSize));
             return RecvDataResult::Empty;
         case RecvWindow::Cut::NeverFits:
-            NetLog::Warn(engine::Concat("TCP frame of ", length, " bytes can never fit the receive buffer of ",
-                                        BUFFER_LEN, " bytes"));
+            NetLog::Warn(engine::Concat("TCP frame of ", length,
+                                        " bytes can never fit the receive buffer of ", BUFFER_LEN, " bytes"));
             impl_->SetErrorState(current.get(), static_cast<int32_t>(SocketError::Shutdown));
             return RecvDataResult::Empty;
     }
     return RecvDataResult::Empty;
 }
 
-void TcpSocket::SetNetworkTypeID(int32_t id) { impl_->networkTypeId.store(id); }
-int32_t TcpSocket::GetNetworkTypeID() const { return impl_->networkTypeId.load(); }
+void TcpSocket::SetNetworkTypeID(int32_t id) {
+    impl_->networkTypeId.store(id);
+}
+int32_t TcpSocket::GetNetworkTypeID() const {
+    return impl_->networkTypeId.load();
+}
 
 void TcpSocket::ResetStatistics() {
     for (int i = 0; i < 2; ++i) {
@@ -463,15 +534,33 @@ void TcpSocket::ResetStatistics() {
     }
 }
 
-int32_t TcpSocket::GetSendByteCount(int32_t slot) { return slot == 0 || slot == 1 ? mSendByteCount[slot].load() : 0; }
-int32_t TcpSocket::GetRecvByteCount(int32_t slot) { return slot == 0 || slot == 1 ? mRecvByteCount[slot].load() : 0; }
+int32_t TcpSocket::GetSendByteCount(int32_t slot) {
+    return slot == 0 || slot == 1 ? mSendByteCount[slot].load() : 0;
+}
+int32_t TcpSocket::GetRecvByteCount(int32_t slot) {
+    return slot == 0 || slot == 1 ? mRecvByteCount[slot].load() : 0;
+}
 
-int32_t TcpSocket::SendHead() const { return impl_->link->send.head(); }
-int32_t TcpSocket::SendTail() const { return impl_->link->send.tail(); }
-int32_t TcpSocket::RecvHead() const { return impl_->link->recv.head(); }
-int32_t TcpSocket::RecvTail() const { return impl_->link->recv.tail(); }
-bool TcpSocket::IsSending() const { return impl_->link->send.IsSending(); }
-bool TcpSocket::IsRecving() const { return impl_->link->recv.IsRecving(); }
-uint64_t TcpSocket::SendsStarted() const { return impl_->sendsStarted.load(); }
+int32_t TcpSocket::SendHead() const {
+    return impl_->link->send.head();
+}
+int32_t TcpSocket::SendTail() const {
+    return impl_->link->send.tail();
+}
+int32_t TcpSocket::RecvHead() const {
+    return impl_->link->recv.head();
+}
+int32_t TcpSocket::RecvTail() const {
+    return impl_->link->recv.tail();
+}
+bool TcpSocket::IsSending() const {
+    return impl_->link->send.IsSending();
+}
+bool TcpSocket::IsRecving() const {
+    return impl_->link->recv.IsRecving();
+}
+uint64_t TcpSocket::SendsStarted() const {
+    return impl_->sendsStarted.load();
+}
 
 }  // namespace DaxFramework

@@ -20,7 +20,7 @@ enum class SocketState { Init = 0, Connecting = 1, Connected = 2, ShutDown = 3, 
 // EventDispatcher. Completions run on the library's I/O thread; everything else on the
 // thread that owns the object (the main thread).
 class TcpSocket {
-public:
+  public:
     static constexpr int32_t HEAD_SIZE = kTcpHeadSize;
     static constexpr int32_t BUFFER_LEN = kTcpBufferLen;
 
@@ -56,6 +56,9 @@ public:
     // Frames the readable bytes of `buffer` into the send buffer and releases the buffer.
     // Raises BufferFullExcpetion when the frame does not fit.
     void SendMessage(ByteBuffer::Ptr buffer);
+    // Whether a frame of this payload size fits the send buffer now (SendMessage would not
+    // raise BufferFullExcpetion).
+    bool HasSendRoom(int32_t payloadBytes) const;
     void ProcessSend();
     void ProcessRecv();
     int32_t GetMessageLen() const;
@@ -82,7 +85,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::shared_ptr<Impl> impl_;
 };
 

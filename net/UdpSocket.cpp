@@ -64,18 +64,21 @@ struct UdpSocket::Impl : std::enable_shared_from_this<UdpSocket::Impl> {
 
     // Called with `mutex` held.
     void BeginReceive() {
-        socket.async_receive_from(asio::buffer(receiveBuffer), sender,
-                                  [self = shared_from_this()](const asio::error_code& error, size_t received) {
-                                      self->OnReceive(error, received);
-                                  });
+        socket.async_receive_from(
+            asio::buffer(receiveBuffer), sender,
+            [self = shared_from_this()](const asio::error_code& error, size_t received) {
+                self->OnReceive(error, received);
+            });
     }
 
     void OnReceive(const asio::error_code& error, size_t received) {
         if (error) {
             NetLog::Error(error.message());
         } else {
-            std::vector<uint8_t> bytes(receiveBuffer.begin(), receiveBuffer.begin() + static_cast<long>(received));
-            EventDispatcher::DispatchEvent(SysEvent::SYS_UDP_RECV_DATA, UdpStateData(ToEndpoint(sender), std::move(bytes)));
+            std::vector<uint8_t> bytes(receiveBuffer.begin(),
+                                       receiveBuffer.begin() + static_cast<long>(received));
+            EventDispatcher::DispatchEvent(SysEvent::SYS_UDP_RECV_DATA,
+                                           UdpStateData(ToEndpoint(sender), std::move(bytes)));
         }
         std::lock_guard lock(mutex);
         if (running.load() && m_Server && socket.is_open()) {
@@ -99,14 +102,18 @@ UdpSocket::UdpSocket(const std::string& host, int32_t port) : impl_(std::make_sh
     impl_->Bind(address, port);
 }
 
-UdpSocket::~UdpSocket() { Dispose(); }
+UdpSocket::~UdpSocket() {
+    Dispose();
+}
 
 bool UdpSocket::IsBound() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->m_Server;
 }
 
-bool UdpSocket::IsRunning() const { return impl_->running.load(); }
+bool UdpSocket::IsRunning() const {
+    return impl_->running.load();
+}
 
 bool UdpSocket::IsDisposed() const {
     std::lock_guard lock(impl_->mutex);
@@ -156,7 +163,8 @@ void UdpSocket::Send(std::vector<uint8_t> data, const UdpEndpoint& remote) {
         return;
     }
     auto payload = std::make_shared<std::vector<uint8_t>>(std::move(data));
-    impl_->socket.async_send_to(asio::buffer(*payload), udp::endpoint(address, static_cast<uint16_t>(remote.port)),
+    impl_->socket.async_send_to(asio::buffer(*payload),
+                                udp::endpoint(address, static_cast<uint16_t>(remote.port)),
                                 [payload](const asio::error_code& sendError, size_t) {
                                     if (sendError) {
                                         NetLog::Error(sendError.message());
@@ -166,7 +174,9 @@ void UdpSocket::Send(std::vector<uint8_t> data, const UdpEndpoint& remote) {
                                 });
 }
 
-void UdpSocket::Dispose() { Dispose(true); }
+void UdpSocket::Dispose() {
+    Dispose(true);
+}
 
 void UdpSocket::Dispose(bool disposing) {
     {

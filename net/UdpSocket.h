@@ -28,7 +28,7 @@ struct UdpStateData {
 // asynchronous loop and queues every datagram as a SYS_UDP_RECV_DATA event, to be handled
 // on the main thread at the next EventDispatcher::Update().
 class UdpSocket {
-public:
+  public:
     // Binds to every local IPv4 address at listenPort (0 picks a free port).
     explicit UdpSocket(int32_t listenPort);
     // Binds to the numeric address `host` at `port`.
@@ -52,7 +52,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::shared_ptr<Impl> impl_;
 };
 

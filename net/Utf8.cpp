@@ -65,6 +65,8 @@ std::string Utf8::Sanitize(std::string_view text) {
     return out;
 }
 
-size_t Utf8::Length(std::string_view text) { return IsValid(text) ? text.size() : Sanitize(text).size(); }
+size_t Utf8::Length(std::string_view text) {
+    return IsValid(text) ? text.size() : Sanitize(text).size();
+}
 
 }  // namespace DaxFramework

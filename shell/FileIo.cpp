@@ -22,7 +22,7 @@ namespace {
 
 // Closes the descriptor and, unless released, removes the temporary file.
 class TempFile {
-public:
+  public:
     explicit TempFile(const std::string& target) {
         // O_EXCL with a fresh name per attempt; the mode goes through the umask like any
         // file the process creates.
@@ -76,7 +76,7 @@ public:
         released_ = true;
     }
 
-private:
+  private:
     std::string path_;
     int fd_ = -1;
     bool released_ = false;

@@ -4,7 +4,7 @@
 
 // The networking library's log facade: plain, "[info]"-tagged, warning and error lines.
 class L {
-public:
+  public:
     static void Debug(std::string_view msg);
     static void Info(std::string_view msg);
     static void Warn(std::string_view msg);

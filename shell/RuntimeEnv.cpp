@@ -1,11 +1,17 @@
 #include "shell/RuntimeEnv.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Platform.h"
+#include "engine/task/AsyncOperation.h"
 
 std::string RuntimeEnv::m_AppName = "Game";
 bool RuntimeEnv::m_IsEditorMode = false;
 bool RuntimeEnv::m_IsSimulateAsset = false;
 std::string RuntimeEnv::patchRoot;
+RuntimeEnv::DelegateGetAssetPathsFromAssetBundleAndAssetName RuntimeEnv::m_GetAssetPathsFromAssetBundleAndAssetName;
+RuntimeEnv::DelegateLoadMainAssetAtPath RuntimeEnv::m_LoadMainAssetAtPath;
+RuntimeEnv::DelegateLoadLevelAsyncInPlayMode RuntimeEnv::m_DelegateLoadLevelAdditiveAsyncInPlayMode;
+RuntimeEnv::DelegateLoadLevelAsyncInPlayMode RuntimeEnv::m_DelegateLoadLevelAsyncInPlayMode;
 
 namespace {
 
@@ -13,6 +19,11 @@ namespace {
 std::string UpToLastSlash(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void MissingEditorHook(const char* hook) {
+    engine::Log::Error(engine::Concat("RuntimeEnv: the editor hook ", hook,
+                                      " is not installed; call SetEditorFunction before turning simulation on"));
 }
 
 }  // namespace
@@ -46,9 +57,53 @@ std::string RuntimeEnv::AppContentPath(bool async) {
     }
 }
 
+void RuntimeEnv::SetEditorFunction(DelegateGetAssetPathsFromAssetBundleAndAssetName geter,
+                                   DelegateLoadMainAssetAtPath resLoader,
+                                   DelegateLoadLevelAsyncInPlayMode levelAddLoader,
+                                   DelegateLoadLevelAsyncInPlayMode levelLoader) {
+    m_GetAssetPathsFromAssetBundleAndAssetName = std::move(geter);
+    m_LoadMainAssetAtPath = std::move(resLoader);
+    m_DelegateLoadLevelAdditiveAsyncInPlayMode = std::move(levelAddLoader);
+    m_DelegateLoadLevelAsyncInPlayMode = std::move(levelLoader);
+}
+
+std::vector<std::string> RuntimeEnv::GetAssetPathsFromAssetBundleAndAssetName(const std::string& assetBundleName,
+                                                                              const std::string& assetName) {
+    if (!m_GetAssetPathsFromAssetBundleAndAssetName) {
+        MissingEditorHook("GetAssetPathsFromAssetBundleAndAssetName");
+        return {};
+    }
+    return m_GetAssetPathsFromAssetBundleAndAssetName(assetBundleName, assetName);
+}
+
+engine::Object* RuntimeEnv::LoadMainAssetAtPath(const std::string& assetPath) {
+    if (!m_LoadMainAssetAtPath) {
+        MissingEditorHook("LoadMainAssetAtPath");
+        return nullptr;
+    }
+    return m_LoadMainAssetAtPath(assetPath);
+}
+
+std::shared_ptr<engine::AsyncOperation> RuntimeEnv::LoadLevelAdditiveAsyncInPlayMode(const std::string& path) {
+    if (!m_DelegateLoadLevelAdditiveAsyncInPlayMode) {
+        MissingEditorHook("LoadLevelAdditiveAsyncInPlayMode");
+        return nullptr;
+    }
+    return m_DelegateLoadLevelAdditiveAsyncInPlayMode(path);
+}
+
+std::shared_ptr<engine::AsyncOperation> RuntimeEnv::LoadLevelAsyncInPlayMode(const std::string& path) {
+    if (!m_DelegateLoadLevelAsyncInPlayMode) {
+        MissingEditorHook("LoadLevelAsyncInPlayMode");
+        return nullptr;
+    }
+    return m_DelegateLoadLevelAsyncInPlayMode(path);
+}
+
 void RuntimeEnv::Reset() {
     m_AppName = "Game";
     m_IsEditorMode = false;
     m_IsSimulateAsset = false;
     patchRoot.clear();
+    SetEditorFunction(nullptr, nullptr, nullptr, nullptr);
 }

@@ -7,15 +7,17 @@
 
 #include "engine/assets/UrlFetch.h"
 #include "engine/core/Log.h"
-#include "shell/RuntimeEnv.h"
 #include "shell/FileIo.h"
+#include "shell/RuntimeEnv.h"
 #include "shell/ZIP2.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 // Joins a listed name to the directory it was listed from the way the directory was
 // given: no second separator when it already ends in one.
@@ -44,7 +46,8 @@ Listing List(const std::string& directory) {
     return listing;
 }
 
-void Collect(const std::string& path, const Tools::Includer& includer, bool deep, std::vector<std::string>& out) {
+void Collect(const std::string& path, const Tools::Includer& includer, bool deep,
+             std::vector<std::string>& out) {
     const Listing listing = List(path);
     if (deep) {
         for (const auto& directory : listing.directories) {
@@ -215,7 +218,8 @@ std::string Tools::ReadContentFileText(const std::string& fileName) {
     while (!request->WaitBlocking(60.0)) {
     }
     if (!request->error().empty()) {
-        engine::Log::Info(engine::Concat("ReadContentFileText: fetch of ", url, " failed: ", request->error()));
+        engine::Log::Info(
+            engine::Concat("ReadContentFileText: fetch of ", url, " failed: ", request->error()));
         return {};
     }
     const auto& bytes = request->bytes();

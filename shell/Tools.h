@@ -24,7 +24,7 @@ class Transform;
 // conveniences. Failures inside a call a script made are thrown (std::runtime_error and
 // friends) unless noted; the Lua binding turns them into Lua errors.
 class Tools {
-public:
+  public:
     // ---- files and directories ----
 
     // Decides whether FindAllFile lists a path (a Lua predicate, through the binding).
@@ -34,8 +34,8 @@ public:
     // directory. With `deep`, every subdirectory comes first, each searched completely, then
     // the files of `path` itself. Directory listings are taken in name order, so the result
     // does not depend on the file system. An empty includer lists every file.
-    static std::optional<std::vector<std::string>> FindAllFile(const std::string& path, const Includer& includer,
-                                                               bool deep);
+    static std::optional<std::vector<std::string>> FindAllFile(const std::string& path,
+                                                               const Includer& includer, bool deep);
 
     static bool ExistsFile(const std::string& file);
     // Nothing to do when the file is already gone; a directory in its place is an error.

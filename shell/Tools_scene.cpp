@@ -123,7 +123,9 @@ glm::vec3 Tools::GetLocalPosition(engine::Node* node) {
     return node ? node->transform()->localPosition() : glm::vec3(0.0f);
 }
 
-glm::vec3 Tools::GetPosition(engine::Node* node) { return node ? node->transform()->position() : glm::vec3(0.0f); }
+glm::vec3 Tools::GetPosition(engine::Node* node) {
+    return node ? node->transform()->position() : glm::vec3(0.0f);
+}
 
 void Tools::ChangeMaterialColor(engine::Transform* t, int nameId, float r, float g, float b, float a) {
     engine::Renderer* renderer = FirstRenderer(t);

@@ -15,27 +15,38 @@ bool IsBase64Letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Days from 0001-01-01 to 1970-01-01 in the proleptic Gregorian calendar, in ticks.
 constexpr int64_t kTicksAtUnixEpoch = 621'355'968'000'000'000;
 
 }  // namespace
 
-bool Tools::isApplePlatform() { return engine::Platform::Current().kind == engine::PlatformKind::IOS; }
+bool Tools::isApplePlatform() {
+    return engine::Platform::Current().kind == engine::PlatformKind::IOS;
+}
 
-bool Tools::isAndroidPlatform() { return engine::Platform::Current().kind == engine::PlatformKind::Android; }
+bool Tools::isAndroidPlatform() {
+    return engine::Platform::Current().kind == engine::PlatformKind::Android;
+}
 
-bool Tools::isEditorPlatform() { return engine::Platform::Current().IsEditor(); }
+bool Tools::isEditorPlatform() {
+    return engine::Platform::Current().IsEditor();
+}
 
-std::string Tools::getUID() { return engine::Platform::Current().device.uniqueIdentifier; }
+std::string Tools::getUID() {
+    return engine::Platform::Current().device.uniqueIdentifier;
+}
 
 int64_t Tools::getNowTicks() {
     using namespace std::chrono;
     using Ticks = duration<int64_t, std::ratio<1, 10'000'000>>;
     const auto clock = TvFramework::WallClock::Current();
     const auto now = clock->Now();
-    const auto local = duration_cast<Ticks>(now.time_since_epoch()) + duration_cast<Ticks>(clock->UtcOffset(now));
+    const auto local =
+        duration_cast<Ticks>(now.time_since_epoch()) + duration_cast<Ticks>(clock->UtcOffset(now));
     return kTicksAtUnixEpoch + local.count();
 }
 

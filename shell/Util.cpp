@@ -163,7 +163,8 @@ NetworkReachability ProbeHostReachability() {
     bool reachable = false;
     for (ifaddrs* it = list; it != nullptr && !reachable; it = it->ifa_next) {
         const unsigned flags = it->ifa_flags;
-        reachable = it->ifa_addr != nullptr && (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+        reachable =
+            it->ifa_addr != nullptr && (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
     }
     freeifaddrs(list);
     return reachable ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
@@ -171,9 +172,13 @@ NetworkReachability ProbeHostReachability() {
 
 }  // namespace
 
-int32_t Util::Int(const ScriptValue& o) { return ToInteger<int32_t>(o, "a 32-bit integer"); }
+int32_t Util::Int(const ScriptValue& o) {
+    return ToInteger<int32_t>(o, "a 32-bit integer");
+}
 
-int64_t Util::Long(const ScriptValue& o) { return ToInteger<int64_t>(o, "a 64-bit integer"); }
+int64_t Util::Long(const ScriptValue& o) {
+    return ToInteger<int64_t>(o, "a 64-bit integer");
+}
 
 float Util::Float(const ScriptValue& o) {
     const float value = ToSingle(o);
@@ -184,9 +189,13 @@ float Util::Float(const ScriptValue& o) {
     return static_cast<float>(std::nearbyint(static_cast<double>(value) * 100.0) / 100.0);
 }
 
-int Util::Random(int min, int max) { return engine::Random::Global().Range(min, max); }
+int Util::Random(int min, int max) {
+    return engine::Random::Global().Range(min, max);
+}
 
-float Util::Random(float min, float max) { return engine::Random::Global().Range(min, max); }
+float Util::Random(float min, float max) {
+    return engine::Random::Global().Range(min, max);
+}
 
 std::string Util::Uid(std::string_view uid) {
     auto underscore = uid.rfind('_');
@@ -198,7 +207,9 @@ int64_t Util::GetTime() {
     return duration_cast<milliseconds>(WallClock::Current()->Now().time_since_epoch()).count();
 }
 
-std::string Util::md5(std::string_view source) { return Md5Hex(AsBytes(source)); }
+std::string Util::md5(std::string_view source) {
+    return Md5Hex(AsBytes(source));
+}
 
 std::string Util::md5file(const std::string& file) {
     try {
@@ -208,7 +219,9 @@ std::string Util::md5file(const std::string& file) {
     }
 }
 
-std::string Util::GetMD5(std::string_view msg) { return md5Byte(AsBytes(msg)); }
+std::string Util::GetMD5(std::string_view msg) {
+    return md5Byte(AsBytes(msg));
+}
 
 std::string Util::md5Byte(std::span<const uint8_t> bytes) {
     try {
@@ -261,7 +274,9 @@ std::string Util::GetRelativePath() {
     return "file://" + AppConst::PublishAssetsPath();
 }
 
-std::string Util::GetFileText(const std::string& path) { return fileio::ReadText(path); }
+std::string Util::GetFileText(const std::string& path) {
+    return fileio::ReadText(path);
+}
 
 NetworkReachability Util::InternetReachability() {
     std::function<NetworkReachability()> provider;
@@ -279,8 +294,12 @@ void Util::SetReachabilityProvider(std::function<NetworkReachability()> provider
     hooks.reachability = std::move(provider);
 }
 
-bool Util::NetAvailable() { return InternetReachability() != NetworkReachability::NotReachable; }
+bool Util::NetAvailable() {
+    return InternetReachability() != NetworkReachability::NotReachable;
+}
 
-bool Util::IsWifi() { return InternetReachability() == NetworkReachability::ReachableViaLocalAreaNetwork; }
+bool Util::IsWifi() {
+    return InternetReachability() == NetworkReachability::ReachableViaLocalAreaNetwork;
+}
 
 }  // namespace TvFramework

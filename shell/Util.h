@@ -27,7 +27,7 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 // network state and scene-node lookups. Failures inside a call a script made are thrown
 // (std::runtime_error and friends); the Lua binding turns them into Lua errors.
 class Util {
-public:
+  public:
     // Conversions follow the usual rules of a number conversion: numbers are rounded to
     // the nearest integer (halfway to even), texts must spell an integer, nothing is 0.
     // Out-of-range values throw std::overflow_error, malformed texts std::invalid_argument.
@@ -81,13 +81,14 @@ public:
     static bool IsWifi();
     static NetworkReachability InternetReachability();
 
+    // Replaces the host probe (tests, a simulated device); an empty function restores it.
+    static void SetReachabilityProvider(std::function<NetworkReachability()> provider);
+
     // The uncompressed bytes of the entry `relativeFileName` of the archive `pathRoot`;
     // nothing when the archive lacks it. A damaged entry is logged at error level and gives
     // what could be read; an archive that cannot be opened is logged and gives nothing.
     static std::optional<std::vector<uint8_t>> ReadZipBytes(const std::string& pathRoot,
                                                             const std::string& relativeFileName);
-    // Replaces the host probe (tests, a simulated device); an empty function restores it.
-    static void SetReachabilityProvider(std::function<NetworkReachability()> provider);
 };
 
 }  // namespace TvFramework

@@ -40,8 +40,8 @@ std::chrono::seconds SystemWallClock::UtcOffset(TimePoint at) const {
     return std::chrono::seconds(local.tm_gmtoff);
 }
 
-WallClock::TimePoint ManualWallClock::FromLocal(int year, int month, int day, int hour, int minute, int second,
-                                                std::chrono::seconds offset) {
+WallClock::TimePoint ManualWallClock::FromLocal(int year, int month, int day, int hour, int minute,
+                                                int second, std::chrono::seconds offset) {
     using namespace std::chrono;
     const sys_days date{std::chrono::year(year) / std::chrono::month(static_cast<unsigned>(month)) /
                         std::chrono::day(static_cast<unsigned>(day))};
@@ -52,7 +52,8 @@ LocalDateTime ToLocal(const WallClock& clock, WallClock::TimePoint at) {
     using namespace std::chrono;
     // 100 ns resolution is what the tick counts need; system_clock is finer on this platform.
     using Ticks = duration<int64_t, std::ratio<1, 10'000'000>>;
-    const auto local = duration_cast<Ticks>(at.time_since_epoch()) + duration_cast<Ticks>(clock.UtcOffset(at));
+    const auto local =
+        duration_cast<Ticks>(at.time_since_epoch()) + duration_cast<Ticks>(clock.UtcOffset(at));
     const auto days = floor<std::chrono::days>(local);
     const year_month_day date{sys_days(days)};
     const auto inDay = local - days;

@@ -10,7 +10,7 @@ namespace TvFramework {
 // Separate from engine::Clock, which measures elapsed real time for the frame loop:
 // tests inject a ManualWallClock to fix both the instant and the local zone.
 class WallClock {
-public:
+  public:
     using TimePoint = std::chrono::system_clock::time_point;
 
     virtual ~WallClock() = default;
@@ -26,14 +26,14 @@ public:
 
 // The host's clock and time zone.
 class SystemWallClock final : public WallClock {
-public:
+  public:
     TimePoint Now() const override { return std::chrono::system_clock::now(); }
     std::chrono::seconds UtcOffset(TimePoint at) const override;
 };
 
 // A fixed instant and zone offset, moved only by the test.
 class ManualWallClock final : public WallClock {
-public:
+  public:
     ManualWallClock() = default;
     ManualWallClock(TimePoint now, std::chrono::seconds offset) : now_(now), offset_(offset) {}
 
@@ -48,7 +48,7 @@ public:
     static TimePoint FromLocal(int year, int month, int day, int hour, int minute, int second,
                                std::chrono::seconds offset);
 
-private:
+  private:
     TimePoint now_{};
     std::chrono::seconds offset_{0};
 };

@@ -14,17 +14,18 @@ struct Session : std::enable_shared_from_this<Session> {
     explicit Session(tcp::socket s) : socket(std::move(s)) {}
 
     void Read() {
-        socket.async_read_some(asio::buffer(buffer), [self = shared_from_this()](const asio::error_code& error, size_t n) {
-            if (error) {
-                return;
-            }
-            asio::async_write(self->socket, asio::buffer(self->buffer.data(), n),
-                              [self](const asio::error_code& writeError, size_t) {
-                                  if (!writeError) {
-                                      self->Read();
-                                  }
-                              });
-        });
+        socket.async_read_some(asio::buffer(buffer),
+                               [self = shared_from_this()](const asio::error_code& error, size_t n) {
+                                   if (error) {
+                                       return;
+                                   }
+                                   asio::async_write(self->socket, asio::buffer(self->buffer.data(), n),
+                                                     [self](const asio::error_code& writeError, size_t) {
+                                                         if (!writeError) {
+                                                             self->Read();
+                                                         }
+                                                     });
+                               });
     }
 
     tcp::socket socket;
@@ -60,6 +61,8 @@ EchoServer::~EchoServer() {
     impl_->thread.join();
 }
 
-int EchoServer::Port() const { return impl_->acceptor.local_endpoint().port(); }
+int EchoServer::Port() const {
+    return impl_->acceptor.local_endpoint().port();
+}
 
 }  // namespace netbench

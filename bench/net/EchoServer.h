@@ -7,14 +7,14 @@ namespace netbench {
 // A plain asio echo server on 127.0.0.1 at a free port, on its own thread: whatever a
 // client writes comes back unchanged. Both throughput benchmarks talk to it.
 class EchoServer {
-public:
+  public:
     EchoServer();
     ~EchoServer();
     int Port() const;
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

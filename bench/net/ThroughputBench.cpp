@@ -28,7 +28,7 @@ constexpr int kPayload = 32;
 constexpr int kFrame = kPayload + 2;
 
 class BenchProto : public ProtoBase {
-public:
+  public:
     BenchProto() : ProtoBase(1) {}
     int32_t getSerializedSize() override { return kPayload; }
     void readFrom(ByteBuffer& buff) override {
@@ -77,8 +77,8 @@ void BM_NetworkEcho(benchmark::State& state) {
         received = 0;
         int64_t sent = 0;
         while (received < kMessages) {
-            // Skip the attempt when the window is plainly full behind an in-flight send.
-            while (sent < kMessages && !(socket.IsSending() && socket.SendTail() + kFrame > TcpSocket::BUFFER_LEN)) {
+            // Fill what the send buffer can take now; the rest waits for the next turn.
+            while (sent < kMessages && socket.HasSendRoom(kPayload)) {
                 try {
                     network.SendTcp(message);
                     ++sent;
@@ -96,9 +96,10 @@ void BM_NetworkEcho(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(checksum);
     state.SetItemsProcessed(state.iterations() * kMessages);
-    state.counters["bytes_per_send"] =
-        static_cast<double>(state.iterations() * kMessages * kFrame) / static_cast<double>(socket.SendsStarted());
-    state.counters["updates_per_send"] = static_cast<double>(updates) / static_cast<double>(socket.SendsStarted());
+    state.counters["bytes_per_send"] = static_cast<double>(state.iterations() * kMessages * kFrame) /
+                                       static_cast<double>(socket.SendsStarted());
+    state.counters["updates_per_send"] =
+        static_cast<double>(updates) / static_cast<double>(socket.SendsStarted());
 }
 
 void BM_PlainAsioEcho(benchmark::State& state) {

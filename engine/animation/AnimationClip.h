@@ -19,7 +19,7 @@ struct AnimationEvent {
 // An animation asset: its name, length and events. The curves it plays come with the
 // animation system; what the shell reads of a clip is its name and length.
 class AnimationClip final : public Object {
-public:
+  public:
     explicit AnimationClip(std::string name, float length = 0.0f, float frameRate = 60.0f);
 
     // Seconds.
@@ -34,7 +34,7 @@ public:
     const std::vector<AnimationEvent>& events() const { return events_; }
     void AddEvent(AnimationEvent event);
 
-private:
+  private:
     float length_;
     float frameRate_;
     bool isLooping_ = false;

@@ -79,7 +79,9 @@ float Animator::GetFloat(int nameHash) const {
     const auto* p = Readable(nameHash);
     return p ? p->f : 0.0f;
 }
-float Animator::GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
+float Animator::GetFloat(std::string_view name) const {
+    return GetFloat(StringToHash(name));
+}
 
 void Animator::SetInteger(int nameHash, int value) {
     if (auto* p = Writable(nameHash, {})) {
@@ -95,7 +97,9 @@ int Animator::GetInteger(int nameHash) const {
     const auto* p = Readable(nameHash);
     return p ? p->i : 0;
 }
-int Animator::GetInteger(std::string_view name) const { return GetInteger(StringToHash(name)); }
+int Animator::GetInteger(std::string_view name) const {
+    return GetInteger(StringToHash(name));
+}
 
 void Animator::SetBool(int nameHash, bool value) {
     if (auto* p = Writable(nameHash, {})) {
@@ -111,6 +115,8 @@ bool Animator::GetBool(int nameHash) const {
     const auto* p = Readable(nameHash);
     return p && p->b;
 }
-bool Animator::GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
+bool Animator::GetBool(std::string_view name) const {
+    return GetBool(StringToHash(name));
+}
 
 }  // namespace engine

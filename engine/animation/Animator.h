@@ -15,7 +15,7 @@ class RuntimeAnimatorController;
 class Animator final : public Behaviour {
     ENGINE_COMPONENT(Animator)
 
-public:
+  public:
     // The id of a parameter or state name: the CRC-32 of its bytes, stable across runs.
     static int StringToHash(std::string_view name);
 
@@ -46,7 +46,7 @@ public:
     void ResetTrigger(std::string_view name) { SetBool(name, false); }
     void ResetTrigger(int nameHash) { SetBool(nameHash, false); }
 
-private:
+  private:
     struct ParameterValue {
         float f = 0.0f;
         int i = 0;

@@ -16,7 +16,9 @@ std::vector<AnimationClip*> RuntimeAnimatorController::animationClips() const {
     return out;
 }
 
-void RuntimeAnimatorController::AddClip(AnimationClip* clip) { clips_.emplace_back(clip); }
+void RuntimeAnimatorController::AddClip(AnimationClip* clip) {
+    clips_.emplace_back(clip);
+}
 
 void RuntimeAnimatorController::AddParameter(AnimatorControllerParameter parameter) {
     parameter.nameHash = Animator::StringToHash(parameter.name);

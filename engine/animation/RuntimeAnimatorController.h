@@ -26,7 +26,7 @@ struct AnimatorControllerParameter {
 // The state machine asset an animator plays: its clips and its parameters. States and
 // transitions come with the animation system.
 class RuntimeAnimatorController final : public Object {
-public:
+  public:
     explicit RuntimeAnimatorController(std::string name = {}) : Object(std::move(name)) {}
 
     // Every clip the controller uses, in the order added; the controller does not own them.
@@ -38,7 +38,7 @@ public:
     void AddParameter(AnimatorControllerParameter parameter);
     const AnimatorControllerParameter* FindParameter(int nameHash) const;
 
-private:
+  private:
     std::vector<WeakRef<AnimationClip>> clips_;
     std::vector<AnimatorControllerParameter> parameters_;
 };

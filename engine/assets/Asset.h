@@ -30,15 +30,15 @@ bool ParseAssetType(std::string_view text, AssetType& out);
 // Base of every asset. Assets are owned by whoever loaded them (a bundle, the resources cache, or the
 // AssetRegistry for assets made at run time); everything else holds a WeakRef.
 class Asset : public Object {
-public:
+  public:
     AssetType assetType() const { return type_; }
     // Whether this asset answers a request for `wanted`.
     bool IsA(AssetType wanted) const { return wanted == AssetType::Any || wanted == type_; }
 
-protected:
+  protected:
     Asset(AssetType type, std::string name) : Object(std::move(name)), type_(type) {}
 
-private:
+  private:
     AssetType type_;
 };
 
@@ -48,7 +48,7 @@ private:
 // asset pump runs once per frame, so a pointer held by the code that destroyed it stays valid until
 // that code returns to the frame loop.
 class AssetRegistry {
-public:
+  public:
     template <typename T>
     static T* Adopt(std::unique_ptr<T> asset) {
         T* raw = asset.get();

@@ -5,8 +5,8 @@
 #include "engine/assets/SceneAsset.h"
 #include "engine/core/Log.h"
 
-#include <cstdio>
 #include <sys/stat.h>
+#include <cstdio>
 
 namespace engine {
 
@@ -88,11 +88,15 @@ std::vector<Asset*> AssetBundleRequest::allAssets() const {
 }
 
 AssetBundle::AssetBundle(std::string name, BundleIndex index, std::unique_ptr<BundleArchive> archive)
-    : Object(std::move(name)), index_(std::move(index)), archive_(std::move(archive)), loadedObjects_(index_.assets.size()) {}
+    : Object(std::move(name)),
+      index_(std::move(index)),
+      archive_(std::move(archive)),
+      loadedObjects_(index_.assets.size()) {}
 
 AssetBundle::~AssetBundle() = default;
 
-AssetBundle* AssetBundle::Open(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::string_view source, std::string* error) {
+AssetBundle* AssetBundle::Open(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                               std::string_view source, std::string* error) {
     auto archive = std::make_unique<BundleArchive>();
     std::string reason;
     if (!archive->Open(std::move(bytes), reason)) {
@@ -112,12 +116,14 @@ AssetBundle* AssetBundle::Open(std::shared_ptr<const std::vector<std::uint8_t>> 
     }
     for (const BundleAssetEntry& entry : index.assets) {
         if (!archive->Has(entry.payload)) {
-            Refuse(source, Concat("the payload \"", entry.payload, "\" of \"", entry.name, "\" is missing"), error);
+            Refuse(source, Concat("the payload \"", entry.payload, "\" of \"", entry.name, "\" is missing"),
+                   error);
             return nullptr;
         }
     }
     if (FindLoaded(index.name) != nullptr) {
-        Refuse(source, Concat("another bundle named \"", index.name, "\" is already loaded; unload it first"), error);
+        Refuse(source, Concat("another bundle named \"", index.name, "\" is already loaded; unload it first"),
+               error);
         return nullptr;
     }
     std::string name = index.name;
@@ -138,7 +144,8 @@ AssetBundle* AssetBundle::LoadFromFile(const std::string& path, std::string* err
     return Open(std::move(bytes), path, error);
 }
 
-AssetBundle* AssetBundle::LoadFromMemory(std::span<const std::uint8_t> bytes, std::string* error, std::string_view source) {
+AssetBundle* AssetBundle::LoadFromMemory(std::span<const std::uint8_t> bytes, std::string* error,
+                                         std::string_view source) {
     return Open(std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()), source, error);
 }
 
@@ -206,7 +213,8 @@ const BundleAssetEntry* AssetBundle::FindEntry(std::string_view name, std::size_
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < index_.assets.size(); ++i) {
             const std::string stored = ToLowerAscii(index_.assets[i].name);
-            const bool match = pass == 0 ? stored == wanted : (FileName(stored) == wanted || Stem(stored) == wanted);
+            const bool match =
+                pass == 0 ? stored == wanted : (FileName(stored) == wanted || Stem(stored) == wanted);
             if (match) {
                 if (position != nullptr) {
                     *position = i;
@@ -218,7 +226,9 @@ const BundleAssetEntry* AssetBundle::FindEntry(std::string_view name, std::size_
     return nullptr;
 }
 
-bool AssetBundle::Contains(std::string_view name) const { return loaded_ && FindEntry(name, nullptr) != nullptr; }
+bool AssetBundle::Contains(std::string_view name) const {
+    return loaded_ && FindEntry(name, nullptr) != nullptr;
+}
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
     std::vector<std::string> names;
@@ -246,7 +256,8 @@ SceneAsset* AssetBundle::FindScene(std::string_view nameOrPath) {
     }
     for (std::size_t i = 0; i < index_.assets.size(); ++i) {
         const BundleAssetEntry& entry = index_.assets[i];
-        if (entry.type == AssetType::Scene && (entry.name == nameOrPath || FileName(entry.name) == nameOrPath)) {
+        if (entry.type == AssetType::Scene &&
+            (entry.name == nameOrPath || FileName(entry.name) == nameOrPath)) {
             return Materialise(i) ? static_cast<SceneAsset*>(loadedObjects_[i].main.get()) : nullptr;
         }
     }
@@ -287,7 +298,8 @@ std::vector<Asset*> AssetBundle::LoadAllAssets(AssetType type) {
     return out;
 }
 
-std::shared_ptr<AssetBundleRequest> AssetBundle::Defer(std::function<std::vector<Asset*>(AssetBundle&)> work) {
+std::shared_ptr<AssetBundleRequest> AssetBundle::Defer(
+    std::function<std::vector<Asset*>(AssetBundle&)> work) {
     auto request = std::make_shared<AssetBundleRequest>();
     AssetPump::Defer([request, self = WeakRef<AssetBundle>(this), work = std::move(work)] {
         AssetBundle* bundle = self.Get();
@@ -310,8 +322,11 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string name
     });
 }
 
-std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetWithSubAssetsAsync(std::string name, AssetType type) {
-    return Defer([name = std::move(name), type](AssetBundle& bundle) { return bundle.LoadAssetWithSubAssets(name, type); });
+std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetWithSubAssetsAsync(std::string name,
+                                                                             AssetType type) {
+    return Defer([name = std::move(name), type](AssetBundle& bundle) {
+        return bundle.LoadAssetWithSubAssets(name, type);
+    });
 }
 
 std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAllAssetsAsync(AssetType type) {

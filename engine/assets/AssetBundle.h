@@ -20,11 +20,11 @@ class SceneAsset;
 
 // A bundle load in progress. Completes in the next asset pump (the next frame).
 class AssetBundleCreateRequest : public AsyncOperation {
-public:
+  public:
     // Null until done, and when the load failed (error() says why).
     AssetBundle* assetBundle() const { return bundle_.Get(); }
 
-private:
+  private:
     friend class AssetBundle;
     WeakRef<AssetBundle> bundle_;
 };
@@ -32,12 +32,12 @@ private:
 // An asset load in progress. Completes in the next asset pump (the next frame). An unload of the
 // bundle before then leaves it done with nothing.
 class AssetBundleRequest : public AsyncOperation {
-public:
+  public:
     // The asset asked for (for sub-asset loads, the first of allAssets), or null.
     Asset* asset() const;
     std::vector<Asset*> allAssets() const;
 
-private:
+  private:
     friend class AssetBundle;
     std::vector<WeakRef<Asset>> assets_;
 };
@@ -50,7 +50,7 @@ private:
 // ("assets/ui/panelloading.prefab") or as its file name with or without extension ("PanelLoading").
 // Loading the same asset twice gives the same object until it is destroyed or the bundle unloaded.
 class AssetBundle : public Object {
-public:
+  public:
     // Null with the reason (logged, and copied to `error` when given) when the bytes are not a bundle
     // or the name is taken. `source` names the origin in messages.
     static AssetBundle* LoadFromFile(const std::string& path, std::string* error = nullptr);
@@ -90,7 +90,8 @@ public:
     std::vector<Asset*> LoadAllAssets(AssetType type = AssetType::Any);
 
     std::shared_ptr<AssetBundleRequest> LoadAssetAsync(std::string name, AssetType type = AssetType::Any);
-    std::shared_ptr<AssetBundleRequest> LoadAssetWithSubAssetsAsync(std::string name, AssetType type = AssetType::Any);
+    std::shared_ptr<AssetBundleRequest> LoadAssetWithSubAssetsAsync(std::string name,
+                                                                    AssetType type = AssetType::Any);
     std::shared_ptr<AssetBundleRequest> LoadAllAssetsAsync(AssetType type = AssetType::Any);
 
     // Leaves the table (the name is free again) and closes the archive. With unloadAllLoadedObjects
@@ -98,10 +99,10 @@ public:
     // The bundle object itself reads as destroyed and is freed by the next asset pump.
     void Unload(bool unloadAllLoadedObjects);
 
-protected:
+  protected:
     void DestroyNow() override;
 
-private:
+  private:
     struct Loaded {
         bool attempted = false;
         std::unique_ptr<Asset> main;
@@ -110,7 +111,8 @@ private:
 
     AssetBundle(std::string name, BundleIndex index, std::unique_ptr<BundleArchive> archive);
 
-    static AssetBundle* Open(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::string_view source, std::string* error);
+    static AssetBundle* Open(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::string_view source,
+                             std::string* error);
 
     const BundleAssetEntry* FindEntry(std::string_view name, std::size_t* position) const;
     // Builds the entry's objects once; false when its payload cannot be read.

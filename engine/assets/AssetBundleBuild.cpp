@@ -32,21 +32,29 @@ std::string StemOf(const std::string& path) {
     return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
 }
 
-std::string AsText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsText(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 std::unique_ptr<Sprite> MakeSprite(Texture2D* texture, const BundleSpriteInfo& info) {
-    return std::make_unique<Sprite>(texture, info.rect, info.pivot, info.pixelsPerUnit, info.border, info.name);
+    return std::make_unique<Sprite>(texture, info.rect, info.pivot, info.pixelsPerUnit, info.border,
+                                    info.name);
 }
 
 bool SpriteFits(const Texture2D& texture, const BundleSpriteInfo& info) {
-    return info.rect.xMax() <= static_cast<float>(texture.width()) && info.rect.yMax() <= static_cast<float>(texture.height());
+    return info.rect.xMax() <= static_cast<float>(texture.width()) &&
+           info.rect.yMax() <= static_cast<float>(texture.height());
 }
 
 }  // namespace
 
-void AssetDecoders::Register(AssetType type, AssetDecoder decoder) { Decoders()[type] = std::move(decoder); }
+void AssetDecoders::Register(AssetType type, AssetDecoder decoder) {
+    Decoders()[type] = std::move(decoder);
+}
 
-void AssetDecoders::Unregister(AssetType type) { Decoders().erase(type); }
+void AssetDecoders::Unregister(AssetType type) {
+    Decoders().erase(type);
+}
 
 const AssetDecoder* AssetDecoders::Find(AssetType type) {
     const auto found = Decoders().find(type);
@@ -67,7 +75,8 @@ bool AssetBundle::Materialise(std::size_t position) {
     if (!Build(entry, loaded, error)) {
         ReleaseLoaded(loaded, true);
         loaded.attempted = true;
-        Log::Error(Concat("Failed to load asset \"", entry.name, "\" from asset bundle \"", name(), "\": ", error));
+        Log::Error(
+            Concat("Failed to load asset \"", entry.name, "\" from asset bundle \"", name(), "\": ", error));
         return false;
     }
     return true;
@@ -109,7 +118,8 @@ bool AssetBundle::Build(const BundleAssetEntry& entry, Loaded& loaded, std::stri
             texture->Apply();
             for (const BundleSpriteInfo& info : entry.sprites) {
                 if (!SpriteFits(*texture, info)) {
-                    error = Concat("sprite \"", info.name, "\" lies outside the ", texture->width(), "x", texture->height(), " texture");
+                    error = Concat("sprite \"", info.name, "\" lies outside the ", texture->width(), "x",
+                                   texture->height(), " texture");
                     return false;
                 }
             }
@@ -123,7 +133,8 @@ bool AssetBundle::Build(const BundleAssetEntry& entry, Loaded& loaded, std::stri
             }
             BundleSpriteInfo whole;
             whole.name = objectName;
-            whole.rect = Rect(0.0f, 0.0f, static_cast<float>(raw->width()), static_cast<float>(raw->height()));
+            whole.rect =
+                Rect(0.0f, 0.0f, static_cast<float>(raw->width()), static_cast<float>(raw->height()));
             loaded.main = MakeSprite(raw, entry.sprites.empty() ? whole : entry.sprites.front());
             loaded.subAssets.push_back(std::move(texture));
             return true;

@@ -81,13 +81,15 @@ std::string AssetBundleManifest::ToJson() const {
 
 bool AssetBundleManifest::LoadJson(std::string_view text, std::string& error) {
     const nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("bundles") || !root["bundles"].is_array()) {
+    if (root.is_discarded() || !root.is_object() || !root.contains("bundles") ||
+        !root["bundles"].is_array()) {
         error = "the manifest is not a JSON object with a \"bundles\" array";
         return false;
     }
     std::vector<Bundle> bundles;
     for (const nlohmann::json& value : root["bundles"]) {
-        if (!value.is_object() || !value.contains("name") || !value["name"].is_string() || value["name"].get<std::string>().empty()) {
+        if (!value.is_object() || !value.contains("name") || !value["name"].is_string() ||
+            value["name"].get<std::string>().empty()) {
             error = Concat("manifest entry ", bundles.size(), " needs a non-empty \"name\"");
             return false;
         }
@@ -99,7 +101,8 @@ bool AssetBundleManifest::LoadJson(std::string_view text, std::string& error) {
             }
             for (const nlohmann::json& dependency : value["dependencies"]) {
                 if (!dependency.is_string() || dependency.get<std::string>().empty()) {
-                    error = Concat("manifest entry \"", entry.name, "\": dependencies must be non-empty strings");
+                    error =
+                        Concat("manifest entry \"", entry.name, "\": dependencies must be non-empty strings");
                     return false;
                 }
                 entry.dependencies.push_back(dependency.get<std::string>());

@@ -13,7 +13,7 @@ namespace engine {
 // "AssetBundleManifest" of type manifest). Its payload is JSON:
 //   {"bundles": [{"name": "ui/panel", "dependencies": ["ui/common", "fonts"]}, ...]}
 class AssetBundleManifest : public Asset {
-public:
+  public:
     struct Bundle {
         std::string name;
         std::vector<std::string> dependencies;  // direct ones, in the order written
@@ -37,7 +37,7 @@ public:
     // False with the problem (bad JSON, missing names, a dependency list that is not strings).
     bool LoadJson(std::string_view json, std::string& error);
 
-private:
+  private:
     const Bundle* Find(std::string_view bundle) const;
     void Reindex();
 

@@ -6,8 +6,8 @@
 
 #include <zip.h>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 namespace engine {
 
@@ -16,7 +16,9 @@ namespace {
 // 2000-01-01 00:00:00 UTC: any fixed time keeps the archive reproducible.
 constexpr time_t kEntryTime = 946684800;
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 // "payload/0003.png": a safe entry name whatever characters the asset name holds.
 std::string PayloadName(std::size_t position, std::string_view name) {
@@ -36,7 +38,8 @@ std::string PayloadName(std::size_t position, std::string_view name) {
     return extension.empty() ? Concat("payload/", number) : Concat("payload/", number, ".", extension);
 }
 
-bool AddEntry(zip_t* archive, const std::string& name, const std::vector<std::uint8_t>& data, bool store, std::string& error) {
+bool AddEntry(zip_t* archive, const std::string& name, const std::vector<std::uint8_t>& data, bool store,
+              std::string& error) {
     zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
     if (source == nullptr) {
         error = Concat("cannot add ", name, ": ", zip_strerror(archive));
@@ -57,9 +60,12 @@ bool AddEntry(zip_t* archive, const std::string& name, const std::vector<std::ui
 
 }  // namespace
 
-AssetBundleWriter::AssetBundleWriter(std::string bundleName) { index_.name = std::move(bundleName); }
+AssetBundleWriter::AssetBundleWriter(std::string bundleName) {
+    index_.name = std::move(bundleName);
+}
 
-bool AssetBundleWriter::Add(std::string_view name, AssetType type, std::vector<std::uint8_t> payload, std::vector<BundleSpriteInfo> sprites) {
+bool AssetBundleWriter::Add(std::string_view name, AssetType type, std::vector<std::uint8_t> payload,
+                            std::vector<BundleSpriteInfo> sprites) {
     if (name.empty()) {
         error_ = "an asset needs a name";
         return false;
@@ -72,8 +78,10 @@ bool AssetBundleWriter::Add(std::string_view name, AssetType type, std::vector<s
         }
     }
     for (const BundleSpriteInfo& sprite : sprites) {
-        if (sprite.name.empty() || sprite.rect.width < 0 || sprite.rect.height < 0 || sprite.rect.x < 0 || sprite.rect.y < 0) {
-            error_ = Concat("asset \"", stored, "\": every sprite needs a name and a rect inside the texture");
+        if (sprite.name.empty() || sprite.rect.width < 0 || sprite.rect.height < 0 || sprite.rect.x < 0 ||
+            sprite.rect.y < 0) {
+            error_ =
+                Concat("asset \"", stored, "\": every sprite needs a name and a rect inside the texture");
             return false;
         }
     }
@@ -87,25 +95,34 @@ bool AssetBundleWriter::Add(std::string_view name, AssetType type, std::vector<s
     return true;
 }
 
-bool AssetBundleWriter::AddText(std::string_view name, std::string_view text) { return Add(name, AssetType::Text, Bytes(text)); }
+bool AssetBundleWriter::AddText(std::string_view name, std::string_view text) {
+    return Add(name, AssetType::Text, Bytes(text));
+}
 
 bool AssetBundleWriter::AddBytes(std::string_view name, std::span<const std::uint8_t> bytes) {
     return Add(name, AssetType::Text, {bytes.begin(), bytes.end()});
 }
 
-bool AssetBundleWriter::AddTemplate(std::string_view name, std::string_view json) { return Add(name, AssetType::Template, Bytes(json)); }
+bool AssetBundleWriter::AddTemplate(std::string_view name, std::string_view json) {
+    return Add(name, AssetType::Template, Bytes(json));
+}
 
-bool AssetBundleWriter::AddScene(std::string_view path, std::string_view json) { return Add(path, AssetType::Scene, Bytes(json)); }
+bool AssetBundleWriter::AddScene(std::string_view path, std::string_view json) {
+    return Add(path, AssetType::Scene, Bytes(json));
+}
 
-bool AssetBundleWriter::AddTexture(std::string_view name, std::span<const std::uint8_t> image, std::vector<BundleSpriteInfo> sprites) {
+bool AssetBundleWriter::AddTexture(std::string_view name, std::span<const std::uint8_t> image,
+                                   std::vector<BundleSpriteInfo> sprites) {
     return Add(name, AssetType::Texture, {image.begin(), image.end()}, std::move(sprites));
 }
 
-bool AssetBundleWriter::AddTexture(std::string_view name, const Texture2D& texture, std::vector<BundleSpriteInfo> sprites) {
+bool AssetBundleWriter::AddTexture(std::string_view name, const Texture2D& texture,
+                                   std::vector<BundleSpriteInfo> sprites) {
     return Add(name, AssetType::Texture, texture.EncodeToPNG(), std::move(sprites));
 }
 
-bool AssetBundleWriter::AddSprite(std::string_view name, std::span<const std::uint8_t> image, const BundleSpriteInfo* sprite) {
+bool AssetBundleWriter::AddSprite(std::string_view name, std::span<const std::uint8_t> image,
+                                  const BundleSpriteInfo* sprite) {
     std::vector<BundleSpriteInfo> sprites;
     if (sprite != nullptr) {
         sprites.push_back(*sprite);
@@ -152,7 +169,8 @@ bool AssetBundleWriter::Write(std::vector<std::uint8_t>& out, std::string& error
     const std::vector<std::uint8_t> indexBytes = Bytes(index_.ToJson());
     bool ok = AddEntry(archive, std::string(BundleIndex::kEntryName), indexBytes, false, error);
     for (std::size_t i = 0; ok && i < index_.assets.size(); ++i) {
-        const bool isImage = index_.assets[i].type == AssetType::Texture || index_.assets[i].type == AssetType::Sprite;
+        const bool isImage =
+            index_.assets[i].type == AssetType::Texture || index_.assets[i].type == AssetType::Sprite;
         ok = AddEntry(archive, index_.assets[i].payload, payloads_[i], isImage, error);
     }
     if (!ok) {

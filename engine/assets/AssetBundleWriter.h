@@ -20,7 +20,7 @@ class Texture2D;
 // Output is reproducible: entries in the order added, fixed timestamps, so the same input gives the
 // same bytes (the data pack's digest depends on it).
 class AssetBundleWriter {
-public:
+  public:
     explicit AssetBundleWriter(std::string bundleName);
 
     bool AddText(std::string_view name, std::string_view text);
@@ -30,10 +30,13 @@ public:
     bool AddScene(std::string_view path, std::string_view json);
     // image: encoded image bytes (PNG recommended; anything the decoder reads). sprites: a sprite
     // sheet's rectangles, loaded as sub-assets of the texture.
-    bool AddTexture(std::string_view name, std::span<const std::uint8_t> image, std::vector<BundleSpriteInfo> sprites = {});
-    bool AddTexture(std::string_view name, const Texture2D& texture, std::vector<BundleSpriteInfo> sprites = {});
+    bool AddTexture(std::string_view name, std::span<const std::uint8_t> image,
+                    std::vector<BundleSpriteInfo> sprites = {});
+    bool AddTexture(std::string_view name, const Texture2D& texture,
+                    std::vector<BundleSpriteInfo> sprites = {});
     // A sprite asset: the whole image, or the one rectangle given.
-    bool AddSprite(std::string_view name, std::span<const std::uint8_t> image, const BundleSpriteInfo* sprite = nullptr);
+    bool AddSprite(std::string_view name, std::span<const std::uint8_t> image,
+                   const BundleSpriteInfo* sprite = nullptr);
     bool AddMesh(std::string_view name, std::span<const std::uint8_t> bytes);
     bool AddMaterial(std::string_view name, std::span<const std::uint8_t> bytes);
     // The manifest asset, under the name the bundle manager asks for.
@@ -47,8 +50,9 @@ public:
     // bundle.
     bool WriteToFile(const std::string& path, std::string& error) const;
 
-private:
-    bool Add(std::string_view name, AssetType type, std::vector<std::uint8_t> payload, std::vector<BundleSpriteInfo> sprites = {});
+  private:
+    bool Add(std::string_view name, AssetType type, std::vector<std::uint8_t> payload,
+             std::vector<BundleSpriteInfo> sprites = {});
 
     BundleIndex index_;
     std::vector<std::vector<std::uint8_t>> payloads_;

@@ -88,8 +88,12 @@ void AssetPump::Defer(std::function<void()> work) {
     }
 }
 
-std::size_t AssetPump::DeferredCount() { return Deferred().size(); }
+std::size_t AssetPump::DeferredCount() {
+    return Deferred().size();
+}
 
-void AssetPump::Clear() { Deferred().clear(); }
+void AssetPump::Clear() {
+    Deferred().clear();
+}
 
 }  // namespace engine

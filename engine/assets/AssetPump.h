@@ -13,7 +13,7 @@ namespace engine {
 //   3. frees destroyed assets and unloaded bundles (AssetRegistry::Collect).
 // Tests without a frame loop call Update() themselves to stand for a frame.
 class AssetPump {
-public:
+  public:
     static void Update();
     // Hooks the asset machinery into the engine, once and again after each Runtime::Reset: Update at
     // FramePoint::BeforeUpdate, the scene provider that builds scenes from loaded bundles (a provider

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-BundleArchive::~BundleArchive() { Close(); }
+BundleArchive::~BundleArchive() {
+    Close();
+}
 
 void BundleArchive::Close() {
     if (archive_ != nullptr) {
@@ -49,7 +51,8 @@ bool BundleArchive::Has(std::string_view entry) const {
     return archive_ != nullptr && zip_name_locate(archive_, std::string(entry).c_str(), 0) >= 0;
 }
 
-bool BundleArchive::Read(std::string_view entry, std::size_t maxBytes, std::vector<std::uint8_t>& out, std::string& error) const {
+bool BundleArchive::Read(std::string_view entry, std::size_t maxBytes, std::vector<std::uint8_t>& out,
+                         std::string& error) const {
     if (archive_ == nullptr) {
         error = "the archive is closed";
         return false;

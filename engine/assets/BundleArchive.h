@@ -14,7 +14,7 @@ namespace engine {
 // size and checked by the archive's CRC, so a damaged or hostile archive gives an error, not a crash.
 // Not thread-safe: one archive is read on one thread at a time.
 class BundleArchive {
-public:
+  public:
     BundleArchive() = default;
     ~BundleArchive();
     BundleArchive(const BundleArchive&) = delete;
@@ -26,11 +26,12 @@ public:
 
     bool Has(std::string_view entry) const;
     // Whole entry; false with the reason when it is missing, larger than maxBytes, or damaged.
-    bool Read(std::string_view entry, std::size_t maxBytes, std::vector<std::uint8_t>& out, std::string& error) const;
+    bool Read(std::string_view entry, std::size_t maxBytes, std::vector<std::uint8_t>& out,
+              std::string& error) const;
 
     void Close();
 
-private:
+  private:
     std::shared_ptr<const std::vector<std::uint8_t>> bytes_;  // must outlive the zip handle
     zip* archive_ = nullptr;
 };

@@ -31,13 +31,15 @@ bool ReadNumbers(const json& value, float* out, std::size_t count) {
 }
 
 bool ParseSprite(const json& value, BundleSpriteInfo& sprite, std::string& problem) {
-    if (!value.is_object() || !value.contains("name") || !value["name"].is_string() || value["name"].get<std::string>().empty()) {
+    if (!value.is_object() || !value.contains("name") || !value["name"].is_string() ||
+        value["name"].get<std::string>().empty()) {
         problem = "needs a non-empty \"name\"";
         return false;
     }
     sprite.name = value["name"].get<std::string>();
     float rect[4];
-    if (!value.contains("rect") || !ReadNumbers(value["rect"], rect, 4) || rect[0] < 0 || rect[1] < 0 || rect[2] < 0 || rect[3] < 0) {
+    if (!value.contains("rect") || !ReadNumbers(value["rect"], rect, 4) || rect[0] < 0 || rect[1] < 0 ||
+        rect[2] < 0 || rect[3] < 0) {
         problem = "\"rect\" must be [x, y, width, height] with no negative number";
         return false;
     }
@@ -79,8 +81,8 @@ bool ParseEntry(const json& value, BundleAssetEntry& entry, std::string& problem
         return false;
     }
     entry.name = value["name"].get<std::string>();
-    if (!value.contains("type") || !value["type"].is_string() || !ParseAssetType(value["type"].get<std::string>(), entry.type) ||
-        entry.type == AssetType::Any) {
+    if (!value.contains("type") || !value["type"].is_string() ||
+        !ParseAssetType(value["type"].get<std::string>(), entry.type) || entry.type == AssetType::Any) {
         problem = Concat("\"", entry.name, "\" has an unknown \"type\"");
         return false;
     }
@@ -88,7 +90,8 @@ bool ParseEntry(const json& value, BundleAssetEntry& entry, std::string& problem
         problem = Concat("\"", entry.name, "\": asset names are stored in lower case");
         return false;
     }
-    if (!value.contains("payload") || !value["payload"].is_string() || value["payload"].get<std::string>().empty() ||
+    if (!value.contains("payload") || !value["payload"].is_string() ||
+        value["payload"].get<std::string>().empty() ||
         value["payload"].get<std::string>() == BundleIndex::kEntryName) {
         problem = Concat("\"", entry.name, "\" needs a \"payload\" entry name");
         return false;
@@ -153,7 +156,10 @@ std::string BundleIndex::ToJson() const {
         }
         assetList.push_back(std::move(value));
     }
-    json root = {{"format", kFormatTag}, {"version", kFormatVersion}, {"name", name}, {"assets", std::move(assetList)}};
+    json root = {{"format", kFormatTag},
+                 {"version", kFormatVersion},
+                 {"name", name},
+                 {"assets", std::move(assetList)}};
     return root.dump(1);
 }
 
@@ -173,7 +179,8 @@ bool BundleIndex::Parse(std::string_view text, BundleIndex& out, std::string& er
     }
     const auto version = root["version"].get<std::int64_t>();
     if (version < 1 || version > kFormatVersion) {
-        error = Concat("bundle format version ", version, " is not supported (this reader knows 1 to ", kFormatVersion, ")");
+        error = Concat("bundle format version ", version, " is not supported (this reader knows 1 to ",
+                       kFormatVersion, ")");
         return false;
     }
     if (!root.contains("name") || !root["name"].is_string() || root["name"].get<std::string>().empty()) {

@@ -56,15 +56,24 @@ ImageFormat ImageCodec::DetectFormat(std::span<const std::uint8_t> bytes) {
 
 const char* ImageCodec::FormatName(ImageFormat format) {
     switch (format) {
-        case ImageFormat::Png: return "PNG";
-        case ImageFormat::Jpeg: return "JPEG";
-        case ImageFormat::Gif: return "GIF";
-        case ImageFormat::Bmp: return "BMP";
-        case ImageFormat::Tga: return "TGA";
-        case ImageFormat::Psd: return "PSD";
-        case ImageFormat::Hdr: return "HDR";
-        case ImageFormat::Pnm: return "PNM";
-        case ImageFormat::Unknown: break;
+        case ImageFormat::Png:
+            return "PNG";
+        case ImageFormat::Jpeg:
+            return "JPEG";
+        case ImageFormat::Gif:
+            return "GIF";
+        case ImageFormat::Bmp:
+            return "BMP";
+        case ImageFormat::Tga:
+            return "TGA";
+        case ImageFormat::Psd:
+            return "PSD";
+        case ImageFormat::Hdr:
+            return "HDR";
+        case ImageFormat::Pnm:
+            return "PNM";
+        case ImageFormat::Unknown:
+            break;
     }
     return "unknown";
 }
@@ -105,7 +114,8 @@ bool ImageCodec::Decode(std::span<const std::uint8_t> bytes, DecodedImage& out, 
     for (int row = 0; row < height; ++row) {
         // Files store the top row first; textures the bottom row first.
         const stbi_uc* source = decoded + static_cast<std::size_t>(height - 1 - row) * rowBytes;
-        std::memcpy(out.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width), source, rowBytes);
+        std::memcpy(out.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width),
+                    source, rowBytes);
     }
     stbi_image_free(decoded);
     return true;
@@ -118,7 +128,8 @@ std::vector<std::uint8_t> ImageCodec::EncodePng(int width, int height, const Col
     }
     const int stride = width * 4;
     // Hand the rows over top first by starting at the last row and stepping backwards.
-    const auto* lastRow = reinterpret_cast<const std::uint8_t*>(pixels) + static_cast<std::size_t>(height - 1) * static_cast<std::size_t>(stride);
+    const auto* lastRow = reinterpret_cast<const std::uint8_t*>(pixels) +
+                          static_cast<std::size_t>(height - 1) * static_cast<std::size_t>(stride);
     if (stbi_write_png_to_func(AppendToVector, &png, width, height, 4, lastRow, -stride) == 0) {
         png.clear();
     }

@@ -23,7 +23,7 @@ struct DecodedImage {
 // Image files coming from outside: taken apart by their content, never by their name, so a PNG saved
 // under a ".jpg" name still loads. Safe to call from any thread.
 class ImageCodec {
-public:
+  public:
     // The largest width or height accepted; larger images are refused before any pixel is decoded.
     static constexpr int kMaxDimension = 16384;
 

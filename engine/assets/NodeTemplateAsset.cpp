@@ -6,7 +6,9 @@
 namespace engine {
 
 NodeTemplateAsset::NodeTemplateAsset(std::string name, std::string json, std::string sourceName)
-    : Asset(AssetType::Template, std::move(name)), json_(std::move(json)), sourceName_(std::move(sourceName)) {}
+    : Asset(AssetType::Template, std::move(name)),
+      json_(std::move(json)),
+      sourceName_(std::move(sourceName)) {}
 
 NodeTemplateAsset::~NodeTemplateAsset() = default;
 

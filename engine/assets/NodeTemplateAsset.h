@@ -14,7 +14,7 @@ class Transform;
 // tree built from it by the node loader the first time it is needed. The asset owns the prototype;
 // instances are copies that belong to their scene.
 class NodeTemplateAsset : public Asset {
-public:
+  public:
     NodeTemplateAsset(std::string name, std::string json, std::string sourceName);
     ~NodeTemplateAsset() override;
 
@@ -29,10 +29,10 @@ public:
     // template does not load.
     Node* Instantiate(Transform* parent = nullptr, bool worldPositionStays = false);
 
-protected:
+  protected:
     void DestroyNow() override;
 
-private:
+  private:
     std::string json_;
     std::string sourceName_;
     DetachedNode prototype_;

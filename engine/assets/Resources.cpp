@@ -140,7 +140,8 @@ bool LoadTemplate(const fs::path& base, const std::string& name, Cached& out) {
         Log::Error(Concat("Resource ", file.string(), " is not valid JSON"));
         return false;
     }
-    out.owned.push_back(std::make_unique<NodeTemplateAsset>(name, std::move(json), Concat("resources:", file.filename().string())));
+    out.owned.push_back(std::make_unique<NodeTemplateAsset>(name, std::move(json),
+                                                            Concat("resources:", file.filename().string())));
     return true;
 }
 
@@ -159,9 +160,13 @@ bool LoadOf(const fs::path& base, const std::string& name, AssetType type, Cache
 
 }  // namespace
 
-void Resources::SetRoot(std::string directory) { State().root = std::move(directory); }
+void Resources::SetRoot(std::string directory) {
+    State().root = std::move(directory);
+}
 
-const std::string& Resources::root() { return State().root; }
+const std::string& Resources::root() {
+    return State().root;
+}
 
 Asset* Resources::Load(std::string_view path, AssetType type) {
     ResourcesState& state = State();
@@ -196,8 +201,10 @@ Asset* Resources::Load(std::string_view path, AssetType type) {
         if (texture == nullptr) {
             return nullptr;
         }
-        const Rect whole(0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
-        auto sprite = std::make_unique<Sprite>(texture, whole, glm::vec2(0.5f), 100.0f, glm::vec4(0.0f), Stem(path));
+        const Rect whole(0.0f, 0.0f, static_cast<float>(texture->width()),
+                         static_cast<float>(texture->height()));
+        auto sprite =
+            std::make_unique<Sprite>(texture, whole, glm::vec2(0.5f), 100.0f, glm::vec4(0.0f), Stem(path));
         Asset* answer = sprite.get();
         loaded.owned.push_back(std::move(sprite));
         state.cache.emplace(key, std::move(loaded));

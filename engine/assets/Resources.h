@@ -18,7 +18,7 @@ namespace engine {
 // not reach outside the directory. Loads are cached: the same path and type give the same object
 // until UnloadAll. The cache owns what it loads. Main thread only.
 class Resources {
-public:
+  public:
     static void SetRoot(std::string directory);
     static const std::string& root();
 

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-Sprite::Sprite(Texture2D* texture, const Rect& rect, glm::vec2 pivot, float pixelsPerUnit, glm::vec4 border, std::string name)
+Sprite::Sprite(Texture2D* texture, const Rect& rect, glm::vec2 pivot, float pixelsPerUnit, glm::vec4 border,
+               std::string name)
     : Asset(AssetType::Sprite, std::move(name)),
       texture_(texture),
       rect_(rect),
@@ -14,7 +15,8 @@ Sprite::Sprite(Texture2D* texture, const Rect& rect, glm::vec2 pivot, float pixe
       pixelsPerUnit_(pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f),
       border_(border) {}
 
-Sprite* Sprite::Create(Texture2D* texture, const Rect& rect, glm::vec2 pivot, float pixelsPerUnit, glm::vec4 border) {
+Sprite* Sprite::Create(Texture2D* texture, const Rect& rect, glm::vec2 pivot, float pixelsPerUnit,
+                       glm::vec4 border) {
     Rect clipped = rect;
     if (texture != nullptr) {
         const float w = static_cast<float>(texture->width());
@@ -26,7 +28,8 @@ Sprite* Sprite::Create(Texture2D* texture, const Rect& rect, glm::vec2 pivot, fl
         clipped = Rect::MinMaxRect(xMin, yMin, xMax, yMax);
     }
     std::string name = texture != nullptr ? texture->name() : std::string();
-    return AssetRegistry::Adopt(std::make_unique<Sprite>(texture, clipped, pivot, pixelsPerUnit, border, std::move(name)));
+    return AssetRegistry::Adopt(
+        std::make_unique<Sprite>(texture, clipped, pivot, pixelsPerUnit, border, std::move(name)));
 }
 
 Rect Sprite::uvRect() const {

@@ -14,7 +14,7 @@ class Texture2D;
 // A rectangle of a texture drawn as a UI image or a 2D quad. The texture is held weakly: it belongs to
 // the bundle or registry that loaded it, and a sprite whose texture is gone draws nothing.
 class Sprite : public Asset {
-public:
+  public:
     // rect in texture pixels (y up from the bottom row); pivot normalised to the rect (0.5, 0.5 is
     // the centre); border in pixels as (left, bottom, right, top) for sliced drawing.
     Sprite(Texture2D* texture, const Rect& rect, glm::vec2 pivot, float pixelsPerUnit = 100.0f,
@@ -38,7 +38,7 @@ public:
     // The rect in texture coordinates 0..1 (zero when the texture is gone).
     Rect uvRect() const;
 
-private:
+  private:
     WeakRef<Texture2D> texture_;
     Rect rect_;
     glm::vec2 pivot_;

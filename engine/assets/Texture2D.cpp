@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 
-int ClampSize(int value) { return std::clamp(value, 1, ImageCodec::kMaxDimension); }
+int ClampSize(int value) {
+    return std::clamp(value, 1, ImageCodec::kMaxDimension);
+}
 
 int WrapCoordinate(int value, int size, TextureWrapMode mode) {
     switch (mode) {
@@ -37,10 +39,15 @@ int WrapCoordinate(int value, int size, TextureWrapMode mode) {
 
 }  // namespace
 
-Texture2D::Texture2D(int width, int height, std::string name) : Texture2D(width, height, TextureFormat::RGBA32, true, std::move(name)) {}
+Texture2D::Texture2D(int width, int height, std::string name)
+    : Texture2D(width, height, TextureFormat::RGBA32, true, std::move(name)) {}
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain, std::string name)
-    : Asset(AssetType::Texture, std::move(name)), width_(ClampSize(width)), height_(ClampSize(height)), format_(format), mipChain_(mipChain) {
+    : Asset(AssetType::Texture, std::move(name)),
+      width_(ClampSize(width)),
+      height_(ClampSize(height)),
+      format_(format),
+      mipChain_(mipChain) {
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Color32());
 }
 
@@ -48,12 +55,20 @@ Texture2D* Texture2D::Create(int width, int height, std::string name) {
     return AssetRegistry::Adopt(std::make_unique<Texture2D>(width, height, std::move(name)));
 }
 
-int Texture2D::WrapX(int x) const { return WrapCoordinate(x, width_, wrapMode); }
-int Texture2D::WrapY(int y) const { return WrapCoordinate(y, height_, wrapMode); }
+int Texture2D::WrapX(int x) const {
+    return WrapCoordinate(x, width_, wrapMode);
+}
+int Texture2D::WrapY(int y) const {
+    return WrapCoordinate(y, height_, wrapMode);
+}
 
-Color Texture2D::GetPixel(int x, int y) const { return Color(GetPixel32(x, y)); }
+Color Texture2D::GetPixel(int x, int y) const {
+    return Color(GetPixel32(x, y));
+}
 
-Color32 Texture2D::GetPixel32(int x, int y) const { return At(WrapX(x), WrapY(y)); }
+Color32 Texture2D::GetPixel32(int x, int y) const {
+    return At(WrapX(x), WrapY(y));
+}
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {
     // Texel centres sit at half-integers.
@@ -73,13 +88,16 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
     return Color::LerpUnclamped(bottom, top, ty);
 }
 
-void Texture2D::SetPixel(int x, int y, const Color& color) { SetPixel32(x, y, Color32(color)); }
+void Texture2D::SetPixel(int x, int y, const Color& color) {
+    SetPixel32(x, y, Color32(color));
+}
 
 void Texture2D::SetPixel32(int x, int y, const Color32& color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
-    pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = color;
+    pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] =
+        color;
 }
 
 std::vector<Color> Texture2D::GetPixels() const {
@@ -92,7 +110,8 @@ std::vector<Color> Texture2D::GetPixels() const {
 }
 
 bool Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight, std::vector<Color>& out) const {
-    if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || x + blockWidth > width_ || y + blockHeight > height_) {
+    if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || x + blockWidth > width_ ||
+        y + blockHeight > height_) {
         return false;
     }
     out.clear();
@@ -122,7 +141,8 @@ bool Texture2D::SetPixels32(std::span<const Color32> colors) {
 }
 
 bool Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, std::span<const Color> colors) {
-    if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || x + blockWidth > width_ || y + blockHeight > height_ ||
+    if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || x + blockWidth > width_ ||
+        y + blockHeight > height_ ||
         colors.size() != static_cast<std::size_t>(blockWidth) * static_cast<std::size_t>(blockHeight)) {
         return false;
     }
@@ -159,10 +179,13 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string* erro
     return true;
 }
 
-std::vector<std::uint8_t> Texture2D::EncodeToPNG() const { return ImageCodec::EncodePng(width_, height_, pixels_.data()); }
+std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
+    return ImageCodec::EncodePng(width_, height_, pixels_.data());
+}
 
 void Texture2D::Assign(int width, int height, std::vector<Color32> pixels) {
-    if (width < 1 || height < 1 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    if (width < 1 || height < 1 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
         return;
     }
     width_ = width;

@@ -22,7 +22,7 @@ enum class FilterMode { Point, Bilinear, Trilinear };
 // order. Writes land in the pixel array at once; Apply() marks them uploaded, which for the software
 // renderer only moves `version()` on so caches built from the pixels know to refresh.
 class Texture2D : public Asset {
-public:
+  public:
     Texture2D(int width, int height, std::string name = {});
     Texture2D(int width, int height, TextureFormat format, bool mipChain, std::string name = {});
 
@@ -79,10 +79,13 @@ public:
     // Copies size and pixels from a decoded image (see ImageCodec).
     void Assign(int width, int height, std::vector<Color32> pixels);
 
-private:
+  private:
     int WrapX(int x) const;
     int WrapY(int y) const;
-    Color32 At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)]; }
+    Color32 At(int x, int y) const {
+        return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                       static_cast<std::size_t>(x)];
+    }
 
     int width_ = 0;
     int height_ = 0;

@@ -19,15 +19,21 @@ namespace {
 // Worker threads and the hand-over lists. The main thread starts jobs and observes completions; the
 // workers only ever touch the job they run and the two lists under the lock.
 class FetchPool {
-public:
+  public:
     static FetchPool& Instance() {
         static FetchPool pool;
         return pool;
     }
 
-    ~FetchPool() { Stop(); }
+    ~FetchPool() {
+        CancelRunning();
+        Stop();
+    }
 
     void Start(std::shared_ptr<detail::FetchJob> job) {
+        if (!IsWebUrl(job->url)) {
+            localInFlight_.push_back(job);
+        }
         std::lock_guard lock(mutex_);
         if (workers_.empty()) {
             stopping_ = false;
@@ -38,6 +44,19 @@ public:
         queue_.push_back(std::move(job));
         ++pending_;
         wake_.notify_one();
+    }
+
+    // Main thread: local reads (files, the package) started before this call are waited for, so
+    // such a fetch completes in exactly the next frame however busy the machine is; only web
+    // fetches take as long as the network does. A read that hangs past the bound is left to
+    // complete later.
+    void WaitForLocalReads() {
+        constexpr auto kBound = std::chrono::seconds(30);
+        for (auto& job : localInFlight_) {
+            std::unique_lock jobLock(job->mutex);
+            job->finishedSignal.wait_for(jobLock, kBound, [&] { return job->finished; });
+        }
+        localInFlight_.clear();
     }
 
     std::vector<std::shared_ptr<detail::FetchJob>> TakeCompleted() {
@@ -87,7 +106,7 @@ public:
         }
     }
 
-private:
+  private:
     FetchPool() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 
     static void Finish(detail::FetchJob& job, const char* error) {
@@ -131,6 +150,11 @@ private:
     std::vector<std::thread> workers_;
     std::size_t pending_ = 0;
     bool stopping_ = false;
+    std::vector<std::shared_ptr<detail::FetchJob>> localInFlight_;  // main thread only
+
+    static bool IsWebUrl(const std::string& url) {
+        return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    }
 };
 
 void Observe(detail::FetchJob& job) {
@@ -145,7 +169,9 @@ const std::string kNoText;
 
 }  // namespace
 
-std::shared_ptr<UrlRequest> UrlRequest::Get(std::string url) { return Get(std::move(url), Options()); }
+std::shared_ptr<UrlRequest> UrlRequest::Get(std::string url) {
+    return Get(std::move(url), Options());
+}
 
 std::shared_ptr<UrlRequest> UrlRequest::Get(std::string url, const Options& options) {
     auto job = std::make_shared<detail::FetchJob>();
@@ -159,7 +185,8 @@ std::shared_ptr<UrlRequest> UrlRequest::Get(std::string url, const Options& opti
     return request;
 }
 
-UrlRequest::UrlRequest(std::string url, std::shared_ptr<detail::FetchJob> job) : url_(std::move(url)), job_(std::move(job)) {}
+UrlRequest::UrlRequest(std::string url, std::shared_ptr<detail::FetchJob> job)
+    : url_(std::move(url)), job_(std::move(job)) {}
 
 UrlRequest::~UrlRequest() {
     // A request dropped while running stops its transfer; the pool still reports the job finished.
@@ -168,7 +195,9 @@ UrlRequest::~UrlRequest() {
     }
 }
 
-bool UrlRequest::IsDone() const { return disposed_ || (job_ != nullptr && job_->observed); }
+bool UrlRequest::IsDone() const {
+    return disposed_ || (job_ != nullptr && job_->observed);
+}
 
 const std::string& UrlRequest::error() const {
     if (aborted_) {
@@ -178,7 +207,9 @@ const std::string& UrlRequest::error() const {
     return IsDone() ? job_->error : kNoText;
 }
 
-const std::vector<std::uint8_t>& UrlRequest::bytes() const { return !disposed_ && IsDone() ? job_->bytes : kNoBytes; }
+const std::vector<std::uint8_t>& UrlRequest::bytes() const {
+    return !disposed_ && IsDone() ? job_->bytes : kNoBytes;
+}
 
 std::string UrlRequest::text() const {
     const auto& data = bytes();
@@ -198,13 +229,18 @@ float UrlRequest::progress() const {
     return static_cast<float>(std::min(ratio, 0.999));
 }
 
-std::uint64_t UrlRequest::bytesDownloaded() const { return IsDone() ? bytes().size() : job_->received.load(); }
+std::uint64_t UrlRequest::bytesDownloaded() const {
+    return IsDone() ? bytes().size() : job_->received.load();
+}
 
-long UrlRequest::responseCode() const { return !aborted_ && IsDone() ? job_->responseCode : 0; }
+long UrlRequest::responseCode() const {
+    return !aborted_ && IsDone() ? job_->responseCode : 0;
+}
 
 Texture2D* UrlRequest::texture() const {
     if (!IsDone() || !error().empty()) {
-        Log::Error(Concat("No texture from ", url_, ": ", IsDone() ? error() : std::string("the fetch is not done")));
+        Log::Error(Concat("No texture from ", url_, ": ",
+                          IsDone() ? error() : std::string("the fetch is not done")));
         return nullptr;
     }
     auto result = std::make_unique<Texture2D>(2, 2);
@@ -270,12 +306,15 @@ bool UrlRequest::WaitBlocking(double timeoutSeconds) {
 }
 
 void UrlFetchService::Update() {
+    FetchPool::Instance().WaitForLocalReads();
     for (auto& job : FetchPool::Instance().TakeCompleted()) {
         Observe(*job);
     }
 }
 
-std::size_t UrlFetchService::PendingCount() { return FetchPool::Instance().Pending(); }
+std::size_t UrlFetchService::PendingCount() {
+    return FetchPool::Instance().Pending();
+}
 
 void UrlFetchService::Shutdown() {
     FetchPool& pool = FetchPool::Instance();

@@ -35,7 +35,7 @@ struct FetchJob;
 // only: IsDone() turns true in the frame whose asset pump (UrlFetchService::Update) sees the finished
 // work, or inside WaitBlocking. Until then error(), bytes() and text() are empty.
 class UrlRequest {
-public:
+  public:
     struct Options {
         double connectTimeoutSeconds = 15.0;
         double timeoutSeconds = 0.0;  // whole transfer; 0 = only the stall rule (60 s below 1 B/s)
@@ -80,7 +80,7 @@ public:
     // timeout passes, and observes the completion at once. True when done.
     bool WaitBlocking(double timeoutSeconds = 60.0);
 
-private:
+  private:
     friend class UrlFetchService;
     UrlRequest(std::string url, std::shared_ptr<detail::FetchJob> job);
 
@@ -94,7 +94,7 @@ private:
 
 // The workers behind UrlRequest and the per-frame step that observes their completions.
 class UrlFetchService {
-public:
+  public:
     static constexpr int kWorkerCount = 4;
 
     // Observes every fetch that finished since the last call. Called once per frame by the asset pump

@@ -5,17 +5,19 @@
 #include <curl/curl.h>
 #include <zip.h>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace engine::detail {
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 // "file://" is followed by an absolute path, possibly with extra slashes in front.
 std::string PathOfFileUrl(std::string_view rest) {
@@ -54,7 +56,8 @@ bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, FetchJob& jo
         return false;
     }
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        job.error = Concat("Couldn't open file ", path, ": ", info.st_size, " bytes is over the limit of ", maxBytes);
+        job.error =
+            Concat("Couldn't open file ", path, ": ", info.st_size, " bytes is over the limit of ", maxBytes);
         return false;
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -78,7 +81,9 @@ bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, FetchJob& jo
     std::fclose(file);
     if (failed || total != job.bytes.size()) {
         job.bytes.clear();
-        job.error = job.cancelled ? "aborted" : Concat("Couldn't read file ", path, ": read ", total, " of ", info.st_size, " bytes");
+        job.error = job.cancelled ? "aborted"
+                                  : Concat("Couldn't read file ", path, ": read ", total, " of ",
+                                           info.st_size, " bytes");
         return false;
     }
     return true;
@@ -144,7 +149,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* cont
     if (StartsWith(line, "HTTP/")) {
         const std::size_t code = line.find(' ');
         const std::size_t reason = code == std::string_view::npos ? code : line.find(' ', code + 1);
-        std::string_view text = reason == std::string_view::npos ? std::string_view() : line.substr(reason + 1);
+        std::string_view text =
+            reason == std::string_view::npos ? std::string_view() : line.substr(reason + 1);
         while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) {
             text.remove_suffix(1);
         }
@@ -164,14 +170,22 @@ int OnProgress(void* context, curl_off_t total, curl_off_t, curl_off_t, curl_off
 
 const char* DefaultReason(long code) {
     switch (code) {
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        default: return "Error";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Error";
     }
 }
 
@@ -190,7 +204,8 @@ void FetchHttp(FetchJob& job) {
     // A redirect must not turn a web fetch into a local file read or another protocol.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(job.limits.connectTimeoutSeconds * 1000.0));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(job.limits.connectTimeoutSeconds * 1000.0));
     if (job.limits.timeoutSeconds > 0.0) {
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(job.limits.timeoutSeconds * 1000.0));
     }
@@ -218,7 +233,8 @@ void FetchHttp(FetchJob& job) {
         } else if (state.overLimit) {
             job.error = Concat("response is over the limit of ", job.limits.maxBytes, " bytes");
         } else {
-            job.error = errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(result));
+            job.error =
+                errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(result));
         }
         return;
     }
@@ -247,15 +263,18 @@ bool ReadZipEntry(const std::string& archivePath, const std::string& entry, std:
     if (zip_stat(archive, entry.c_str(), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
         error = Concat("Couldn't open file ", entry, " in package ", archivePath, ": no such entry");
     } else if (stat.size > maxBytes) {
-        error = Concat("Couldn't open file ", entry, " in package ", archivePath, ": ", stat.size, " bytes is over the limit");
+        error = Concat("Couldn't open file ", entry, " in package ", archivePath, ": ", stat.size,
+                       " bytes is over the limit");
     } else if (zip_file_t* file = zip_fopen_index(archive, stat.index, 0); file == nullptr) {
-        error = Concat("Couldn't open file ", entry, " in package ", archivePath, ": ", zip_strerror(archive));
+        error =
+            Concat("Couldn't open file ", entry, " in package ", archivePath, ": ", zip_strerror(archive));
     } else {
         out.resize(static_cast<std::size_t>(stat.size));
         const zip_int64_t got = out.empty() ? 0 : zip_fread(file, out.data(), out.size());
         ok = got == static_cast<zip_int64_t>(out.size());
         if (!ok) {
-            error = Concat("Couldn't read file ", entry, " in package ", archivePath, ": ", zip_file_strerror(file));
+            error = Concat("Couldn't read file ", entry, " in package ", archivePath, ": ",
+                           zip_file_strerror(file));
         }
         zip_fclose(file);
     }
@@ -279,7 +298,8 @@ void RunFetch(FetchJob& job) {
     } else if (StartsWith(url, "/")) {
         ReadWholeFile(job.url, job.limits.maxBytes, job);
     } else {
-        job.error = Concat("Unsupported URL ", job.url, ": expected file://, jar:file://, http:// or https://");
+        job.error =
+            Concat("Unsupported URL ", job.url, ": expected file://, jar:file://, http:// or https://");
     }
 }
 

@@ -24,7 +24,7 @@ class TypeBuilder;
 // derived from Object (pass the Object*, never a pointer to a derived class converted to void*),
 // and the struct's own address for plain structs.
 class FieldInfo {
-public:
+  public:
     using GetFn = Value (*)(const void* instance, const FieldInfo& field);
     using SetFn = bool (*)(void* instance, const Value& value, const FieldInfo& field, std::string* error);
 
@@ -35,7 +35,9 @@ public:
     FieldFlags Flags() const { return flags_; }
     bool IsReadOnly() const { return access_ == FieldAccess::ReadOnly; }
     // Saved to JSON, loaded from it and copied by instantiation.
-    bool IsSerialized() const { return access_ == FieldAccess::ReadWrite && !HasFlag(flags_, FieldFlags::Transient); }
+    bool IsSerialized() const {
+        return access_ == FieldAccess::ReadWrite && !HasFlag(flags_, FieldFlags::Transient);
+    }
     // The type that declared the field (a base of the type it was found through).
     const TypeInfo& Owner() const { return *owner_; }
 
@@ -56,7 +58,12 @@ public:
     }
 
     FieldInfo(std::string name, FieldType type, FieldAccess access, FieldFlags flags, GetFn get, SetFn set)
-        : name_(std::move(name)), type_(std::move(type)), access_(access), flags_(flags), get_(get), set_(set) {}
+        : name_(std::move(name)),
+          type_(std::move(type)),
+          access_(access),
+          flags_(flags),
+          get_(get),
+          set_(set) {}
 
     template <typename T>
     void StorePayload(const T& data) {
@@ -64,7 +71,7 @@ public:
         new (payload_) T(data);
     }
 
-private:
+  private:
     friend class TypeRegistry;
     template <typename T>
     friend class TypeBuilder;

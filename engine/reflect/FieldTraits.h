@@ -74,13 +74,13 @@ struct FieldTraits<bool> {
 };
 
 template <typename T>
-    requires(std::integral<T> && !std::same_as<T, bool>)
-struct FieldTraits<T> {
+requires(std::integral<T> && !std::same_as<T, bool>) struct FieldTraits<T> {
     static FieldType Describe() {
         FieldType type;
         type.kind = FieldKind::Int;
         type.minInt = static_cast<std::int64_t>(std::numeric_limits<T>::min());
-        type.maxInt = std::numeric_limits<T>::max() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+        type.maxInt = std::numeric_limits<T>::max() >
+                              static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
                           ? std::numeric_limits<std::int64_t>::max()
                           : static_cast<std::int64_t>(std::numeric_limits<T>::max());
         return type;
@@ -97,7 +97,7 @@ struct FieldTraits<T> {
 };
 
 template <typename T>
-    requires std::floating_point<T>
+requires std::floating_point<T>
 struct FieldTraits<T> {
     static FieldType Describe() {
         return reflect_detail::Simple<T>(std::is_same_v<T, float> ? FieldKind::Float : FieldKind::Double);
@@ -174,7 +174,9 @@ struct FieldTraits<WeakRef<T>> {
         type.typeSlot = &TypeSlot<std::remove_cv_t<T>>::info;
         return type;
     }
-    static Value ToValue(const WeakRef<T>& v) { return Value(static_cast<Object*>(const_cast<std::remove_cv_t<T>*>(v.Get()))); }
+    static Value ToValue(const WeakRef<T>& v) {
+        return Value(static_cast<Object*>(const_cast<std::remove_cv_t<T>*>(v.Get())));
+    }
     static bool FromValue(const Value& v, WeakRef<T>& out, const FieldType& type, std::string* error) {
         if (v.IsEmpty()) {
             out.Reset();
@@ -199,7 +201,7 @@ struct FieldTraits<WeakRef<T>> {
 
 // A raw pointer to an object, as getters return it (Transform::parent): read like a reference.
 template <typename T>
-    requires std::is_base_of_v<Object, T>
+requires std::is_base_of_v<Object, T>
 struct FieldTraits<T*> {
     static FieldType Describe() { return FieldTraits<WeakRef<T>>::Describe(); }
     static Value ToValue(T* v) { return Value(static_cast<Object*>(const_cast<std::remove_cv_t<T>*>(v))); }
@@ -231,7 +233,7 @@ struct FieldTraits<AssetRef> {
 };
 
 template <typename E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldTraits<E> {
     using Underlying = std::underlying_type_t<E>;
     static FieldType Describe() {
@@ -272,7 +274,7 @@ struct FieldTraits<std::vector<E>> {
 
 // Any other class is a nested struct, described by its own registration.
 template <typename S>
-    requires std::is_class_v<S>
+requires std::is_class_v<S>
 struct FieldTraits<S> {
     static FieldType Describe() {
         FieldType type;

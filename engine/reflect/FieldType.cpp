@@ -6,22 +6,38 @@ namespace engine {
 
 const char* FieldKindName(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Bool: return "bool";
-        case FieldKind::Int: return "int";
-        case FieldKind::Float: return "float";
-        case FieldKind::Double: return "double";
-        case FieldKind::String: return "string";
-        case FieldKind::Vec2: return "vec2";
-        case FieldKind::Vec3: return "vec3";
-        case FieldKind::Vec4: return "vec4";
-        case FieldKind::Quat: return "quat";
-        case FieldKind::Color: return "color";
-        case FieldKind::Rect: return "rect";
-        case FieldKind::Enum: return "enum";
-        case FieldKind::ObjectRef: return "ref";
-        case FieldKind::AssetRef: return "asset";
-        case FieldKind::List: return "list";
-        case FieldKind::Struct: return "struct";
+        case FieldKind::Bool:
+            return "bool";
+        case FieldKind::Int:
+            return "int";
+        case FieldKind::Float:
+            return "float";
+        case FieldKind::Double:
+            return "double";
+        case FieldKind::String:
+            return "string";
+        case FieldKind::Vec2:
+            return "vec2";
+        case FieldKind::Vec3:
+            return "vec3";
+        case FieldKind::Vec4:
+            return "vec4";
+        case FieldKind::Quat:
+            return "quat";
+        case FieldKind::Color:
+            return "color";
+        case FieldKind::Rect:
+            return "rect";
+        case FieldKind::Enum:
+            return "enum";
+        case FieldKind::ObjectRef:
+            return "ref";
+        case FieldKind::AssetRef:
+            return "asset";
+        case FieldKind::List:
+            return "list";
+        case FieldKind::Struct:
+            return "struct";
     }
     return "?";
 }

@@ -34,13 +34,14 @@ const char* FieldKindName(FieldKind kind);
 
 // The named values of an enum type. Values need not be contiguous.
 class EnumInfo {
-public:
+  public:
     struct Entry {
         std::string name;
         std::int64_t value;
     };
 
-    EnumInfo(std::string name, std::vector<Entry> entries) : name_(std::move(name)), entries_(std::move(entries)) {}
+    EnumInfo(std::string name, std::vector<Entry> entries)
+        : name_(std::move(name)), entries_(std::move(entries)) {}
 
     std::string_view Name() const { return name_; }
     const std::vector<Entry>& Entries() const { return entries_; }
@@ -49,7 +50,7 @@ public:
     // "A, B, C": listed in errors so a typo shows what would have been valid.
     std::string NameList() const;
 
-private:
+  private:
     std::string name_;
     std::vector<Entry> entries_;
 };

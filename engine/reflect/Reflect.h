@@ -89,7 +89,7 @@ struct FieldsOf;
 
 template <typename C>
 class TypeBuilder {
-public:
+  public:
     TypeBuilder(TypeRegistry& registry, TypeInfo& info) : registry_(registry), info_(info) {
         if constexpr (std::is_base_of_v<Object, C>) {
             info_.flags_ = info_.flags_ | TypeFlags::Object;
@@ -191,7 +191,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <typename M, typename Owner>
     TypeBuilder& AddMember(std::string name, M Owner::*member, FieldAccess access, FieldFlags flags) {
         static_assert(std::is_base_of_v<Owner, C>);
@@ -229,14 +229,14 @@ const TypeInfo& TypeRegistry::Register() {
     template <>                   \
     void engine::Reflect<Class>(::engine::TypeBuilder<Class>&)
 
-#define TV_REFLECT(Class, Name, Base)                                                              \
-    template <>                                                                                    \
-    struct engine::reflect_detail::FieldsOf<Class> {                                               \
-        static void Add(::engine::TypeBuilder<Class>& type);                                       \
-    };                                                                                             \
-    template <>                                                                                    \
-    void engine::Reflect<Class>(::engine::TypeBuilder<Class> & type) {                             \
-        type.Describe<Base>(Name);                                                                 \
-        ::engine::reflect_detail::FieldsOf<Class>::Add(type);                                      \
-    }                                                                                              \
+#define TV_REFLECT(Class, Name, Base)                                  \
+    template <>                                                        \
+    struct engine::reflect_detail::FieldsOf<Class> {                   \
+        static void Add(::engine::TypeBuilder<Class>& type);           \
+    };                                                                 \
+    template <>                                                        \
+    void engine::Reflect<Class>(::engine::TypeBuilder<Class> & type) { \
+        type.Describe<Base>(Name);                                     \
+        ::engine::reflect_detail::FieldsOf<Class>::Add(type);          \
+    }                                                                  \
     void engine::reflect_detail::FieldsOf<Class>::Add([[maybe_unused]] ::engine::TypeBuilder<Class>& type)

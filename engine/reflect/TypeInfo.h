@@ -30,7 +30,7 @@ inline bool HasFlag(TypeFlags set, TypeFlags flag) {
 // The run-time description of a reflected type: its name, base, fields and how to make one.
 // Built once by TypeRegistry::Register and immutable afterwards.
 class TypeInfo {
-public:
+  public:
     using Factory = Object* (*)();
 
     std::string_view Name() const { return name_; }
@@ -59,7 +59,7 @@ public:
         return std::unique_ptr<O>(factory_ ? static_cast<O*>(factory_()) : nullptr);
     }
 
-private:
+  private:
     friend class TypeRegistry;
     template <typename T>
     friend class TypeBuilder;

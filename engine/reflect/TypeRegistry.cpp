@@ -73,7 +73,8 @@ void TypeRegistry::Finish(TypeInfo& info) {
             // A derived type may redeclare a base field, typically to make it writable.
             *same = &field;
         } else {
-            reflect_detail::RegistrationError(info.name_, Concat("field '", field.Name(), "' is declared twice"));
+            reflect_detail::RegistrationError(info.name_,
+                                              Concat("field '", field.Name(), "' is declared twice"));
         }
     }
     byName_.emplace(info.name_, &info);
@@ -192,7 +193,8 @@ bool StructFromValue(const TypeInfo* type, void* instance, const Value& value, s
     const auto& infos = type->Fields();
     if (fields->fields.size() != infos.size()) {
         if (error) {
-            *error = Concat("struct ", type->Name(), " has ", infos.size(), " fields, got ", fields->fields.size());
+            *error = Concat("struct ", type->Name(), " has ", infos.size(), " fields, got ",
+                            fields->fields.size());
         }
         return false;
     }

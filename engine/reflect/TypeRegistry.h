@@ -38,7 +38,7 @@ void Reflect(TypeBuilder<T>& type);
 // library's boot adds its list with AddModule. Adding a type = TV_REFLECT beside the class plus
 // one Register<T>() line in its library's list.
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& Global();
 
     TypeRegistry(const TypeRegistry&) = delete;
@@ -64,7 +64,7 @@ public:
         return type && base && type->IsSubclassOf(*base);
     }
 
-private:
+  private:
     TypeRegistry() = default;
     TypeInfo& NewType();
     void Finish(TypeInfo& info);

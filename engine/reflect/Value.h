@@ -28,8 +28,8 @@ struct ValueStruct {
 // that is null for an empty reference. Numbers and vectors never allocate, so a property read
 // from Lua costs one indirect call and a small copy.
 struct Value {
-    using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, glm::vec2, glm::vec3,
-                                 glm::vec4, glm::quat, Object*, ValueList, ValueStruct>;
+    using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, glm::vec2,
+                                 glm::vec3, glm::vec4, glm::quat, Object*, ValueList, ValueStruct>;
     Storage data;
 
     Value() = default;
@@ -70,8 +70,14 @@ struct Value {
     friend bool operator==(const Value& a, const Value& b);
 };
 
-inline bool operator==(const ValueList& a, const ValueList& b) { return a.items == b.items; }
-inline bool operator==(const ValueStruct& a, const ValueStruct& b) { return a.fields == b.fields; }
-inline bool operator==(const Value& a, const Value& b) { return a.data == b.data; }
+inline bool operator==(const ValueList& a, const ValueList& b) {
+    return a.items == b.items;
+}
+inline bool operator==(const ValueStruct& a, const ValueStruct& b) {
+    return a.fields == b.fields;
+}
+inline bool operator==(const Value& a, const Value& b) {
+    return a.data == b.data;
+}
 
 }  // namespace engine

@@ -38,7 +38,9 @@ bool Material::HasProperty(int nameId) const {
     return s != nullptr && s->HasProperty(nameId);
 }
 
-bool Material::HasProperty(std::string_view name) const { return HasProperty(Shader::PropertyToID(name)); }
+bool Material::HasProperty(std::string_view name) const {
+    return HasProperty(Shader::PropertyToID(name));
+}
 
 const glm::vec4* Material::ShaderDefault(int nameId) const {
     const Shader* s = shader();
@@ -46,8 +48,12 @@ const glm::vec4* Material::ShaderDefault(int nameId) const {
     return property ? &property->defaultValue : nullptr;
 }
 
-void Material::SetFloat(int nameId, float value) { floats_[nameId] = value; }
-void Material::SetFloat(std::string_view name, float value) { SetFloat(Shader::PropertyToID(name), value); }
+void Material::SetFloat(int nameId, float value) {
+    floats_[nameId] = value;
+}
+void Material::SetFloat(std::string_view name, float value) {
+    SetFloat(Shader::PropertyToID(name), value);
+}
 
 float Material::GetFloat(int nameId) const {
     if (auto it = floats_.find(nameId); it != floats_.end()) {
@@ -56,9 +62,13 @@ float Material::GetFloat(int nameId) const {
     const glm::vec4* fallback = ShaderDefault(nameId);
     return fallback ? fallback->x : 0.0f;
 }
-float Material::GetFloat(std::string_view name) const { return GetFloat(Shader::PropertyToID(name)); }
+float Material::GetFloat(std::string_view name) const {
+    return GetFloat(Shader::PropertyToID(name));
+}
 
-void Material::SetVector(int nameId, const glm::vec4& value) { vectors_[nameId] = value; }
+void Material::SetVector(int nameId, const glm::vec4& value) {
+    vectors_[nameId] = value;
+}
 void Material::SetVector(std::string_view name, const glm::vec4& value) {
     SetVector(Shader::PropertyToID(name), value);
 }
@@ -70,14 +80,26 @@ glm::vec4 Material::GetVector(int nameId) const {
     const glm::vec4* fallback = ShaderDefault(nameId);
     return fallback ? *fallback : glm::vec4(0.0f);
 }
-glm::vec4 Material::GetVector(std::string_view name) const { return GetVector(Shader::PropertyToID(name)); }
+glm::vec4 Material::GetVector(std::string_view name) const {
+    return GetVector(Shader::PropertyToID(name));
+}
 
-void Material::SetColor(int nameId, const Color& value) { SetVector(nameId, value.ToVec4()); }
-void Material::SetColor(std::string_view name, const Color& value) { SetColor(Shader::PropertyToID(name), value); }
-Color Material::GetColor(int nameId) const { return Color(GetVector(nameId)); }
-Color Material::GetColor(std::string_view name) const { return GetColor(Shader::PropertyToID(name)); }
+void Material::SetColor(int nameId, const Color& value) {
+    SetVector(nameId, value.ToVec4());
+}
+void Material::SetColor(std::string_view name, const Color& value) {
+    SetColor(Shader::PropertyToID(name), value);
+}
+Color Material::GetColor(int nameId) const {
+    return Color(GetVector(nameId));
+}
+Color Material::GetColor(std::string_view name) const {
+    return GetColor(Shader::PropertyToID(name));
+}
 
-void Material::SetTexture(int nameId, Object* texture) { textures_[nameId] = texture; }
+void Material::SetTexture(int nameId, Object* texture) {
+    textures_[nameId] = texture;
+}
 void Material::SetTexture(std::string_view name, Object* texture) {
     SetTexture(Shader::PropertyToID(name), texture);
 }
@@ -86,7 +108,9 @@ Object* Material::GetTexture(int nameId) const {
     auto it = textures_.find(nameId);
     return it == textures_.end() ? nullptr : it->second.Get();
 }
-Object* Material::GetTexture(std::string_view name) const { return GetTexture(Shader::PropertyToID(name)); }
+Object* Material::GetTexture(std::string_view name) const {
+    return GetTexture(Shader::PropertyToID(name));
+}
 
 void Material::SetTextureScale(int nameId, const glm::vec2& scale) {
     auto [it, inserted] = textureTransforms_.try_emplace(nameId, kIdentityTextureTransform);
@@ -110,9 +134,17 @@ glm::vec2 Material::GetTextureOffset(int nameId) const {
     return it == textureTransforms_.end() ? glm::vec2(0.0f) : glm::vec2(it->second.z, it->second.w);
 }
 
-Color Material::color() const { return GetColor(MainColorId()); }
-void Material::SetMainColor(const Color& value) { SetColor(MainColorId(), value); }
-Object* Material::mainTexture() const { return GetTexture(MainTextureId()); }
-void Material::SetMainTexture(Object* texture) { SetTexture(MainTextureId(), texture); }
+Color Material::color() const {
+    return GetColor(MainColorId());
+}
+void Material::SetMainColor(const Color& value) {
+    SetColor(MainColorId(), value);
+}
+Object* Material::mainTexture() const {
+    return GetTexture(MainTextureId());
+}
+void Material::SetMainTexture(Object* texture) {
+    SetTexture(MainTextureId(), texture);
+}
 
 }  // namespace engine

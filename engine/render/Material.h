@@ -20,7 +20,7 @@ namespace engine {
 // materials of the content do when their shader changes. Textures are any texture object
 // (a Texture2D, later render targets), held weakly.
 class Material final : public Asset {
-public:
+  public:
     explicit Material(Shader* shader, std::string name = {});
     // A copy of source's shader, values and keywords, named "<source> (Instance)": what a
     // renderer's own material copy starts as.
@@ -71,7 +71,7 @@ public:
     void DisableKeyword(const std::string& keyword) { keywords_.erase(keyword); }
     bool IsKeywordEnabled(const std::string& keyword) const { return keywords_.contains(keyword); }
 
-private:
+  private:
     const glm::vec4* ShaderDefault(int nameId) const;
 
     WeakRef<Shader> shader_;

@@ -17,7 +17,9 @@ void Renderer::SetSharedMaterials(const std::vector<Material*>& materials) {
     slots_.assign(materials.begin(), materials.end());
 }
 
-Material* Renderer::sharedMaterial() const { return slots_.empty() ? nullptr : slots_.front().Get(); }
+Material* Renderer::sharedMaterial() const {
+    return slots_.empty() ? nullptr : slots_.front().Get();
+}
 
 void Renderer::SetSharedMaterial(Material* material) {
     if (slots_.empty()) {
@@ -56,6 +58,8 @@ std::vector<Material*> Renderer::materials() {
     return out;
 }
 
-Material* Renderer::material() { return slots_.empty() ? nullptr : OwnCopyOf(0); }
+Material* Renderer::material() {
+    return slots_.empty() ? nullptr : OwnCopyOf(0);
+}
 
 }  // namespace engine

@@ -15,7 +15,7 @@ class Material;
 // `materials()` gives the renderer its own copies, made once per slot and owned by the
 // renderer, so changing them affects this renderer only.
 class Renderer : public Component {
-public:
+  public:
     // Switching a renderer off stops it drawing; its node stays active.
     void SetEnabled(bool enabled) { SetEnabledFlag(enabled); }
 
@@ -37,10 +37,10 @@ public:
 
     int materialCount() const { return static_cast<int>(slots_.size()); }
 
-protected:
+  protected:
     Renderer() = default;
 
-private:
+  private:
     bool IsOwnCopy(const Material* material) const;
     Material* OwnCopyOf(size_t slot);
 

@@ -62,7 +62,8 @@ int Shader::PropertyToID(std::string_view name) {
 const std::string& Shader::PropertyName(int nameId) {
     static const std::string kNone;
     const auto& names = Ids().names;
-    return nameId >= 0 && static_cast<size_t>(nameId) < names.size() ? names[static_cast<size_t>(nameId)] : kNone;
+    return nameId >= 0 && static_cast<size_t>(nameId) < names.size() ? names[static_cast<size_t>(nameId)]
+                                                                     : kNone;
 }
 
 const Shader::Property* Shader::FindProperty(int nameId) const {

@@ -16,7 +16,7 @@ enum class ShaderPropertyType { Color, Vector, Float, Range, Texture };
 // registered by name (content registers its own) and live for the whole process; the
 // rendering layer attaches what a shader draws with.
 class Shader final : public Object {
-public:
+  public:
     struct Property {
         std::string name;
         int nameId = 0;
@@ -43,7 +43,7 @@ public:
 
     explicit Shader(std::string name, std::vector<Property> properties = {});
 
-private:
+  private:
     std::vector<Property> properties_;
 };
 

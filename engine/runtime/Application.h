@@ -9,7 +9,7 @@ namespace engine {
 // The running application: frame-rate target, focus and pause, and the platform facts of
 // engine::Platform under the names the game code uses.
 class Application {
-public:
+  public:
     // Frames per second the player paces to; -1 (the default) or 0 means as fast as possible.
     static int targetFrameRate();
     static void SetTargetFrameRate(int framesPerSecond);

@@ -55,7 +55,7 @@ RuntimeState& State() {
 }
 
 const char* PointName(FramePoint point) {
-    static constexpr const char* kNames[kFramePointCount] = {"FrameStart", "PhysicsStep", "AfterFixedSteps",
+    static constexpr const char* kNames[kFramePointCount] = {"FrameStart",   "PhysicsStep", "AfterFixedSteps",
                                                              "BeforeUpdate", "Animation",   "Render",
                                                              "Overlay",      "EndOfFrame"};
     return kNames[static_cast<int>(point)];
@@ -86,7 +86,8 @@ void RunHooks(FramePoint point) {
         }
     }
     if (--list.walking == 0) {
-        list.hooks.erase(std::remove_if(list.hooks.begin(), list.hooks.end(), [](const FrameHook& h) { return h.removed; }),
+        list.hooks.erase(std::remove_if(list.hooks.begin(), list.hooks.end(),
+                                        [](const FrameHook& h) { return h.removed; }),
                          list.hooks.end());
         for (auto& hook : list.added) {
             if (!hook.removed) {
@@ -153,7 +154,9 @@ void RunFrame(double deltaSeconds, bool advanceClock) {
 
 }  // namespace
 
-void Runtime::Step(double deltaSeconds) { RunFrame(deltaSeconds, true); }
+void Runtime::Step(double deltaSeconds) {
+    RunFrame(deltaSeconds, true);
+}
 
 void Runtime::StepRealtime() {
     RuntimeState& state = State();
@@ -164,7 +167,9 @@ void Runtime::StepRealtime() {
     RunFrame(delta, false);
 }
 
-bool Runtime::inFrame() { return State().inFrame; }
+bool Runtime::inFrame() {
+    return State().inFrame;
+}
 
 void Runtime::Reset() {
     RuntimeState& state = State();
@@ -211,7 +216,9 @@ void Runtime::SetClock(std::shared_ptr<Clock> clock) {
     detail::MutableTime().startupRealtime = Runtime::clock().Now() - elapsed;
 }
 
-ManualClock* Runtime::manualClock() { return State().injected ? nullptr : &State().builtIn; }
+ManualClock* Runtime::manualClock() {
+    return State().injected ? nullptr : &State().builtIn;
+}
 
 int Runtime::AddFrameHook(FramePoint point, std::function<void()> hook, int order) {
     if (!hook) {
@@ -260,8 +267,9 @@ int Runtime::AddResetHandler(std::function<void()> handler) {
 
 void Runtime::RemoveResetHandler(int id) {
     auto& handlers = State().resetHandlers;
-    handlers.erase(std::remove_if(handlers.begin(), handlers.end(), [id](const ResetHandler& h) { return h.id == id; }),
-                   handlers.end());
+    handlers.erase(
+        std::remove_if(handlers.begin(), handlers.end(), [id](const ResetHandler& h) { return h.id == id; }),
+        handlers.end());
 }
 
 double Runtime::TargetFrameInterval() {

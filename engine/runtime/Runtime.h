@@ -24,7 +24,7 @@ inline constexpr int kFramePointCount = 8;
 // The frame loop. Everything is static: there is one engine per process, driven from the main
 // thread by the player (or by a test).
 class Runtime {
-public:
+  public:
     // Runs exactly one frame whose real delta is deltaSeconds (negative or NaN counts as 0):
     //
     //   1. time advances (frameCount, delta clamped to maximumDeltaTime and scaled, unscaled delta);
@@ -75,7 +75,7 @@ public:
 
 // Registers a frame hook for the lifetime of the object.
 class ScopedFrameHook {
-public:
+  public:
     ScopedFrameHook() = default;
     ScopedFrameHook(FramePoint point, std::function<void()> hook, int order = 0)
         : id_(Runtime::AddFrameHook(point, std::move(hook), order)) {}
@@ -90,7 +90,7 @@ public:
     }
     ~ScopedFrameHook() { Runtime::RemoveFrameHook(id_); }
 
-private:
+  private:
     int id_ = 0;
 };
 

@@ -18,9 +18,15 @@ ScreenState& State() {
 
 }  // namespace
 
-int Screen::width() { return State().width; }
-int Screen::height() { return State().height; }
-float Screen::dpi() { return State().dpi; }
+int Screen::width() {
+    return State().width;
+}
+int Screen::height() {
+    return State().height;
+}
+float Screen::dpi() {
+    return State().dpi;
+}
 
 void Screen::SetResolution(int width, int height) {
     if (width > 0 && height > 0) {
@@ -35,9 +41,15 @@ void Screen::SetDpi(float dpi) {
     }
 }
 
-int Screen::sleepTimeout() { return State().sleepTimeout; }
-void Screen::SetSleepTimeout(int timeout) { State().sleepTimeout = timeout; }
+int Screen::sleepTimeout() {
+    return State().sleepTimeout;
+}
+void Screen::SetSleepTimeout(int timeout) {
+    State().sleepTimeout = timeout;
+}
 
-void detail::ResetScreen() { State() = ScreenState{}; }
+void detail::ResetScreen() {
+    State() = ScreenState{};
+}
 
 }  // namespace engine

@@ -11,7 +11,7 @@ struct SleepTimeout {
 // The screen the game draws to: the window, the headless frame size, or a simulated device's
 // screen. Injectable so tests and the headless player fix the size.
 class Screen {
-public:
+  public:
     static int width();
     static int height();
     static float dpi();

@@ -11,7 +11,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     static float deltaTime();
     static float unscaledDeltaTime();
     static float time();
@@ -58,7 +58,9 @@ struct TimeState {
 
 TimeState& MutableTime();
 // Scaled time of the frame itself (not fixedTime, even inside a fixed step).
-inline double FrameTime() { return MutableTime().time; }
+inline double FrameTime() {
+    return MutableTime().time;
+}
 void ResetTime(double startupRealtime);
 
 }  // namespace detail

@@ -8,10 +8,10 @@ namespace engine {
 // takes it off the per-frame lists; its stepped tasks keep running (only deactivating the node or
 // destroying the component stops them).
 class Behaviour : public Component {
-public:
+  public:
     void SetEnabled(bool enabled) { SetEnabledFlag(enabled); }
 
-protected:
+  protected:
     Behaviour() = default;
 };
 

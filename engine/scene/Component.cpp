@@ -17,13 +17,21 @@ const std::string& EmptyString() {
 
 Component::Component() = default;
 
-// Tasks are stopped by destruction before this runs; a component deleted some other way (a
-// prototype component never added to a node) may still own none.
-Component::~Component() = default;
+// Destruction stops tasks before this runs; a component freed another way (a Transform replaced by
+// a RectTransform) must not leave tasks pointing at it.
+Component::~Component() {
+    if (firstTask_ != nullptr) {
+        detail::TaskScheduler::Instance().StopAll(this);
+    }
+}
 
-Transform* Component::transform() const { return node_ != nullptr ? node_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return node_ != nullptr ? node_->transform() : nullptr;
+}
 
-const std::string& Component::name() const { return node_ != nullptr ? node_->name() : EmptyString(); }
+const std::string& Component::name() const {
+    return node_ != nullptr ? node_->name() : EmptyString();
+}
 
 void Component::SetName(std::string name) {
     if (node_ != nullptr) {
@@ -31,13 +39,23 @@ void Component::SetName(std::string name) {
     }
 }
 
-const std::string& Component::tag() const { return node_ != nullptr ? node_->tag() : EmptyString(); }
+const std::string& Component::tag() const {
+    return node_ != nullptr ? node_->tag() : EmptyString();
+}
 
-bool Component::CompareTag(std::string_view tag) const { return node_ != nullptr && node_->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const {
+    return node_ != nullptr && node_->CompareTag(tag);
+}
 
-void Component::FixedUpdate() { detail::Lifecycle::MarkHookUnused(this, UpdatePhase::FixedUpdate); }
-void Component::Update() { detail::Lifecycle::MarkHookUnused(this, UpdatePhase::Update); }
-void Component::LateUpdate() { detail::Lifecycle::MarkHookUnused(this, UpdatePhase::LateUpdate); }
+void Component::FixedUpdate() {
+    detail::Lifecycle::MarkHookUnused(this, UpdatePhase::FixedUpdate);
+}
+void Component::Update() {
+    detail::Lifecycle::MarkHookUnused(this, UpdatePhase::Update);
+}
+void Component::LateUpdate() {
+    detail::Lifecycle::MarkHookUnused(this, UpdatePhase::LateUpdate);
+}
 
 void Component::SetEnabledFlag(bool enabled) {
     if (enabled_ == enabled) {
@@ -49,7 +67,9 @@ void Component::SetEnabledFlag(bool enabled) {
     }
 }
 
-void Component::DestroyNow() { detail::Lifecycle::DestroyComponent(this); }
+void Component::DestroyNow() {
+    detail::Lifecycle::DestroyComponent(this);
+}
 
 TaskHandle Component::StartTask(Task task, std::string name) {
     if (!task) {
@@ -63,12 +83,20 @@ TaskHandle Component::StartTask(Task task, std::string name) {
     return detail::TaskScheduler::Instance().Start(task.Release(), this, std::move(name));
 }
 
-bool Component::StopTask(TaskHandle handle) { return detail::TaskScheduler::Instance().Stop(this, handle); }
+bool Component::StopTask(TaskHandle handle) {
+    return detail::TaskScheduler::Instance().Stop(this, handle);
+}
 
-int Component::StopTask(std::string_view name) { return detail::TaskScheduler::Instance().StopNamed(this, name); }
+int Component::StopTask(std::string_view name) {
+    return detail::TaskScheduler::Instance().StopNamed(this, name);
+}
 
-void Component::StopAllTasks() { detail::TaskScheduler::Instance().StopAll(this); }
+void Component::StopAllTasks() {
+    detail::TaskScheduler::Instance().StopAll(this);
+}
 
-int Component::runningTaskCount() const { return detail::TaskScheduler::CountOwned(this); }
+int Component::runningTaskCount() const {
+    return detail::TaskScheduler::CountOwned(this);
+}
 
 }  // namespace engine

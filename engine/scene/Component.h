@@ -21,10 +21,12 @@ class TaskScheduler;
 
 // Put first in the body of every concrete component: gives the type its stable name, the one that
 // templates, scenes, reflection and the Lua classes use.
-#define ENGINE_COMPONENT(Type)                                         \
-public:                                                                \
-    static constexpr std::string_view kTypeName = #Type;               \
-    std::string_view TypeName() const override { return kTypeName; }
+#define ENGINE_COMPONENT(Type)                           \
+  public:                                                \
+    static constexpr std::string_view kTypeName = #Type; \
+    std::string_view TypeName() const override {         \
+        return kTypeName;                                \
+    }
 
 enum class UpdatePhase : std::uint8_t { FixedUpdate = 0, Update = 1, LateUpdate = 2 };
 inline constexpr int kUpdatePhaseCount = 3;
@@ -46,7 +48,7 @@ inline constexpr int kUpdatePhaseCount = 3;
 //
 // Exceptions escaping a hook are logged with the node and type, and the frame goes on.
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     virtual std::string_view TypeName() const = 0;
@@ -99,13 +101,13 @@ public:
     // Return true when handled.
     virtual bool ReceiveMessage(std::string_view /*method*/, std::string_view /*argument*/) { return false; }
 
-protected:
+  protected:
     Component();
     // For Behaviour: changes the enabled flag and runs OnEnable/OnDisable as it takes effect.
     void SetEnabledFlag(bool enabled);
     void DestroyNow() override;
 
-private:
+  private:
     friend class Node;
     friend class Transform;
     friend class detail::Lifecycle;

@@ -36,7 +36,9 @@ LifecycleState& State() {
     return state;
 }
 
-constexpr std::uint8_t Bit(UpdatePhase phase) { return static_cast<std::uint8_t>(1u << static_cast<int>(phase)); }
+constexpr std::uint8_t Bit(UpdatePhase phase) {
+    return static_cast<std::uint8_t>(1u << static_cast<int>(phase));
+}
 
 constexpr std::string_view PhaseName(UpdatePhase phase) {
     switch (phase) {
@@ -187,8 +189,8 @@ void Lifecycle::Sync(Component* component) {
             return;
         }
     }
-    const bool wanted = node->activeInHierarchy() && component->enabled_ && component->awake_ &&
-                        !component->IsDestroyed();
+    const bool wanted =
+        node->activeInHierarchy() && component->enabled_ && component->awake_ && !component->IsDestroyed();
     if (wanted && !component->enabledState_) {
         component->enabledState_ = true;
         if (!CallHook(component, "OnEnable", [component] { component->OnEnable(); })) {
@@ -297,8 +299,8 @@ void Lifecycle::DestroyComponent(Component* component) {
         return;
     }
     if (component->isTransform_) {
-        Log::Error(Concat("Can't destroy the Transform of '", component->name(),
-                          "'; destroy the node instead."));
+        Log::Error(
+            Concat("Can't destroy the Transform of '", component->name(), "'; destroy the node instead."));
         return;
     }
     RunDestroyHooks(component);
@@ -421,11 +423,13 @@ void Lifecycle::RunPhase(UpdatePhase phase) {
 }
 
 void Lifecycle::BroadcastFocus(bool focused) {
-    Broadcast("OnApplicationFocus", [focused](Component* component) { component->OnApplicationFocus(focused); });
+    Broadcast("OnApplicationFocus",
+              [focused](Component* component) { component->OnApplicationFocus(focused); });
 }
 
 void Lifecycle::BroadcastPause(bool paused) {
-    Broadcast("OnApplicationPause", [paused](Component* component) { component->OnApplicationPause(paused); });
+    Broadcast("OnApplicationPause",
+              [paused](Component* component) { component->OnApplicationPause(paused); });
 }
 
 std::size_t Lifecycle::PhaseListSize(UpdatePhase phase) {
@@ -433,7 +437,9 @@ std::size_t Lifecycle::PhaseListSize(UpdatePhase phase) {
     return list.items.size() - list.holes;
 }
 
-std::size_t Lifecycle::StartQueueSize() { return State().startQueue.size(); }
+std::size_t Lifecycle::StartQueueSize() {
+    return State().startQueue.size();
+}
 
 void Lifecycle::Clear() {
     for (auto& list : State().phases) {
@@ -444,9 +450,13 @@ void Lifecycle::Clear() {
     State().destroyQueue.clear();
 }
 
-void Lifecycle::SetActiveInHierarchy(Node* node, bool active) { node->activeInHierarchy_ = active; }
+void Lifecycle::SetActiveInHierarchy(Node* node, bool active) {
+    node->activeInHierarchy_ = active;
+}
 
-const std::vector<Transform*>& Lifecycle::Children(const Transform* transform) { return transform->children_; }
+const std::vector<Transform*>& Lifecycle::Children(const Transform* transform) {
+    return transform->children_;
+}
 
 void Lifecycle::RemoveComponent(Node* node, Component* component) {
     auto& components = node->components_;
@@ -464,8 +474,12 @@ void Lifecycle::DetachToRoot(Transform* transform) {
     transform->LinkTo(nullptr);
 }
 
-void Lifecycle::UnlinkNode(Node* node) { node->transform_->Unlink(); }
+void Lifecycle::UnlinkNode(Node* node) {
+    node->transform_->Unlink();
+}
 
-void Lifecycle::FreeNode(Node* node) { delete node; }
+void Lifecycle::FreeNode(Node* node) {
+    delete node;
+}
 
 }  // namespace engine::detail

@@ -21,7 +21,7 @@ namespace engine::detail {
 // the order they started. Removal leaves a hole; holes are squeezed out before a walk once they make
 // up a quarter of the list, so a walk never allocates and never visits the tree.
 class Lifecycle {
-public:
+  public:
     // Brings a component's hook state in line with its node (Awake, OnEnable, OnDisable as needed).
     // Idempotent, so re-entrant calls from inside hooks are harmless.
     static void Sync(Component* component);
@@ -57,7 +57,7 @@ public:
     static void UnlinkNode(Node* node);
     static void FreeNode(Node* node);
 
-private:
+  private:
     static void Register(Component* component);
     static void Unregister(Component* component);
     static void AddToPhases(Component* component);

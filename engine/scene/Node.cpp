@@ -69,7 +69,9 @@ Node::~Node() {
     }
 }
 
-Node* Node::Create(std::string name) { return Create(std::move(name), detail::SceneRegistry::Get().CreationTarget()); }
+Node* Node::Create(std::string name) {
+    return Create(std::move(name), detail::SceneRegistry::Get().CreationTarget());
+}
 
 Node* Node::Create(std::string name, Scene* scene) {
     if (scene == nullptr || scene->IsDestroyed()) {
@@ -79,7 +81,9 @@ Node* Node::Create(std::string name, Scene* scene) {
     return new Node(std::move(name), scene);
 }
 
-Node* Node::CreateDetached(std::string name) { return Create(std::move(name), detail::SceneRegistry::Get().Detached()); }
+Node* Node::CreateDetached(std::string name) {
+    return Create(std::move(name), detail::SceneRegistry::Get().Detached());
+}
 
 void Node::SetActive(bool active) {
     if (activeSelf_ == active) {
@@ -94,11 +98,13 @@ Component* Node::AddComponent(std::unique_ptr<Component> component) {
         return nullptr;
     }
     if (IsDestroyed()) {
-        Log::Error(Concat("Can't add ", component->TypeName(), " to '", name(), "': the node is being destroyed."));
+        Log::Error(
+            Concat("Can't add ", component->TypeName(), " to '", name(), "': the node is being destroyed."));
         return nullptr;
     }
     if (component->node_ != nullptr) {
-        Log::Error(Concat("Can't add ", component->TypeName(), " to '", name(), "': it already belongs to a node."));
+        Log::Error(
+            Concat("Can't add ", component->TypeName(), " to '", name(), "': it already belongs to a node."));
         return nullptr;
     }
     if (auto* transform = dynamic_cast<Transform*>(component.get())) {
@@ -119,7 +125,9 @@ Transform* Node::ReplaceTransform(std::unique_ptr<Transform> transform) {
     }
     Transform* previous = transform_;
     // Only a plain Transform is ever replaced (by a RectTransform); anything else keeps the current one.
-    if (typeid(*previous) != typeid(Transform) || typeid(*transform) == typeid(Transform)) {
+    const Transform& current = *previous;
+    const Transform& incoming = *transform;
+    if (typeid(current) != typeid(Transform) || typeid(incoming) == typeid(Transform)) {
         return previous;
     }
     transform->node_ = this;
@@ -132,7 +140,9 @@ Transform* Node::ReplaceTransform(std::unique_ptr<Transform> transform) {
     return transform_;
 }
 
-void Node::DestroyNow() { detail::Lifecycle::DestroyNode(this); }
+void Node::DestroyNow() {
+    detail::Lifecycle::DestroyNode(this);
+}
 
 Component* Node::FindInChildren(Match match, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) {

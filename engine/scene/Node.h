@@ -28,7 +28,7 @@ class SceneRegistry;
 // Nodes are created by the engine and destroyed only through Object::Destroy/DestroyImmediate (or
 // with their scene); hold a WeakRef<Node> wherever a node may go away.
 class Node final : public Object {
-public:
+  public:
     // A new root node, active, in the active scene.
     static Node* Create(std::string name = "New Node");
     static Node* Create(std::string name, Scene* scene);
@@ -91,7 +91,7 @@ public:
     using Object::Destroy;
     using Object::DestroyImmediate;
 
-private:
+  private:
     friend class Transform;
     friend class Component;
     friend class Scene;

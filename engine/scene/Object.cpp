@@ -48,7 +48,9 @@ Object::Object(std::string name) : instanceId_(detail::g_nextInstanceId++), name
     detail::AcquireSlot(this, slot_, generation_);
 }
 
-Object::~Object() { ReleaseHandle(); }
+Object::~Object() {
+    ReleaseHandle();
+}
 
 void Object::ReleaseHandle() {
     if (slot_ != 0) {

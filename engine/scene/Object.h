@@ -32,7 +32,7 @@ inline Object* LookupObject(std::uint32_t index, std::uint32_t generation) {
 // assets. Ownership is a tree (scene -> nodes -> components; registry -> assets); every other holder
 // keeps a WeakRef, which reads as empty once the object is gone.
 class Object {
-public:
+  public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
@@ -54,7 +54,7 @@ public:
     // Destroys at once: hooks run inside this call. Safe while the engine walks the tree.
     static void DestroyImmediate(Object* object);
 
-protected:
+  protected:
     explicit Object(std::string name = {});
 
     // Tears the object down. Nodes, components and scenes override this. The default marks the
@@ -66,7 +66,7 @@ protected:
     // Weak references read as empty from here on.
     void ReleaseHandle();
 
-private:
+  private:
     template <typename T>
     friend class WeakRef;
 

@@ -34,7 +34,9 @@ void RectTransform::RectChanged() {
     }
 }
 
-void RectTransform::OnLocalPositionSet() { anchoredPosition_ = glm::vec2(localPosition()) - AnchorReference(); }
+void RectTransform::OnLocalPositionSet() {
+    anchoredPosition_ = glm::vec2(localPosition()) - AnchorReference();
+}
 
 void RectTransform::OnParentChanged(bool worldPositionStays) {
     // Keeping world placement already rewrote the anchored position from the new local position;
@@ -79,9 +81,13 @@ void RectTransform::SetAnchoredPosition(const glm::vec2& value) {
     PlaceFromAnchors();
 }
 
-glm::vec2 RectTransform::offsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
+glm::vec2 RectTransform::offsetMin() const {
+    return anchoredPosition_ - sizeDelta_ * pivot_;
+}
 
-glm::vec2 RectTransform::offsetMax() const { return anchoredPosition_ + sizeDelta_ * (glm::vec2(1.0f) - pivot_); }
+glm::vec2 RectTransform::offsetMax() const {
+    return anchoredPosition_ + sizeDelta_ * (glm::vec2(1.0f) - pivot_);
+}
 
 void RectTransform::SetOffsetMin(const glm::vec2& value) {
     const glm::vec2 change = value - offsetMin();

@@ -53,12 +53,12 @@ class RectTransform final : public Transform {
     void GetLocalCorners(glm::vec3 corners[4]) const;
     void GetWorldCorners(glm::vec3 corners[4]) const;
 
-protected:
+  protected:
     void OnLocalPositionSet() override;
     void OnParentChanged(bool worldPositionStays) override;
     void TakeOver(Transform& previous) override;
 
-private:
+  private:
     Rect ParentRect() const;
     glm::vec2 AnchorReference() const;
     // Puts the local position where the anchors say.

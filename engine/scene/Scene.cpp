@@ -16,8 +16,12 @@ Scene::Scene(std::string path, Kind kind) : Object(LastSegment(path)), path_(std
 
 Scene::~Scene() = default;
 
-Node* Scene::CreateNode(std::string name) { return Node::Create(std::move(name), this); }
+Node* Scene::CreateNode(std::string name) {
+    return Node::Create(std::move(name), this);
+}
 
-void Scene::DestroyNow() { detail::SceneRegistry::Get().Unload(this); }
+void Scene::DestroyNow() {
+    detail::SceneRegistry::Get().Unload(this);
+}
 
 }  // namespace engine

@@ -18,7 +18,7 @@ class Lifecycle;
 // scenes exist besides the listed ones: the one holding nodes marked DontDestroyOnLoad (loaded, so
 // its nodes live) and the one holding detached nodes (never loaded, so their hooks never run).
 class Scene final : public Object {
-public:
+  public:
     enum class Kind { Regular, DontDestroyOnLoad, Detached };
 
     ~Scene() override;
@@ -33,7 +33,7 @@ public:
 
     Node* CreateNode(std::string name);
 
-private:
+  private:
     friend class Node;
     friend class Transform;
     friend class detail::SceneRegistry;

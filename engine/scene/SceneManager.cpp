@@ -259,7 +259,9 @@ void SceneRegistry::MoveToScene(Node* node, Scene* scene) {
     Lifecycle::RefreshActivation(node);
 }
 
-void SceneRegistry::Queue(std::function<void()> request) { requests_.push_back(std::move(request)); }
+void SceneRegistry::Queue(std::function<void()> request) {
+    requests_.push_back(std::move(request));
+}
 
 void SceneRegistry::ProcessRequests() {
     // Requests made by the hooks these run are honoured in the same pass, within a bound.
@@ -312,9 +314,15 @@ void SceneRegistry::TearDown() {
 
 using detail::SceneRegistry;
 
-Scene* SceneManager::GetActiveScene() { return SceneRegistry::Get().Active(); }
-bool SceneManager::SetActiveScene(Scene* scene) { return SceneRegistry::Get().SetActive(scene); }
-Scene* SceneManager::CreateScene(std::string name) { return SceneRegistry::Get().Create(std::move(name)); }
+Scene* SceneManager::GetActiveScene() {
+    return SceneRegistry::Get().Active();
+}
+bool SceneManager::SetActiveScene(Scene* scene) {
+    return SceneRegistry::Get().SetActive(scene);
+}
+Scene* SceneManager::CreateScene(std::string name) {
+    return SceneRegistry::Get().Create(std::move(name));
+}
 
 int SceneManager::sceneCount() {
     SceneRegistry::Get().Active();
@@ -324,7 +332,8 @@ int SceneManager::sceneCount() {
 Scene* SceneManager::GetSceneAt(int index) {
     SceneRegistry::Get().Active();
     const auto& listed = SceneRegistry::Get().Listed();
-    return index >= 0 && index < static_cast<int>(listed.size()) ? listed[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(listed.size()) ? listed[static_cast<std::size_t>(index)]
+                                                                 : nullptr;
 }
 
 Scene* SceneManager::GetSceneByName(std::string_view nameOrPath) {
@@ -337,14 +346,17 @@ Scene* SceneManager::GetSceneByName(std::string_view nameOrPath) {
     return nullptr;
 }
 
-void SceneManager::SetSceneProvider(SceneProvider provider) { SceneRegistry::Get().provider = std::move(provider); }
+void SceneManager::SetSceneProvider(SceneProvider provider) {
+    SceneRegistry::Get().provider = std::move(provider);
+}
 
 void SceneManager::LoadScene(std::string path, LoadSceneMode mode) {
     if (!Runtime::inFrame()) {
         SceneRegistry::Get().Load(path, mode, nullptr);
         return;
     }
-    SceneRegistry::Get().Queue([path = std::move(path), mode] { SceneRegistry::Get().Load(path, mode, nullptr); });
+    SceneRegistry::Get().Queue(
+        [path = std::move(path), mode] { SceneRegistry::Get().Load(path, mode, nullptr); });
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string path, LoadSceneMode mode) {
@@ -376,7 +388,9 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
     return operation;
 }
 
-void SceneManager::MoveNodeToScene(Node* node, Scene* scene) { SceneRegistry::Get().MoveToScene(node, scene); }
+void SceneManager::MoveNodeToScene(Node* node, Scene* scene) {
+    SceneRegistry::Get().MoveToScene(node, scene);
+}
 
 int SceneManager::AddSceneLoadedListener(std::function<void(Scene*, LoadSceneMode)> listener) {
     auto& registry = SceneRegistry::Get();
@@ -398,11 +412,16 @@ int SceneManager::AddActiveSceneChangedListener(std::function<void(Scene*, Scene
 
 void SceneManager::RemoveListener(int id) {
     auto& listeners = SceneRegistry::Get().listeners;
-    listeners.erase(std::remove_if(listeners.begin(), listeners.end(), [id](const auto& l) { return l.id == id; }),
-                    listeners.end());
+    listeners.erase(
+        std::remove_if(listeners.begin(), listeners.end(), [id](const auto& l) { return l.id == id; }),
+        listeners.end());
 }
 
-Scene* SceneManager::DontDestroyOnLoadScene() { return SceneRegistry::Get().DontDestroy(); }
-Scene* SceneManager::DetachedScene() { return SceneRegistry::Get().Detached(); }
+Scene* SceneManager::DontDestroyOnLoadScene() {
+    return SceneRegistry::Get().DontDestroy();
+}
+Scene* SceneManager::DetachedScene() {
+    return SceneRegistry::Get().Detached();
+}
 
 }  // namespace engine

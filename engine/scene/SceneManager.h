@@ -28,7 +28,7 @@ using SceneProvider = std::function<bool(Scene& scene)>;
 // load unloads every listed scene (nodes marked DontDestroyOnLoad survive) after the new scene was
 // built successfully; if the provider fails nothing is unloaded.
 class SceneManager {
-public:
+  public:
     // Never null: an empty "Untitled" scene exists from start-up and after Runtime::Reset.
     static Scene* GetActiveScene();
     static bool SetActiveScene(Scene* scene);

@@ -12,7 +12,7 @@ namespace engine::detail {
 
 // The SceneManager's state. Internal to the engine.
 class SceneRegistry {
-public:
+  public:
     static SceneRegistry& Get();
 
     Scene* Active();
@@ -48,7 +48,7 @@ public:
     // Destroys every scene and node (hooks run) and starts over with an empty "Untitled" scene.
     void TearDown();
 
-private:
+  private:
     SceneRegistry() = default;
     void EnsureDefault();
     void DestroyScene(Scene* scene);

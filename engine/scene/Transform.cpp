@@ -14,7 +14,9 @@ namespace engine {
 
 namespace {
 
-std::vector<Node*>& RootsOf(Node* node) { return detail::SceneRegistry::RootsOf(node->scene()); }
+std::vector<Node*>& RootsOf(Node* node) {
+    return detail::SceneRegistry::RootsOf(node->scene());
+}
 
 template <typename T>
 int IndexOf(const std::vector<T*>& items, const T* item) {
@@ -34,7 +36,9 @@ void MoveTo(std::vector<T*>& items, T* item, int index) {
     items.insert(items.begin() + index, item);
 }
 
-float SafeDivide(float value, float by) { return std::fabs(by) > 1e-12f ? value / by : value; }
+float SafeDivide(float value, float by) {
+    return std::fabs(by) > 1e-12f ? value / by : value;
+}
 
 }  // namespace
 
@@ -120,7 +124,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     }
     if (parent != nullptr && parent->node()->IsDestroyed()) {
-        Log::Error(Concat("Can't make '", name(), "' a child of '", parent->name(), "': it is being destroyed."));
+        Log::Error(
+            Concat("Can't make '", name(), "' a child of '", parent->name(), "': it is being destroyed."));
         return;
     }
     glm::vec3 worldPosition{0.0f};
@@ -145,7 +150,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     detail::Lifecycle::RefreshActivation(node());
 }
 
-void Transform::ApplyWorldPlacement(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
+void Transform::ApplyWorldPlacement(const glm::vec3& position, const glm::quat& rotation,
+                                    const glm::vec3& scale) {
     if (parent_ == nullptr) {
         localPosition_ = position;
         localRotation_ = rotation;
@@ -228,7 +234,8 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::SetAsLastSibling() {
-    SetSiblingIndex(parent_ != nullptr ? parent_->childCount() - 1 : static_cast<int>(RootsOf(node()).size()) - 1);
+    SetSiblingIndex(parent_ != nullptr ? parent_->childCount() - 1
+                                       : static_cast<int>(RootsOf(node()).size()) - 1);
 }
 
 void Transform::SetLocalPosition(const glm::vec3& position) {
@@ -238,7 +245,10 @@ void Transform::SetLocalPosition(const glm::vec3& position) {
 }
 
 void Transform::SetLocalRotation(const glm::quat& rotation) {
-    localRotation_ = glm::normalize(rotation);
+    // Renormalising an already unit quaternion moves it by an ulp or two, which would make a
+    // saved rotation drift on every load; only a visibly denormal one is corrected.
+    const float lengthSquared = glm::dot(rotation, rotation);
+    localRotation_ = std::abs(lengthSquared - 1.0f) > 1e-6f ? glm::normalize(rotation) : rotation;
     MarkDirty();
 }
 
@@ -247,8 +257,12 @@ void Transform::SetLocalScale(const glm::vec3& scale) {
     MarkDirty();
 }
 
-glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::localEulerAngles() const {
+    return QuatToEuler(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(EulerToQuat(degrees));
+}
 
 glm::vec3 Transform::position() const {
     UpdateWorld();
@@ -273,8 +287,12 @@ void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::qua
     SetRotation(rotation);
 }
 
-glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::eulerAngles() const {
+    return QuatToEuler(rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(EulerToQuat(degrees));
+}
 
 glm::vec3 Transform::lossyScale() const {
     // The world matrix with the world rotation taken out; its diagonal is the scale when there is no
@@ -288,7 +306,9 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     return localToWorld_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& point) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(point, 1.0f));
@@ -298,7 +318,9 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& point) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(point, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(const glm::vec3& direction) const { return rotation() * direction; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& direction) const {
+    return rotation() * direction;
+}
 
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& direction) const {
     return glm::inverse(rotation()) * direction;
@@ -312,11 +334,19 @@ glm::vec3 Transform::InverseTransformVector(const glm::vec3& vector) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(vector, 0.0f));
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0.0f, 1.0f, 0.0f); }
+glm::vec3 Transform::forward() const {
+    return rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+}
+glm::vec3 Transform::right() const {
+    return rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+}
+glm::vec3 Transform::up() const {
+    return rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+}
 
-void Transform::SetForward(const glm::vec3& direction) { SetRotation(LookRotation(direction)); }
+void Transform::SetForward(const glm::vec3& direction) {
+    SetRotation(LookRotation(direction));
+}
 
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     const glm::vec3 direction = target - position();

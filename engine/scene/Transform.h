@@ -91,7 +91,7 @@ class Transform : public Component {
     bool hasChanged() const { return hasChanged_; }
     void SetHasChanged(bool changed) { hasChanged_ = changed; }
 
-protected:
+  protected:
     // Placement changed by a setter; RectTransform keeps its anchored position in step.
     virtual void OnLocalPositionSet() {}
     // The parent changed (after the new local values are in place).
@@ -107,7 +107,7 @@ protected:
 
     const std::vector<Transform*>& children() const { return children_; }
 
-private:
+  private:
     friend class Node;
     friend class Scene;
     friend class detail::Lifecycle;

@@ -14,7 +14,7 @@ namespace engine {
 // same object (stale references to the same destroyed object stay equal to each other).
 template <typename T>
 class WeakRef {
-public:
+  public:
     WeakRef() = default;
     WeakRef(std::nullptr_t) {}  // NOLINT: implicit on purpose, like a pointer
     WeakRef(const T* object) {  // NOLINT
@@ -50,7 +50,7 @@ public:
 
     std::size_t Hash() const { return (static_cast<std::size_t>(index_) << 32) ^ generation_; }
 
-private:
+  private:
     template <typename U>
     friend class WeakRef;
 

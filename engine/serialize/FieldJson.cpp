@@ -20,12 +20,13 @@ bool Expect(JsonFieldError& error, const FieldType& type, const Json& json) {
     return Fail(error, Concat("expects ", type.Describe(), ", got ", JsonKindName(json)));
 }
 
-bool ReadFloats(const Json& json, std::size_t minCount, std::size_t maxCount, float* out, const FieldType& type,
-                JsonFieldError& error) {
+bool ReadFloats(const Json& json, std::size_t minCount, std::size_t maxCount, float* out,
+                const FieldType& type, JsonFieldError& error) {
     if (!json.is_array() || json.size() < minCount || json.size() > maxCount) {
         std::string count = minCount == maxCount ? Concat(minCount) : Concat(minCount, " or ", maxCount);
-        return Fail(error, Concat("expects ", type.Describe(), " as an array of ", count, " numbers, got ",
-                                  json.is_array() ? Concat("an array of ", json.size()) : JsonKindName(json)));
+        return Fail(error,
+                    Concat("expects ", type.Describe(), " as an array of ", count, " numbers, got ",
+                           json.is_array() ? Concat("an array of ", json.size()) : JsonKindName(json)));
     }
     for (std::size_t i = 0; i < json.size(); ++i) {
         const Json& item = json[i];
@@ -75,7 +76,8 @@ bool ReadReference(const Json& json, const FieldType& type, JsonReferenceReader*
         return true;
     }
     if (!json.is_object() || json.size() != 1 || !json.contains("ref") || !json["ref"].is_number_integer()) {
-        return Fail(error, Concat("expects ", type.Describe(), " as null or {\"ref\": <id>}, got ", JsonKindName(json)));
+        return Fail(error, Concat("expects ", type.Describe(), " as null or {\"ref\": <id>}, got ",
+                                  JsonKindName(json)));
     }
     if (!refs) {
         return Fail(error, "references cannot be resolved here");
@@ -89,7 +91,8 @@ bool ReadReference(const Json& json, const FieldType& type, JsonReferenceReader*
     return true;
 }
 
-bool ReadList(const Json& json, const FieldType& type, JsonReferenceReader* refs, Value& out, JsonFieldError& error) {
+bool ReadList(const Json& json, const FieldType& type, JsonReferenceReader* refs, Value& out,
+              JsonFieldError& error) {
     if (!json.is_array()) {
         return Expect(error, type, json);
     }
@@ -163,15 +166,23 @@ Json FloatArray(const float* values) {
 
 const char* JsonKindName(const Json& json) {
     switch (json.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        default: return "an unsupported value";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -359,7 +370,8 @@ bool FieldsFromJson(const Json& object, const TypeInfo& type, void* instance, Js
         const FieldInfo* field = type.FindField(key);
         if (!field || !field->IsSerialized()) {
             error.path = key;
-            return Fail(error, field ? std::string("is not a saved field") : Concat("unknown field of ", type.Name()));
+            return Fail(error, field ? std::string("is not a saved field")
+                                     : Concat("unknown field of ", type.Name()));
         }
         Value value;
         if (!ValueFromJson(item, field->Type(), refs, value, error)) {

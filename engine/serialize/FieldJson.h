@@ -24,14 +24,14 @@ struct JsonFieldError {
 
 // References are written {"ref": <id>}, ids being local to one file; these map ids to objects.
 class JsonReferenceReader {
-public:
+  public:
     virtual ~JsonReferenceReader() = default;
     // The object with this id fitting the field's target type, or false with the problem.
     virtual bool Resolve(std::int64_t id, const FieldType& type, Object*& out, std::string& problem) = 0;
 };
 
 class JsonReferenceWriter {
-public:
+  public:
     virtual ~JsonReferenceWriter() = default;
     // {"ref": id} for an object inside what is being saved; null for none or one outside.
     virtual Json Write(const Object* object, const FieldType& type) = 0;

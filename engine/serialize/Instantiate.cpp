@@ -16,7 +16,7 @@ namespace {
 // Copies in two passes: first every node and component (so each reference target has its copy),
 // then every saved field with references remapped. The copy stays detached until complete.
 class TreeCopier {
-public:
+  public:
     DetachedNode Copy(const Node& original) {
         DetachedNode root(Node::CreateDetached(original.name()));
         if (!CopyNode(original, *root)) {
@@ -26,7 +26,7 @@ public:
         return root;
     }
 
-private:
+  private:
     struct CopyPair {
         const Object* original;
         Object* copy;
@@ -43,13 +43,15 @@ private:
             const Component& component = *components[i];
             const TypeInfo* type = registry_.Find(component.TypeName());
             if (!type || !type->CanCreate()) {
-                Log::Error(Concat("Can't instantiate '", original.name(), "': component type '", component.TypeName(),
+                Log::Error(Concat("Can't instantiate '", original.name(), "': component type '",
+                                  component.TypeName(),
                                   type ? "' cannot be created" : "' is not registered"));
                 return false;
             }
             // [0] is the transform: a plain one exists already, a RectTransform replaces it.
-            Component* made = i == 0 && type == TypeOf<Transform>() ? copy.transform()
-                                                                    : copy.AddComponent(type->Create<Component>());
+            Component* made = i == 0 && type == TypeOf<Transform>()
+                                  ? copy.transform()
+                                  : copy.AddComponent(type->Create<Component>());
             if (!made) {
                 Log::Error(Concat("Can't instantiate '", original.name(), "': could not add ", type->Name()));
                 return false;
@@ -80,7 +82,8 @@ private:
                 Remap(value);
                 std::string problem;
                 if (!field->Set(static_cast<void*>(pair.copy), value, &problem)) {
-                    Log::Warning(Concat("Instantiate: ", pair.type->Name(), ".", field->Name(), " not copied: ", problem));
+                    Log::Warning(Concat("Instantiate: ", pair.type->Name(), ".", field->Name(),
+                                        " not copied: ", problem));
                 }
             }
         }
@@ -118,7 +121,9 @@ DetachedNode CopyTree(const Node& original) {
 
 }  // namespace
 
-Node* InstantiateDetached(const Node& original) { return CopyTree(original).release(); }
+Node* InstantiateDetached(const Node& original) {
+    return CopyTree(original).release();
+}
 
 Node* Instantiate(const Node& original, Transform* parent, bool worldPositionStays) {
     DetachedNode root = CopyTree(original);

@@ -15,12 +15,14 @@ namespace {
 // Deeper trees than this are refused rather than risking the stack on hostile input.
 constexpr int kMaxDepth = 200;
 
-Object* AsObject(Object* object) { return object; }
+Object* AsObject(Object* object) {
+    return object;
+}
 
 // Builds a tree in two passes: first every node and component (so references may point forward),
 // then every field. The tree stays detached, and any error throws all of it away.
 class TreeReader final : public JsonReferenceReader {
-public:
+  public:
     explicit TreeReader(std::string_view source) : source_(source), registry_(TypeRegistry::Global()) {}
 
     const std::string& error() const { return error_; }
@@ -37,8 +39,9 @@ public:
         }
         const Json& format = doc["format"];
         if (!format.is_number_integer() || format.get<std::int64_t>() != kNodeFormatVersion) {
-            return FieldError("format", Concat(format.dump(), " is not a supported version (this build reads ",
-                                               kNodeFormatVersion, ")"));
+            return FieldError("format",
+                              Concat(format.dump(), " is not a supported version (this build reads ",
+                                     kNodeFormatVersion, ")"));
         }
         return true;
     }
@@ -99,7 +102,7 @@ public:
         return false;
     }
 
-private:
+  private:
     struct Entry {
         Object* object;
         const TypeInfo* type;
@@ -138,14 +141,15 @@ private:
             return FieldError(path + ".id", Concat("expects a positive integer, got ", it->dump()));
         }
         if (!ids_.emplace(it->get<std::int64_t>(), Entry{object, type}).second) {
-            return FieldError(path + ".id", Concat("id ", it->get<std::int64_t>(), " is used twice in this file"));
+            return FieldError(path + ".id",
+                              Concat("id ", it->get<std::int64_t>(), " is used twice in this file"));
         }
         return true;
     }
 
     template <typename T>
-    bool Read(const Json& json, const char* key, const std::string& path, T& out, bool (Json::*is)() const noexcept,
-              const char* expected) {
+    bool Read(const Json& json, const char* key, const std::string& path, T& out,
+              bool (Json::*is)() const noexcept, const char* expected) {
         auto it = json.find(key);
         if (it == json.end()) {
             return true;
@@ -161,8 +165,9 @@ private:
         if (depth > kMaxDepth) {
             return FieldError(path, Concat("nodes are nested deeper than ", kMaxDepth));
         }
-        if (!CheckKeys(json, {"id", "name", "tag", "layer", "active", "transform", "rectTransform", "components",
-                              "children"},
+        if (!CheckKeys(json,
+                       {"id", "name", "tag", "layer", "active", "transform", "rectTransform", "components",
+                        "children"},
                        path)) {
             return false;
         }
@@ -214,7 +219,8 @@ private:
         const bool plain = json.contains("transform");
         const bool rect = json.contains("rectTransform");
         if (plain && rect) {
-            return FieldError(path + ".rectTransform", "a node has either \"transform\" or \"rectTransform\"");
+            return FieldError(path + ".rectTransform",
+                              "a node has either \"transform\" or \"rectTransform\"");
         }
         if (rect) {
             const TypeInfo* type = registry_.Find("RectTransform");
@@ -225,7 +231,8 @@ private:
         const char* key = rect ? "rectTransform" : "transform";
         const TypeInfo* type = registry_.Find(node.transform()->TypeName());
         if (!type) {
-            return FieldError(path + "." + key, Concat("type '", node.transform()->TypeName(), "' is not registered"));
+            return FieldError(path + "." + key,
+                              Concat("type '", node.transform()->TypeName(), "' is not registered"));
         }
         if (plain || rect) {
             pending_.push_back({&json[key], AsObject(node.transform()), type, path + "." + key});
@@ -260,11 +267,13 @@ private:
                                   Concat("unknown component type '", typeName->get<std::string>(), "'"));
             }
             if (type->IsSubclassOf(*TypeOf<Transform>())) {
-                return FieldError(entryPath + ".type", "the transform is given by the node's \"transform\" or "
-                                                       "\"rectTransform\" key");
+                return FieldError(entryPath + ".type",
+                                  "the transform is given by the node's \"transform\" or "
+                                  "\"rectTransform\" key");
             }
             if (!type->CanCreate()) {
-                return FieldError(entryPath + ".type", Concat("component type '", type->Name(), "' is abstract"));
+                return FieldError(entryPath + ".type",
+                                  Concat("component type '", type->Name(), "' is abstract"));
             }
             Component* component = node.AddComponent(type->Create<Component>());
             if (!component) {
@@ -296,7 +305,8 @@ bool Parse(std::string_view text, TreeReader& reader, Json& out) {
         // what() starts with the library's "[json.exception.parse_error.101] " tag.
         std::string_view what = e.what();
         std::size_t tagEnd = what.find("] ");
-        return reader.DocumentError(Concat("bad JSON: ", tagEnd == std::string_view::npos ? what : what.substr(tagEnd + 2)));
+        return reader.DocumentError(
+            Concat("bad JSON: ", tagEnd == std::string_view::npos ? what : what.substr(tagEnd + 2)));
     }
     return true;
 }
@@ -310,7 +320,9 @@ Result Fail(Result result, const TreeReader& reader) {
 
 }  // namespace
 
-void DetachedNodeDeleter::operator()(Node* node) const { Object::DestroyImmediate(node); }
+void DetachedNodeDeleter::operator()(Node* node) const {
+    Object::DestroyImmediate(node);
+}
 
 NodeTreeLoad LoadNodeTree(std::string_view jsonText, std::string_view sourceName) {
     NodeTreeLoad result;

@@ -14,7 +14,7 @@ namespace {
 // Gives every node and component an id in pre-order (a transform is referenced by its node's id),
 // then writes the trees. Ids are assigned first so references may point anywhere in the file.
 class TreeWriter final : public JsonReferenceWriter {
-public:
+  public:
     TreeWriter() : registry_(TypeRegistry::Global()) {}
 
     bool Number(const Node& node) {
@@ -23,8 +23,8 @@ public:
         const auto& components = node.components();
         for (std::size_t i = 1; i < components.size(); ++i) {
             if (!registry_.Find(components[i]->TypeName())) {
-                Log::Error(Concat("Can't save '", node.name(), "': component type '", components[i]->TypeName(),
-                                  "' is not registered"));
+                Log::Error(Concat("Can't save '", node.name(), "': component type '",
+                                  components[i]->TypeName(), "' is not registered"));
                 return false;
             }
             ids_[components[i].get()] = ++lastId_;
@@ -98,7 +98,7 @@ public:
         return ref;
     }
 
-private:
+  private:
     TypeRegistry& registry_;
     std::unordered_map<const Object*, std::int64_t> ids_;
     std::int64_t lastId_ = 0;
@@ -136,6 +136,8 @@ std::string SaveSceneTree(std::string_view sceneName, const std::vector<Node*>& 
     return doc.dump(2);
 }
 
-std::string SaveScene(const Scene& scene) { return SaveSceneTree(scene.name(), scene.roots()); }
+std::string SaveScene(const Scene& scene) {
+    return SaveSceneTree(scene.name(), scene.roots());
+}
 
 }  // namespace engine

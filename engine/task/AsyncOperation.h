@@ -9,7 +9,7 @@ namespace engine {
 // Work that completes over frames (scene loads, bundle loads, fetches). A stepped task can
 // `co_await` it (or a shared_ptr to it). Completion happens on the main thread.
 class AsyncOperation {
-public:
+  public:
     virtual ~AsyncOperation() = default;
 
     bool IsDone() const { return done_; }
@@ -26,7 +26,7 @@ public:
     void Complete();
     void Fail(std::string error);
 
-private:
+  private:
     bool done_ = false;
     float progress_ = 0.0f;
     std::string error_;

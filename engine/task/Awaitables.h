@@ -58,7 +58,7 @@ concept PollableOperation = requires(const T& operation) {
 template <typename T>
 concept PollableOperationPointer = requires(const T& pointer) {
     { pointer->IsDone() } -> std::convertible_to<bool>;
-    { static_cast<bool>(pointer) };
+    {static_cast<bool>(pointer)};
 };
 
 }  // namespace engine

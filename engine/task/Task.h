@@ -44,8 +44,9 @@ using TaskCoroutine = std::coroutine_handle<TaskPromise>;
 enum class TaskWait : std::uint8_t { Frame, Seconds, Realtime, FixedStep, EndOfFrame };
 
 // Scheduler entry points used by the awaiters (TaskScheduler.cpp).
+struct PollHeader;
 void SuspendOnQueue(TaskPromise& promise, TaskWait wait, double seconds) noexcept;
-void SuspendOnPoll(TaskPromise& promise, bool (*poll)(void*), void* context) noexcept;
+void SuspendOnPoll(TaskPromise& promise, PollHeader* poll) noexcept;
 bool SuspendOnChild(TaskPromise& parent, TaskCoroutine child) noexcept;
 void FinishTask(TaskCoroutine coroutine) noexcept;
 void ReportTaskException(TaskPromise& promise, std::exception_ptr error) noexcept;
@@ -55,8 +56,17 @@ TaskPromise* ResolveTask(std::uint32_t slot, std::uint32_t generation) noexcept;
 void* AllocateTaskFrame(std::size_t size);
 void FreeTaskFrame(void* frame, std::size_t size) noexcept;
 
+// Awaiters live in the coroutine frame while it waits; keeping them small keeps frames within two
+// cache lines for the common waits.
+template <TaskWait Wait>
 struct QueueAwaiter {
-    TaskWait wait;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(TaskCoroutine coroutine) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+template <TaskWait Wait>
+struct TimedAwaiter {
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(TaskCoroutine coroutine) const noexcept;
@@ -81,13 +91,18 @@ struct OperationPointerSource {
     bool Ready() const { return !pointer || static_cast<bool>(pointer->IsDone()); }
 };
 
+struct PollHeader {
+    bool (*poll)(PollHeader* self);
+};
+
 template <typename Source>
-struct PollAwaiter {
+struct PollAwaiter : PollHeader {
+    explicit PollAwaiter(Source from) : PollHeader{&Poll}, source(std::move(from)) {}
     Source source;
     bool await_ready() { return source.Ready(); }
-    void await_suspend(TaskCoroutine coroutine) noexcept;
+    void await_suspend(TaskCoroutine coroutine) noexcept { SuspendOnPoll(coroutine.promise(), this); }
     void await_resume() const noexcept {}
-    static bool Poll(void* self) { return static_cast<PollAwaiter*>(self)->source.Ready(); }
+    static bool Poll(PollHeader* self) { return static_cast<PollAwaiter*>(self)->source.Ready(); }
 };
 
 struct ChildAwaiter {
@@ -95,7 +110,8 @@ struct ChildAwaiter {
     TaskPromise* parent = nullptr;
 
     ChildAwaiter(TaskCoroutine coroutine) noexcept : child(coroutine) {}  // NOLINT
-    ChildAwaiter(ChildAwaiter&& other) noexcept : child(std::exchange(other.child, {})), parent(other.parent) {}
+    ChildAwaiter(ChildAwaiter&& other) noexcept
+        : child(std::exchange(other.child, {})), parent(other.parent) {}
     ChildAwaiter& operator=(ChildAwaiter&&) = delete;
     ~ChildAwaiter();
 
@@ -117,24 +133,24 @@ struct TaskPromise {
     TaskPromise* nextInOwner = nullptr;
     TaskPromise* parent = nullptr;  // the task awaiting this one
     TaskPromise* child = nullptr;   // the task this one awaits
-    bool (*poll)(void*) = nullptr;
-    void* pollContext = nullptr;
-    bool* destroyedFlag = nullptr;  // set while a parent starts its child, see SuspendOnChild
-    std::string name;
+    // The awaiter polled each frame (PollHeader*) while polling; while starting a child, the flag
+    // (bool*) that tells SuspendOnChild this frame was destroyed meanwhile.
+    void* waitContext = nullptr;
+    std::unique_ptr<std::string> name;  // most tasks have none; kept off the frame to keep it small
     std::uint32_t slot = 0;
     std::uint32_t generation = 0;
-    bool running = false;        // executing between a resumption and its next suspension
-    bool stopped = false;        // stopped while running: the frame goes at its next suspension
-    bool failed = false;         // ended by an exception
-    bool childCompleted = false; // result of the last `co_await task`
+    bool running = false;         // executing between a resumption and its next suspension
+    bool stopped = false;         // stopped while running: the frame goes at its next suspension
+    bool failed = false;          // ended by an exception
+    bool childCompleted = false;  // result of the last `co_await task`
     bool startingChild = false;
 
     TaskPromise() = default;
     TaskPromise(const TaskPromise&) = delete;
     TaskPromise& operator=(const TaskPromise&) = delete;
     ~TaskPromise() {
-        if (destroyedFlag != nullptr) {
-            *destroyedFlag = true;
+        if (startingChild && waitContext != nullptr) {
+            *static_cast<bool*>(waitContext) = true;
         }
     }
 
@@ -150,45 +166,50 @@ struct TaskPromise {
         ReportTaskException(*this, std::current_exception());
     }
 
-    QueueAwaiter await_transform(NextFrame) const noexcept { return {TaskWait::Frame, 0.0}; }
-    QueueAwaiter await_transform(WaitForSeconds wait) const noexcept { return {TaskWait::Seconds, wait.seconds}; }
-    QueueAwaiter await_transform(WaitForSecondsRealtime wait) const noexcept {
-        return {TaskWait::Realtime, wait.seconds};
+    QueueAwaiter<TaskWait::Frame> await_transform(NextFrame) const noexcept { return {}; }
+    TimedAwaiter<TaskWait::Seconds> await_transform(WaitForSeconds wait) const noexcept {
+        return {wait.seconds};
     }
-    QueueAwaiter await_transform(WaitForFixedUpdate) const noexcept { return {TaskWait::FixedStep, 0.0}; }
-    QueueAwaiter await_transform(WaitForEndOfFrame) const noexcept { return {TaskWait::EndOfFrame, 0.0}; }
+    TimedAwaiter<TaskWait::Realtime> await_transform(WaitForSecondsRealtime wait) const noexcept {
+        return {wait.seconds};
+    }
+    QueueAwaiter<TaskWait::FixedStep> await_transform(WaitForFixedUpdate) const noexcept { return {}; }
+    QueueAwaiter<TaskWait::EndOfFrame> await_transform(WaitForEndOfFrame) const noexcept { return {}; }
     PollAwaiter<ConditionSource> await_transform(WaitUntil wait) const {
-        return {ConditionSource{std::move(wait.condition), true}};
+        return PollAwaiter<ConditionSource>(ConditionSource{std::move(wait.condition), true});
     }
     PollAwaiter<ConditionSource> await_transform(WaitWhile wait) const {
-        return {ConditionSource{std::move(wait.condition), false}};
+        return PollAwaiter<ConditionSource>(ConditionSource{std::move(wait.condition), false});
     }
     template <PollableOperation T>
     PollAwaiter<OperationSource<T>> await_transform(const T& operation) const noexcept {
-        return {OperationSource<T>{&operation}};
+        return PollAwaiter<OperationSource<T>>(OperationSource<T>{&operation});
     }
     template <typename P>
-        requires(PollableOperationPointer<std::decay_t<P>> && !PollableOperation<std::decay_t<P>>)
-    PollAwaiter<OperationPointerSource<std::decay_t<P>>> await_transform(P&& pointer) const {
-        return {OperationPointerSource<std::decay_t<P>>{std::forward<P>(pointer)}};
+    requires(PollableOperationPointer<std::decay_t<P>> && !PollableOperation<std::decay_t<P>>)
+        PollAwaiter<OperationPointerSource<std::decay_t<P>>> await_transform(P&& pointer)
+    const {
+        using Source = OperationPointerSource<std::decay_t<P>>;
+        return PollAwaiter<Source>(Source{std::forward<P>(pointer)});
     }
     ChildAwaiter await_transform(Task&& task) const noexcept;
 };
 
-inline void QueueAwaiter::await_suspend(TaskCoroutine coroutine) const noexcept {
-    SuspendOnQueue(coroutine.promise(), wait, seconds);
+template <TaskWait Wait>
+void QueueAwaiter<Wait>::await_suspend(TaskCoroutine coroutine) const noexcept {
+    SuspendOnQueue(coroutine.promise(), Wait, 0.0);
 }
 
-template <typename Source>
-void PollAwaiter<Source>::await_suspend(TaskCoroutine coroutine) noexcept {
-    SuspendOnPoll(coroutine.promise(), &PollAwaiter::Poll, this);
+template <TaskWait Wait>
+void TimedAwaiter<Wait>::await_suspend(TaskCoroutine coroutine) const noexcept {
+    SuspendOnQueue(coroutine.promise(), Wait, seconds);
 }
 
 }  // namespace detail
 
 // The return type of a stepped task. Move-only; destroying a Task that was never started frees it.
 class [[nodiscard]] Task {
-public:
+  public:
     using promise_type = detail::TaskPromise;
 
     Task() noexcept = default;
@@ -207,7 +228,7 @@ public:
     // For the scheduler: takes the coroutine out of this object.
     detail::TaskCoroutine Release() noexcept { return std::exchange(coroutine_, {}); }
 
-private:
+  private:
     friend struct detail::TaskPromise;
     explicit Task(detail::TaskCoroutine coroutine) noexcept : coroutine_(coroutine) {}
     void Reset() noexcept {
@@ -223,7 +244,7 @@ private:
 // A weak reference to a started task. Empty once the task ended or was stopped. Being awaitable
 // (IsDone), `co_await handle` waits for another running task without owning it.
 class TaskHandle {
-public:
+  public:
     TaskHandle() = default;
     TaskHandle(std::uint32_t slot, std::uint32_t generation) : slot_(slot), generation_(generation) {}
 
@@ -235,16 +256,20 @@ public:
     std::uint32_t slot() const { return slot_; }
     std::uint32_t generation() const { return generation_; }
 
-private:
+  private:
     std::uint32_t slot_ = 0;
     std::uint32_t generation_ = 0;
 };
 
 namespace detail {
 
-inline Task TaskPromise::get_return_object() noexcept { return Task(TaskCoroutine::from_promise(*this)); }
+inline Task TaskPromise::get_return_object() noexcept {
+    return Task(TaskCoroutine::from_promise(*this));
+}
 
-inline ChildAwaiter TaskPromise::await_transform(Task&& task) const noexcept { return ChildAwaiter(task.Release()); }
+inline ChildAwaiter TaskPromise::await_transform(Task&& task) const noexcept {
+    return ChildAwaiter(task.Release());
+}
 
 inline ChildAwaiter::~ChildAwaiter() {
     if (child) {
@@ -258,7 +283,9 @@ inline bool ChildAwaiter::await_suspend(TaskCoroutine coroutine) noexcept {
     return SuspendOnChild(coroutine.promise(), std::exchange(child, {}));
 }
 
-inline bool ChildAwaiter::await_resume() const noexcept { return parent != nullptr && parent->childCompleted; }
+inline bool ChildAwaiter::await_resume() const noexcept {
+    return parent != nullptr && parent->childCompleted;
+}
 
 }  // namespace detail
 }  // namespace engine

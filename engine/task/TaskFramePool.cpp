@@ -22,10 +22,11 @@ struct FreeBlock {
 };
 
 struct ChunkDeleter {
-    void operator()(std::byte* chunk) const { ::operator delete(chunk, std::align_val_t{kGranule}); }
+    void operator()(std::byte* chunk) const { ::operator delete (chunk, std::align_val_t{kGranule}); }
 };
 
 struct FramePool {
+    constexpr FramePool() = default;
     std::array<FreeBlock*, kClasses> free{};
     std::vector<std::unique_ptr<std::byte, ChunkDeleter>> chunks;
     std::byte* cursor = nullptr;
@@ -39,7 +40,7 @@ struct FramePool {
         }
         const std::size_t bytes = (index + 1) * kGranule;
         if (cursor == nullptr || static_cast<std::size_t>(end - cursor) < bytes) {
-            auto* chunk = static_cast<std::byte*>(::operator new(kChunkBytes, std::align_val_t{kGranule}));
+            auto* chunk = static_cast<std::byte*>(::operator new (kChunkBytes, std::align_val_t{kGranule}));
             chunks.emplace_back(chunk);
             cursor = chunk;
             end = chunk + kChunkBytes;
@@ -57,9 +58,9 @@ struct FramePool {
     }
 };
 
+constinit FramePool g_pool;
 FramePool& Pool() {
-    static FramePool pool;
-    return pool;
+    return g_pool;
 }
 
 }  // namespace

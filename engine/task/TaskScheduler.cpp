@@ -15,10 +15,7 @@ namespace {
 constexpr double kTimeSlack = 1e-9;
 }  // namespace
 
-TaskScheduler& TaskScheduler::Instance() {
-    static TaskScheduler scheduler;
-    return scheduler;
-}
+constinit TaskScheduler g_taskScheduler;
 
 TaskPromise* TaskScheduler::Resolve(std::uint32_t slot, std::uint32_t generation) const {
     if (slot == 0 || slot >= slots_.size()) {
@@ -29,6 +26,9 @@ TaskPromise* TaskScheduler::Resolve(std::uint32_t slot, std::uint32_t generation
 }
 
 void TaskScheduler::Register(TaskPromise& task, Component* owner) {
+    if (slots_.empty()) {
+        slots_.emplace_back();
+    }
     std::uint32_t index;
     if (freeSlot_ != 0) {
         index = freeSlot_;
@@ -79,7 +79,9 @@ void TaskScheduler::Release(TaskPromise& task) {
     }
 }
 
-void TaskScheduler::DestroyFrame(TaskPromise& task) { TaskCoroutine::from_promise(task).destroy(); }
+void TaskScheduler::DestroyFrame(TaskPromise& task) {
+    TaskCoroutine::from_promise(task).destroy();
+}
 
 void TaskScheduler::Resume(TaskPromise& task) {
     task.running = true;
@@ -98,10 +100,12 @@ void TaskScheduler::DrainContinuations() {
     }
 }
 
-TaskHandle TaskScheduler::Start(TaskCoroutine coroutine, Component* owner, std::string name) {
+TaskHandle TaskScheduler::Start(TaskCoroutine coroutine, Component* owner, std::string&& name) {
     TaskPromise& task = coroutine.promise();
     Register(task, owner);
-    task.name = std::move(name);
+    if (!name.empty()) {
+        task.name = std::make_unique<std::string>(std::move(name));
+    }
     const TaskHandle handle(task.slot, task.generation);
     Resume(task);
     return handle;
@@ -148,7 +152,7 @@ int TaskScheduler::StopNamed(const Component* owner, std::string_view name) {
     for (;;) {
         TaskPromise* match = nullptr;
         for (TaskPromise* task = owner->firstTask_; task != nullptr; task = task->nextInOwner) {
-            if (task->name == name) {
+            if (task->name != nullptr && *task->name == name) {
                 match = task;
                 break;
             }
@@ -201,14 +205,13 @@ void TaskScheduler::Suspend(TaskPromise& task, TaskWait wait, double seconds) {
     }
 }
 
-void TaskScheduler::SuspendPoll(TaskPromise& task, bool (*poll)(void*), void* context) {
+void TaskScheduler::SuspendPoll(TaskPromise& task, PollHeader* poll) {
     task.running = false;
     if (task.stopped) {
         DestroyFrame(task);
         return;
     }
-    task.poll = poll;
-    task.pollContext = context;
+    task.waitContext = poll;
     polled_.push_back({RefOf(task), 0.0, Time::frameCount()});
 }
 
@@ -225,14 +228,14 @@ bool TaskScheduler::SuspendChild(TaskPromise& parent, TaskCoroutine child) {
     parent.child = &started;
     parent.childCompleted = false;
     bool parentGone = false;
-    parent.destroyedFlag = &parentGone;
+    parent.waitContext = &parentGone;
     parent.startingChild = true;
     started.running = true;
     child.resume();
     if (parentGone) {
         return true;  // the child's first run stopped the parent; its frame is gone
     }
-    parent.destroyedFlag = nullptr;
+    parent.waitContext = nullptr;
     parent.startingChild = false;
     if (parent.child == nullptr) {
         parent.running = true;
@@ -303,7 +306,8 @@ void TaskScheduler::ResumeTimed(std::vector<TimedRef>& queue, Due due) {
         }
         Resume(*task);
     }
-    queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(keep), queue.begin() + static_cast<std::ptrdiff_t>(count));
+    queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(keep),
+                queue.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void TaskScheduler::ResumeFrameTasks() {
@@ -317,7 +321,10 @@ void TaskScheduler::ResumeFrameTasks() {
     ResumeTimed(scaled_, [now](TaskPromise&, const TimedRef& entry) { return entry.until <= now; });
     const double real = Time::realtimeSinceStartupAsDouble() + kTimeSlack;
     ResumeTimed(realtime_, [real](TaskPromise&, const TimedRef& entry) { return entry.until <= real; });
-    ResumeTimed(polled_, [](TaskPromise& task, const TimedRef&) { return task.poll(task.pollContext); });
+    ResumeTimed(polled_, [](TaskPromise& task, const TimedRef&) {
+        auto* poll = static_cast<PollHeader*>(task.waitContext);
+        return poll->poll(poll);
+    });
 }
 
 void TaskScheduler::ResumeEndOfFrame() {
@@ -345,8 +352,8 @@ void TaskScheduler::Clear() {
 }
 
 std::size_t TaskScheduler::QueuedCount() const {
-    return framePending_.size() + frameReady_.size() + fixedPending_.size() + endPending_.size() + scaled_.size() +
-           realtime_.size() + polled_.size();
+    return framePending_.size() + frameReady_.size() + fixedPending_.size() + endPending_.size() +
+           scaled_.size() + realtime_.size() + polled_.size();
 }
 
 // ---- awaiter entry points ----
@@ -355,15 +362,17 @@ void SuspendOnQueue(TaskPromise& promise, TaskWait wait, double seconds) noexcep
     TaskScheduler::Instance().Suspend(promise, wait, seconds);
 }
 
-void SuspendOnPoll(TaskPromise& promise, bool (*poll)(void*), void* context) noexcept {
-    TaskScheduler::Instance().SuspendPoll(promise, poll, context);
+void SuspendOnPoll(TaskPromise& promise, PollHeader* poll) noexcept {
+    TaskScheduler::Instance().SuspendPoll(promise, poll);
 }
 
 bool SuspendOnChild(TaskPromise& parent, TaskCoroutine child) noexcept {
     return TaskScheduler::Instance().SuspendChild(parent, child);
 }
 
-void FinishTask(TaskCoroutine coroutine) noexcept { TaskScheduler::Instance().Finish(coroutine); }
+void FinishTask(TaskCoroutine coroutine) noexcept {
+    TaskScheduler::Instance().Finish(coroutine);
+}
 
 TaskPromise* ResolveTask(std::uint32_t slot, std::uint32_t generation) noexcept {
     return TaskScheduler::Instance().Resolve(slot, generation);
@@ -377,11 +386,12 @@ void ReportTaskException(TaskPromise& promise, std::exception_ptr error) noexcep
         what = exception.what();
     } catch (...) {
     }
+    const std::string name = promise.name != nullptr ? *promise.name : std::string();
     if (const Component* owner = promise.owner) {
-        Log::Error(Concat("Exception in task '", promise.name, "' of ", owner->TypeName(), " on '", owner->name(),
+        Log::Error(Concat("Exception in task '", name, "' of ", owner->TypeName(), " on '", owner->name(),
                           "': ", what));
     } else {
-        Log::Error(Concat("Exception in task '", promise.name, "': ", what));
+        Log::Error(Concat("Exception in task '", name, "': ", what));
     }
 }
 

@@ -13,10 +13,11 @@ namespace engine::detail {
 // Owns the wait queues of every stepped task and resumes them at the frame loop's points. Queue
 // entries are (slot, generation) pairs, so a task stopped while queued simply goes stale there.
 class TaskScheduler {
-public:
+  public:
+    constexpr TaskScheduler() = default;
     static TaskScheduler& Instance();
 
-    TaskHandle Start(TaskCoroutine coroutine, Component* owner, std::string name);
+    TaskHandle Start(TaskCoroutine coroutine, Component* owner, std::string&& name);
     void Stop(TaskPromise* task);
     bool Stop(const Component* owner, TaskHandle handle);
     int StopNamed(const Component* owner, std::string_view name);
@@ -34,12 +35,12 @@ public:
 
     // Awaiter support.
     void Suspend(TaskPromise& task, TaskWait wait, double seconds);
-    void SuspendPoll(TaskPromise& task, bool (*poll)(void*), void* context);
+    void SuspendPoll(TaskPromise& task, PollHeader* poll);
     bool SuspendChild(TaskPromise& parent, TaskCoroutine child);
     void Finish(TaskCoroutine coroutine);
     TaskPromise* Resolve(std::uint32_t slot, std::uint32_t generation) const;
 
-private:
+  private:
     struct Ref {
         std::uint32_t slot;
         std::uint32_t generation;
@@ -65,7 +66,7 @@ private:
     void ResumeTimed(std::vector<TimedRef>& queue, Due due);
     static void DestroyFrame(TaskPromise& task);
 
-    std::vector<Slot> slots_{1};
+    std::vector<Slot> slots_;  // slot 0 is never handed out
     std::uint32_t freeSlot_ = 0;
     std::vector<Ref> framePending_, frameReady_;
     std::vector<Ref> fixedPending_, fixedReady_;
@@ -73,5 +74,11 @@ private:
     std::vector<TimedRef> scaled_, realtime_, polled_;
     std::vector<Ref> continuations_;
 };
+
+// Constant-initialised, so it exists before any other static initialiser could start a task.
+extern TaskScheduler g_taskScheduler;
+inline TaskScheduler& TaskScheduler::Instance() {
+    return g_taskScheduler;
+}
 
 }  // namespace engine::detail

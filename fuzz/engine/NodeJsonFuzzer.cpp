@@ -1,13 +1,17 @@
 // Node templates and scenes arrive from content and bundles. Whatever the bytes, loading must either
-// build a tree or refuse it cleanly; a tree that loads must save and load again to the same text.
+// build a tree or refuse it cleanly; a tree that loads must save, load again and instantiate to the
+// same content. Numbers are compared with a small tolerance: transforms normalise rotations on every
+// assignment, which may move a float by an ulp.
 
 #include "engine/reflect/EngineTypes.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
+#include "engine/serialize/FieldJson.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/NodeJson.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -59,14 +63,46 @@ TV_REFLECT(fuzz::Probe, "Probe", engine::Behaviour) {
 
 namespace {
 
+bool Same(const engine::Json& a, const engine::Json& b) {
+    if (a.is_number() && b.is_number()) {
+        double x = a.get<double>();
+        double y = b.get<double>();
+        return std::fabs(x - y) <= 1e-5 * std::fmax(1.0, std::fmax(std::fabs(x), std::fabs(y)));
+    }
+    if (a.type() != b.type() || a.size() != b.size()) {
+        return false;
+    }
+    if (a.is_array()) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!Same(a[i], b[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (a.is_object()) {
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            if (!b.contains(it.key()) || !Same(it.value(), b[it.key()])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return a == b;
+}
+
+bool Same(const std::string& a, const std::string& b) {
+    return Same(engine::Json::parse(a), engine::Json::parse(b));
+}
+
 void RoundTrip(const engine::Node& root) {
     std::string saved = engine::SaveNodeTree(root);
     engine::NodeTreeLoad again = engine::LoadNodeTree(saved, "saved.json");
-    if (!again || engine::SaveNodeTree(*again.root) != saved) {
+    if (!again || !Same(engine::SaveNodeTree(*again.root), saved)) {
         std::abort();
     }
     engine::Node* copy = engine::InstantiateDetached(*again.root);
-    if (copy == nullptr || engine::SaveNodeTree(*copy) != saved) {
+    if (copy == nullptr || !Same(engine::SaveNodeTree(*copy), saved)) {
         std::abort();
     }
     engine::Object::DestroyImmediate(copy);

@@ -90,7 +90,8 @@ engine::Task GameManager::OnExtractResource() {
         engine::Log::Error(engine::Concat("OnExtractResource: cannot read ", request->url(), ": ", request->error()));
         co_return;
     }
-    DataPackExtractor extractor(request->bytes(), target);
+    // The pack stays in the request while its records are written out: held in memory once.
+    DataPackExtractor extractor(std::span<const uint8_t>(request->bytes()), target);
     while (!extractor.Done()) {
         if (extractor.ExtractNext()) {
             EventDispatcher::DispatchEvent(GameEvent::LOADING_PROGRESS, std::string());

@@ -14,12 +14,15 @@ namespace {
 
 class ByteBufferTest : public nettest::NetFixture {};
 
-Bytes Written(const ByteBuffer& buffer) { return buffer.ToArray(); }
+Bytes Written(const ByteBuffer& buffer) {
+    return buffer.ToArray();
+}
 
 }  // namespace
 
 TEST(ByteBufferSizeTest, FixLengthAndPoolCapacities) {
-    const std::vector<std::pair<int, int>> fix = {{-5, 2}, {0, 2}, {2, 2}, {3, 8}, {8, 8}, {9, 16}, {16, 16}, {17, 32}};
+    const std::vector<std::pair<int, int>> fix = {{-5, 2}, {0, 2},  {2, 2},   {3, 8},
+                                                  {8, 8},  {9, 16}, {16, 16}, {17, 32}};
     for (auto [length, expected] : fix) {
         EXPECT_EQ(ByteBuffer::FixLength(length), expected) << length;
     }
@@ -94,7 +97,8 @@ TEST(ByteBufferGrowthTest, GrowthRule) {
         int need;
         int expected;
     };
-    for (const Case& c : {Case{16, 20, 32}, Case{16, 100, 256}, Case{2, 3, 4}, Case{0, 1, 4}, Case{0, 9, 32}}) {
+    for (const Case& c :
+         {Case{16, 20, 32}, Case{16, 100, 256}, Case{2, 3, 4}, Case{0, 1, 4}, Case{0, 9, 32}}) {
         ByteBuffer buffer(c.capacity);
         Bytes fill(static_cast<size_t>(c.need), 0x5A);
         buffer.WriteBytes(fill);
@@ -112,7 +116,8 @@ TEST(ByteBufferEncodingTest, FieldsAreBigEndian) {
     buffer.WriteBoolean(true);
     buffer.WriteBoolean(false);
     buffer.WriteByte(0x80);
-    EXPECT_EQ(Written(buffer), (Bytes{0, 0, 0, 1, 0xFF, 0xFE, 0xFE, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 1, 0, 0x80}));
+    EXPECT_EQ(Written(buffer),
+              (Bytes{0, 0, 0, 1, 0xFF, 0xFE, 0xFE, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 1, 0, 0x80}));
     EXPECT_EQ(buffer.ReadInt(), 1);
     EXPECT_EQ(buffer.ReadShort(), -2);
     EXPECT_EQ(buffer.ReadChar(), 0xFEFF);

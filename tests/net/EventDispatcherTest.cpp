@@ -23,10 +23,11 @@ class EventDispatcherTest : public nettest::NetFixture {};
 }  // namespace
 
 TEST(SysEventTest, IdsAreNumberedInDeclarationOrderAndTheCounterContinues) {
-    const std::vector<int> ids = {SysEvent::SYS_UDP_RECV_DATA, SysEvent::SYS_TCP_CONNECT,  SysEvent::SYS_TCP_EXCEPTION,
-                                  SysEvent::SYS_TCP_DISCONNECT, SysEvent::SYS_TCP_RECV_DATA, SysEvent::SYS_RESOURCE_LOADED,
-                                  SysEvent::SYS_PREPROCESSING,  SysEvent::SYS_APP_INIT,      SysEvent::SYS_APP_PAUSE,
-                                  SysEvent::SYS_APP_FOCUS,      SysEvent::SYS_SHOW_TIP};
+    const std::vector<int> ids = {
+        SysEvent::SYS_UDP_RECV_DATA,  SysEvent::SYS_TCP_CONNECT,   SysEvent::SYS_TCP_EXCEPTION,
+        SysEvent::SYS_TCP_DISCONNECT, SysEvent::SYS_TCP_RECV_DATA, SysEvent::SYS_RESOURCE_LOADED,
+        SysEvent::SYS_PREPROCESSING,  SysEvent::SYS_APP_INIT,      SysEvent::SYS_APP_PAUSE,
+        SysEvent::SYS_APP_FOCUS,      SysEvent::SYS_SHOW_TIP};
     for (int i = 0; i < static_cast<int>(ids.size()); ++i) {
         EXPECT_EQ(ids[static_cast<size_t>(i)], i);
     }
@@ -37,9 +38,8 @@ TEST(SysEventTest, IdsAreNumberedInDeclarationOrderAndTheCounterContinues) {
 
 TEST_F(EventDispatcherTest, QueuedEventFromAnotherThreadIsHandledAtTheNextUpdateOnly) {
     std::vector<std::string> seen;
-    EventDispatcher::RegisterCommonEvent(kEvent, [&](const EventData& data) {
-        seen.push_back(std::any_cast<std::string>(data));
-    });
+    EventDispatcher::RegisterCommonEvent(
+        kEvent, [&](const EventData& data) { seen.push_back(std::any_cast<std::string>(data)); });
     std::thread producer([] {
         EventDispatcher::DispatchEvent(kEvent, std::string("first"));
         EventDispatcher::DispatchEvent(kEvent, std::string("second"));
@@ -111,7 +111,8 @@ TEST_F(EventDispatcherTest, FailingHandlerIsLoggedAndEndsThatEventsHandlingOnly)
     engine::ScopedLogCapture log;
     int after = 0;
     int nextEvent = 0;
-    EventDispatcher::RegisterCommonEvent(kEvent, [](const EventData&) { throw std::runtime_error("handler broke"); });
+    EventDispatcher::RegisterCommonEvent(kEvent,
+                                         [](const EventData&) { throw std::runtime_error("handler broke"); });
     EventDispatcher::RegisterCommonEvent(kEvent, [&](const EventData&) { ++after; });
     EventDispatcher::RegisterCommonEvent(kEvent + 1, [&](const EventData&) { ++nextEvent; });
     EventDispatcher::DispatchEvent(kEvent);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <initializer_list>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "net/ByteBuffer.h"
 #include "net/EventDispatcher.h"
@@ -62,7 +62,7 @@ void DrainIo();
 // Starts each test with an empty dispatcher and checks that it handed back every pooled
 // buffer it took.
 class NetFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         DrainIo();
         DaxFramework::EventDispatcher::Reset();
@@ -74,7 +74,7 @@ protected:
         EXPECT_EQ(DaxFramework::ByteBuffer::GetPoolStats().inUse, poolInUse_) << "pooled buffers leaked";
     }
 
-private:
+  private:
     int64_t poolInUse_ = 0;
 };
 

@@ -16,18 +16,18 @@
 #include "tests/net/TestServer.h"
 
 using namespace DaxFramework;
-using nettest::PumpUntil;
-using nettest::TestServer;
+using engine::LogLevel;
 using nettest::Bytes;
 using nettest::Frame;
 using nettest::Payload;
-using engine::LogLevel;
+using nettest::PumpUntil;
+using nettest::TestServer;
 
 namespace {
 
 // Payload: the command id as a short, then a text.
 class TextProto : public ProtoBase {
-public:
+  public:
     explicit TextProto(int32_t type, std::string value = {}) : ProtoBase(type), text(std::move(value)) {}
     int32_t getSerializedSize() override { return 2 + 2 + ProtoUtil::GetUTF8Length(text); }
     void readFrom(ByteBuffer& buff) override {
@@ -53,14 +53,13 @@ std::shared_ptr<ProtoBase> Decode(ByteBuffer& buffer) {
     return proto;
 }
 
-
 Bytes TextFrame(int16_t cmd, const std::string& text) {
     TextProto proto(cmd, text);
     return Frame(ProtoUtil::Proto2Bytes(proto));
 }
 
 class NetworkTest : public nettest::NetFixture {
-protected:
+  protected:
     void SetUp() override {
         NetFixture::SetUp();
         network.AddProtoDecoder(Decode);
@@ -85,8 +84,10 @@ TEST_F(NetworkTest, RoutesMessagesByCommandInArrivalOrder) {
     ConnectTo(server);
     std::vector<std::string> first;
     std::vector<std::string> second;
-    network.RegisterCmd(1, [&](const std::shared_ptr<ProtoBase>& p) { first.push_back(static_cast<TextProto&>(*p).text); });
-    network.RegisterCmd(1, [&](const std::shared_ptr<ProtoBase>& p) { second.push_back(static_cast<TextProto&>(*p).text); });
+    network.RegisterCmd(
+        1, [&](const std::shared_ptr<ProtoBase>& p) { first.push_back(static_cast<TextProto&>(*p).text); });
+    network.RegisterCmd(
+        1, [&](const std::shared_ptr<ProtoBase>& p) { second.push_back(static_cast<TextProto&>(*p).text); });
     EXPECT_TRUE(log->Contains(LogLevel::Info, "the cmd is exists."));
 
     // Three frames in one write, plus one for a command nobody handles.
@@ -95,8 +96,9 @@ TEST_F(NetworkTest, RoutesMessagesByCommandInArrivalOrder) {
         batch.insert(batch.end(), frame.begin(), frame.end());
     }
     server.Send(batch);
-    ASSERT_TRUE(PumpUntil([&] { return network.GetTcpSocket()->RecvTail() == static_cast<int32_t>(batch.size()); },
-                          [&] { network.GetTcpSocket()->Update(); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return network.GetTcpSocket()->RecvTail() == static_cast<int32_t>(batch.size()); },
+                  [&] { network.GetTcpSocket()->Update(); }));
     network.Update();  // all three arrived: handled in this one call
     EXPECT_EQ(first, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_TRUE(second.empty());
@@ -113,8 +115,10 @@ TEST_F(NetworkTest, FailingDecoderOrHandlerIsLoggedAndTheNextMessageStillArrives
     TestServer server;
     ConnectTo(server);
     std::vector<std::string> seen;
-    network.RegisterCmd(1, [&](const std::shared_ptr<ProtoBase>& p) { seen.push_back(static_cast<TextProto&>(*p).text); });
-    network.RegisterCmd(2, [](const std::shared_ptr<ProtoBase>&) { throw std::runtime_error("handler failed"); });
+    network.RegisterCmd(
+        1, [&](const std::shared_ptr<ProtoBase>& p) { seen.push_back(static_cast<TextProto&>(*p).text); });
+    network.RegisterCmd(
+        2, [](const std::shared_ptr<ProtoBase>&) { throw std::runtime_error("handler failed"); });
     Bytes batch = TextFrame(99, "x");
     for (const Bytes& frame : {TextFrame(2, "y"), Frame({0, 1}), TextFrame(1, "z")}) {
         batch.insert(batch.end(), frame.begin(), frame.end());
@@ -235,7 +239,8 @@ TEST(ProtoUtilTest, BytesAndBase64RoundTrip) {
     EXPECT_EQ(untouched.text, "keep");
     EXPECT_THROW(ProtoUtil::String2Proto(std::string("AA$="), untouched), std::invalid_argument);
     EXPECT_THROW(ProtoUtil::Bytes2Proto(Bytes{0, 1, 0}, untouched), ByteBufferError);
-    for (const std::string& sample : {std::string(""), std::string("f"), std::string("fo"), std::string("foo")}) {
+    for (const std::string& sample :
+         {std::string(""), std::string("f"), std::string("fo"), std::string("foo")}) {
         const Bytes raw(sample.begin(), sample.end());
         EXPECT_EQ(ProtoUtil::FromBase64(ProtoUtil::ToBase64(raw)), raw);
     }

@@ -14,8 +14,6 @@ namespace {
 
 class TcpFramingTest : public nettest::NetFixture {};
 
-
-
 Bytes Pending(const SendWindow& window) {
     auto span = window.Pending();
     return Bytes(span.begin(), span.end());
@@ -53,7 +51,7 @@ TEST_F(TcpFramingTest, SendWindowCompactsOnlyWhenNoSendIsInFlight) {
     SendWindow window;
     window.Append(Payload(6000));
     window.BeginSend();
-    window.EndSend(6002);  // everything sent: head = tail = 6002
+    window.EndSend(6002);         // everything sent: head = tail = 6002
     window.Append(Payload(100));  // still fits behind the tail
     window.BeginSend();           // a send of the 102 bytes is in flight
     try {
@@ -125,10 +123,10 @@ TEST_F(TcpFramingTest, LengthFieldsThatCanNeverBeCut) {
         RecvWindow::Cut cut;
         int32_t length;
     };
-    for (const Case& c : {Case{{0, 0}, RecvWindow::Cut::BadLength, 0},
-                          Case{{0xFF, 0xFE, 1}, RecvWindow::Cut::BadLength, -2},
-                          Case{{0x28, 0x00, 1, 2}, RecvWindow::Cut::NeverFits, 10240},
-                          Case{{0x27, 0xFF}, RecvWindow::Cut::NeverFits, 10239}}) {
+    for (const Case& c :
+         {Case{{0, 0}, RecvWindow::Cut::BadLength, 0}, Case{{0xFF, 0xFE, 1}, RecvWindow::Cut::BadLength, -2},
+          Case{{0x28, 0x00, 1, 2}, RecvWindow::Cut::NeverFits, 10240},
+          Case{{0x27, 0xFF}, RecvWindow::Cut::NeverFits, 10239}}) {
         RecvWindow window;
         window.Feed(c.head);
         ByteBuffer::Ptr buffer;

@@ -13,23 +13,23 @@
 #include "tests/net/TestServer.h"
 
 using namespace DaxFramework;
-using nettest::PumpUntil;
-using nettest::TestServer;
+using engine::LogLevel;
 using nettest::Bytes;
 using nettest::Frame;
 using nettest::Payload;
-using engine::LogLevel;
+using nettest::PumpUntil;
+using nettest::TestServer;
 
 namespace {
 
-
-
 class TcpSocketTest : public nettest::NetFixture {
-protected:
+  protected:
     void SetUp() override {
         NetFixture::SetUp();
-        EventDispatcher::RegisterCommonEvent(SysEvent::SYS_TCP_CONNECT, [this](const EventData&) { ++connects; });
-        EventDispatcher::RegisterCommonEvent(SysEvent::SYS_TCP_EXCEPTION, [this](const EventData&) { ++exceptions; });
+        EventDispatcher::RegisterCommonEvent(SysEvent::SYS_TCP_CONNECT,
+                                             [this](const EventData&) { ++connects; });
+        EventDispatcher::RegisterCommonEvent(SysEvent::SYS_TCP_EXCEPTION,
+                                             [this](const EventData&) { ++exceptions; });
         TcpSocket::ResetStatistics();
     }
     void TearDown() override {
@@ -111,7 +111,9 @@ TEST_P(TcpSocketFamilyTest, ConnectsAndExchangesFramesOverLoopback) {
 
 INSTANTIATE_TEST_SUITE_P(Loopback, TcpSocketFamilyTest,
                          ::testing::Values(TestServer::Family::V4, TestServer::Family::V6),
-                         [](const auto& info) { return info.param == TestServer::Family::V4 ? "IPv4" : "IPv6"; });
+                         [](const auto& info) {
+                             return info.param == TestServer::Family::V4 ? "IPv4" : "IPv6";
+                         });
 
 TEST_F(TcpSocketTest, StatisticsAreNotCountedByDefault) {
     TestServer server;
@@ -160,7 +162,8 @@ TEST_F(TcpSocketTest, FrameReachingTheEndOfTheReceiveBufferIsCompletedAfterCompa
     const Bytes last = Frame(Payload(300, 5));
     stream.insert(stream.end(), last.begin(), last.end());
     server.Send(Bytes(stream.begin(), stream.begin() + TcpSocket::BUFFER_LEN));
-    ASSERT_TRUE(PumpUntil([&] { return socket.RecvTail() == TcpSocket::BUFFER_LEN; }, [&] { socket.Update(); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return socket.RecvTail() == TcpSocket::BUFFER_LEN; }, [&] { socket.Update(); }));
 
     ByteBuffer::Ptr buffer;
     ASSERT_EQ(socket.TryGetData(buffer), RecvDataResult::OK);
@@ -202,9 +205,20 @@ TEST_F(TcpSocketTest, BadLengthFieldsEndTheConnectionWithTheLengthInTheLog) {
         const char* stateLine;
     };
     const std::vector<Case> cases = {
-        {{0, 0, 1}, 10040, LogLevel::Error, "TCP frame with invalid length field 0", "On Error State : MessageSize"},
-        {{0xFF, 0xFE, 1}, 10040, LogLevel::Error, "TCP frame with invalid length field -2", "On Error State : MessageSize"},
-        {{0x7F, 0xFF, 1, 2, 3}, 10058, LogLevel::Warning, "TCP frame of 32767 bytes can never fit the receive buffer",
+        {{0, 0, 1},
+         10040,
+         LogLevel::Error,
+         "TCP frame with invalid length field 0",
+         "On Error State : MessageSize"},
+        {{0xFF, 0xFE, 1},
+         10040,
+         LogLevel::Error,
+         "TCP frame with invalid length field -2",
+         "On Error State : MessageSize"},
+        {{0x7F, 0xFF, 1, 2, 3},
+         10058,
+         LogLevel::Warning,
+         "TCP frame of 32767 bytes can never fit the receive buffer",
          "On Error State : Shutdown"},
     };
     for (const Case& c : cases) {

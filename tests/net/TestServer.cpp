@@ -53,23 +53,25 @@ struct TestServer::Impl {
     }
 
     void Read(const std::shared_ptr<tcp::socket>& socket) {
-        socket->async_read_some(asio::buffer(readBuffer), [this, socket](const asio::error_code& error, size_t n) {
-            if (error) {
-                return;
-            }
-            bool reply = false;
-            {
-                std::lock_guard lock(mutex);
-                received.insert(received.end(), readBuffer.begin(), readBuffer.begin() + static_cast<long>(n));
-                reply = echo;
-            }
-            changed.notify_all();
-            if (reply) {
-                asio::error_code ignored;
-                asio::write(*socket, asio::buffer(readBuffer.data(), n), ignored);
-            }
-            Read(socket);
-        });
+        socket->async_read_some(asio::buffer(readBuffer),
+                                [this, socket](const asio::error_code& error, size_t n) {
+                                    if (error) {
+                                        return;
+                                    }
+                                    bool reply = false;
+                                    {
+                                        std::lock_guard lock(mutex);
+                                        received.insert(received.end(), readBuffer.begin(),
+                                                        readBuffer.begin() + static_cast<long>(n));
+                                        reply = echo;
+                                    }
+                                    changed.notify_all();
+                                    if (reply) {
+                                        asio::error_code ignored;
+                                        asio::write(*socket, asio::buffer(readBuffer.data(), n), ignored);
+                                    }
+                                    Read(socket);
+                                });
     }
 
     template <typename Work>
@@ -108,9 +110,13 @@ TestServer::~TestServer() {
     impl_->thread.join();
 }
 
-int TestServer::Port() const { return impl_->acceptor.local_endpoint().port(); }
+int TestServer::Port() const {
+    return impl_->acceptor.local_endpoint().port();
+}
 
-const char* TestServer::Host() const { return impl_->family == Family::V4 ? "127.0.0.1" : "::1"; }
+const char* TestServer::Host() const {
+    return impl_->family == Family::V4 ? "127.0.0.1" : "::1";
+}
 
 void TestServer::SetEcho(bool echo) {
     std::lock_guard lock(impl_->mutex);

@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 // or ::1 at a free port, records what the latest client sends, optionally echoes it back,
 // and sends or closes on request. It stops in its destructor.
 class TestServer {
-public:
+  public:
     enum class Family { V4, V6 };
 
     explicit TestServer(Family family = Family::V4);
@@ -38,7 +38,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

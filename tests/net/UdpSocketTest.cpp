@@ -16,7 +16,7 @@ using engine::LogLevel;
 namespace {
 
 class UdpSocketTest : public nettest::NetFixture {
-protected:
+  protected:
     void SetUp() override {
         NetFixture::SetUp();
         EventDispatcher::RegisterCommonEvent(SysEvent::SYS_UDP_RECV_DATA, [this](const EventData& data) {

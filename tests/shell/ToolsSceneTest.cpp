@@ -31,7 +31,7 @@ using engine::SkinnedMeshRenderer;
 // │   └── hidden (inactive; skinned and mesh)
 // └── prop (mesh)
 class SceneToolsTest : public engine::test::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         root = Node::Create("root");
@@ -46,7 +46,8 @@ protected:
         hiddenSkin = hidden->AddComponent<SkinnedMeshRenderer>();
         hiddenMesh = hidden->AddComponent<MeshRenderer>();
         propMesh = prop->AddComponent<MeshRenderer>();
-        for (engine::Renderer* r : std::vector<engine::Renderer*>{bodySkin, hiddenSkin, hiddenMesh, propMesh}) {
+        for (engine::Renderer* r :
+             std::vector<engine::Renderer*>{bodySkin, hiddenSkin, hiddenMesh, propMesh}) {
             r->SetSharedMaterial(&shared);
         }
     }
@@ -150,7 +151,8 @@ TEST_F(SceneToolsTest, AnimationClipLengthByName) {
     EXPECT_FLOAT_EQ(Tools::GetAnimClipLenght(animator, "idle"), -1.0f);  // no controller yet
     animator->SetRuntimeAnimatorController(&controller);
 
-    const std::vector<std::pair<std::string, float>> cases = {{"idle", 1.25f}, {"run", 0.5f}, {"walk", -1.0f}, {"", -1.0f}};
+    const std::vector<std::pair<std::string, float>> cases = {
+        {"idle", 1.25f}, {"run", 0.5f}, {"walk", -1.0f}, {"", -1.0f}};
     for (const auto& [name, length] : cases) {
         EXPECT_FLOAT_EQ(Tools::GetAnimClipLenght(animator, name), length) << name;
     }

@@ -29,7 +29,7 @@ Paths Tree(const std::string& root) {
 }
 
 class FindAllFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir.Write("b.txt", "");
         dir.Write("a.lua", "");
@@ -73,8 +73,12 @@ TEST(ToolsPaths, FileAndDirectoryNames) {
         std::string path, fileName, directoryName;
     };
     const std::vector<Case> cases = {
-        {"a/b/c.txt", "c.txt", "a/b"}, {"c.txt", "c.txt", ""},     {"/c.txt", "c.txt", "/"},
-        {"a\\b\\c.txt", "c.txt", "a\\b"}, {"a/b/", "", "a/b"},     {"a//c", "c", "a"},
+        {"a/b/c.txt", "c.txt", "a/b"},
+        {"c.txt", "c.txt", ""},
+        {"/c.txt", "c.txt", "/"},
+        {"a\\b\\c.txt", "c.txt", "a\\b"},
+        {"a/b/", "", "a/b"},
+        {"a//c", "c", "a"},
         {"", "", ""},
     };
     for (const auto& c : cases) {
@@ -172,8 +176,12 @@ TEST(ToolsCopyDirectory, AnErrorIsLoggedNotThrown) {
 
 TEST(ToolsBase64, RoundTripsAndMatchesKnownTexts) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", ""},         {"M", "TQ=="},     {"Ma", "TWE="}, {"Man", "TWFu"},
-        {"正在准备游戏", "5q2j5Zyo5YeG5aSH5ri45oiP"}, {std::string("\0\xff\x10", 3), "AP8Q"},
+        {"", ""},
+        {"M", "TQ=="},
+        {"Ma", "TWE="},
+        {"Man", "TWFu"},
+        {"正在准备游戏", "5q2j5Zyo5YeG5aSH5ri45oiP"},
+        {std::string("\0\xff\x10", 3), "AP8Q"},
     };
     for (const auto& [plain, encoded] : cases) {
         EXPECT_EQ(Tools::Encode(plain), encoded);
@@ -259,8 +267,9 @@ TEST_F(ToolsPlatformTest, GetDataStringFormatsTheLocalDate) {
         int year, month, day, hour, minute, offsetHours;
         const char* expected;
     };
-    for (const Case& c : {Case{2024, 3, 5, 9, 7, 0, "240305_0907"}, Case{2024, 3, 5, 9, 7, 8, "240305_0907"},
-                          Case{2009, 12, 31, 23, 59, -5, "091231_2359"}, Case{2030, 1, 1, 0, 0, 14, "300101_0000"}}) {
+    for (const Case& c :
+         {Case{2024, 3, 5, 9, 7, 0, "240305_0907"}, Case{2024, 3, 5, 9, 7, 8, "240305_0907"},
+          Case{2009, 12, 31, 23, 59, -5, "091231_2359"}, Case{2030, 1, 1, 0, 0, 14, "300101_0000"}}) {
         UseLocalTime(c.year, c.month, c.day, c.hour, c.minute, 0, c.offsetHours);
         EXPECT_EQ(Tools::GetDataString(), c.expected);
     }

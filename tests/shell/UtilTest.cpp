@@ -12,8 +12,8 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
-#include "tests/engine/runtime/EngineFixture.h"
 #include "shell/ZIP2.h"
+#include "tests/engine/runtime/EngineFixture.h"
 #include "tests/shell/UtilTestSupport.h"
 
 namespace TvFramework {
@@ -29,10 +29,20 @@ struct IntCase {
 
 TEST(UtilConversion, IntRoundsHalfToEvenAndParsesIntegerTexts) {
     const std::vector<IntCase> cases = {
-        {3.7, 4},          {2.5, 2},          {3.5, 4},           {-2.5, -2},
-        {-3.7, -4},        {int64_t{5}, 5},   {true, 1},          {false, 0},
-        {std::monostate{}, 0}, {std::string("42"), 42}, {std::string(" -7\t"), -7}, {std::string("+8"), 8},
-        {2147483647.4, 2147483647}, {std::string("-2147483648"), std::numeric_limits<int32_t>::min()},
+        {3.7, 4},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {-3.7, -4},
+        {int64_t{5}, 5},
+        {true, 1},
+        {false, 0},
+        {std::monostate{}, 0},
+        {std::string("42"), 42},
+        {std::string(" -7\t"), -7},
+        {std::string("+8"), 8},
+        {2147483647.4, 2147483647},
+        {std::string("-2147483648"), std::numeric_limits<int32_t>::min()},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Util::Int(c.input), c.expected) << "case index " << (&c - cases.data());
@@ -64,9 +74,16 @@ TEST(UtilConversion, FloatRoundsToTwoPlacesHalfToEven) {
         float expected;
     };
     const std::vector<Case> cases = {
-        {3.14159, 3.14f},   {0.125, 0.12f}, {0.375, 0.38f},  {-0.125, -0.12f},
-        {2.0, 2.0f},        {int64_t{7}, 7.0f}, {std::string(" 1.5e1 "), 15.0f}, {std::string("-2.456"), -2.46f},
-        {std::monostate{}, 0.0f}, {true, 1.0f},
+        {3.14159, 3.14f},
+        {0.125, 0.12f},
+        {0.375, 0.38f},
+        {-0.125, -0.12f},
+        {2.0, 2.0f},
+        {int64_t{7}, 7.0f},
+        {std::string(" 1.5e1 "), 15.0f},
+        {std::string("-2.456"), -2.46f},
+        {std::monostate{}, 0.0f},
+        {true, 1.0f},
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(Util::Float(c.input), c.expected) << "case index " << (&c - cases.data());
@@ -76,8 +93,11 @@ TEST(UtilConversion, FloatRoundsToTwoPlacesHalfToEven) {
 }
 
 TEST(UtilText, UidIsTheTextAfterTheLastUnderscore) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"player_12_345", "345"}, {"nounderscore", "nounderscore"}, {"trailing_", ""}, {"_lead", "lead"}, {"", ""}};
+    const std::vector<std::pair<std::string, std::string>> cases = {{"player_12_345", "345"},
+                                                                    {"nounderscore", "nounderscore"},
+                                                                    {"trailing_", ""},
+                                                                    {"_lead", "lead"},
+                                                                    {"", ""}};
     for (const auto& [input, expected] : cases) {
         EXPECT_EQ(Util::Uid(input), expected) << input;
     }
@@ -216,7 +236,7 @@ TEST(UtilRandom, RangesFollowTheEngineSource) {
 // │       └── label (inactive)
 // └── footer
 class UtilNodeTest : public engine::test::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ui = engine::Node::Create("ui");
@@ -244,11 +264,11 @@ protected:
 class DestroyRecorder final : public engine::Component {
     ENGINE_COMPONENT(DestroyRecorder)
 
-public:
+  public:
     explicit DestroyRecorder(std::vector<std::string>* log) : log_(log) {}
     void OnDestroy() override { log_->push_back(name()); }
 
-private:
+  private:
     std::vector<std::string>* log_;
 };
 

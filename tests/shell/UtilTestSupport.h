@@ -18,7 +18,7 @@ namespace utiltest {
 // A fresh directory per test, removed afterwards; paths are handed out as strings because
 // that is what the utilities take.
 class TempDir {
-public:
+  public:
     TempDir() {
         auto base = std::filesystem::temp_directory_path() / "tv-util-tests";
         std::filesystem::create_directories(base);
@@ -45,15 +45,17 @@ public:
         std::ifstream in(Path(relative), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    void MakeDirectory(const std::string& relative) const { std::filesystem::create_directories(Path(relative)); }
+    void MakeDirectory(const std::string& relative) const {
+        std::filesystem::create_directories(Path(relative));
+    }
 
-private:
+  private:
     std::string root_;
 };
 
 // Restores the platform, the paths and the wall clock that a test changes.
 class PlatformFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { saved_ = engine::Platform::Current(); }
     void TearDown() override {
         engine::Platform::SetCurrent(saved_);
@@ -78,11 +80,12 @@ protected:
     void UseLocalTime(int year, int month, int day, int hour, int minute, int second = 0, int offsetHours = 0,
                       std::chrono::microseconds extra = std::chrono::microseconds(0)) {
         const auto offset = std::chrono::hours(offsetHours);
-        auto at = TvFramework::ManualWallClock::FromLocal(year, month, day, hour, minute, second, offset) + extra;
+        auto at =
+            TvFramework::ManualWallClock::FromLocal(year, month, day, hour, minute, second, offset) + extra;
         TvFramework::WallClock::SetCurrent(std::make_shared<TvFramework::ManualWallClock>(at, offset));
     }
 
-private:
+  private:
     engine::Platform saved_;
 };
 

@@ -12,7 +12,7 @@ namespace {
 
 struct Parsed {
     std::string command;
-    std::optional<std::string> src, out, from, key;
+    std::optional<std::string> src, out, from, key, bindingLua;
     std::optional<int32_t> buildId, patchId;
     bool byteMode = false;
     bool help = false;
@@ -59,6 +59,11 @@ std::string Parse(const std::vector<std::string>& args, Parsed& parsed) {
             problem = value(arg, parsed.from);
         } else if (arg == "--key" && parsed.command == "build") {
             problem = value(arg, parsed.key);
+        } else if (arg == "--binding-lua" && parsed.command == "build") {
+            problem = value(arg, parsed.bindingLua);
+            if (problem.empty() && parsed.bindingLua->empty()) {
+                problem = "--binding-lua needs a directory";
+            }
         } else if (arg == "--byte-mode" && parsed.command == "build") {
             parsed.byteMode = true;
         } else if ((arg == "--build-id" || arg == "--patch-id") && parsed.command == "build") {
@@ -101,13 +106,18 @@ std::string HelpText() {
            "\n"
            "usage:\n"
            "  tvpack build --src DIR --out DIR [--build-id N --patch-id N] [--byte-mode] [--key TEXT]\n"
+           "               [--binding-lua DIR]\n"
            "  tvpack patch --from DIR --out FILE.zip\n"
            "  tvpack --help\n"
            "\n"
-           "build: packs every file under DIR/files/ (names relative to it) and the Lua bundle\n"
-           "lua.vexab made from DIR/lua/**.lua into OUT/data.tavrekosh, in sorted name order, and\n"
-           "writes its MD5 digest to OUT/fileInfoMD5.tavrekoshinfo.\n"
-           "  --src DIR        source tree (files/, lua/)\n"
+           "build: packs into OUT/data.tavrekosh, in sorted name order, every file under DIR/files/\n"
+           "(names relative to it), the Lua bundle lua.vexab made from DIR/lua/**.lua and the binding\n"
+           "layer's scripts, one asset bundle per folder DIR/bundles/<name>/ (templates and scenes as\n"
+           "JSON, textures as PNG, other files as text; dependencies in its bundle.json) and the\n"
+           "manifest bundle PublishAssets; then writes the pack's MD5 digest to\n"
+           "OUT/fileInfoMD5.tavrekoshinfo. Templates, scenes and images are checked as the player\n"
+           "reads them.\n"
+           "  --src DIR        source tree (files/, lua/, bundles/)\n"
            "  --out DIR        packaged content directory to write (created when missing)\n"
            "  --build-id N     build id B_ID for OUT/patch_info.json (with --patch-id)\n"
            "  --patch-id N     patch id P_ID for OUT/patch_info.json (with --build-id)\n"
@@ -116,6 +126,10 @@ std::string HelpText() {
            "  --key TEXT       key text of the script cipher (default: the build's default key, \"" +
            XXT::DefaultKeyString() +
            "\")\n"
+           "  --binding-lua DIR  the binding layer's support scripts, packed into lua.vexab by their\n"
+           "                   paths relative to DIR (default: " +
+           DefaultBindingLuaDir().string() +
+           ")\n"
            "\n"
            "patch: writes a zip archive of everything under DIR, entry names relative to DIR,\n"
            "replacing FILE.zip when it exists.\n"
@@ -149,6 +163,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         options.byteMode = parsed.byteMode;
         options.key = parsed.key.value_or("");
         options.luaBundleWriter = hooks.luaBundleWriter;
+        options.bindingLuaDir = parsed.bindingLua ? std::filesystem::path(*parsed.bindingLua) : DefaultBindingLuaDir();
         options.info = info;
         result = BuildPack(std::move(options));
         if (result.ok) {

@@ -8,7 +8,7 @@
 
 namespace tvpack {
 
-// Hooks the front end fills in from libraries linked beside tvpack_lib.
+// Replacements a caller may plug in (tests); empty members take the built-in behaviour.
 struct CliHooks {
     LuaBundleWriter luaBundleWriter;
 };

@@ -91,6 +91,8 @@ std::string Md5Hex(const std::vector<uint8_t>& bytes) {
     return Hex(digest, length);
 }
 
+fs::path DefaultBindingLuaDir() { return TVPACK_BINDING_LUA_DIR; }
+
 BuildResult BuildPack(BuildOptions options) {
     std::error_code ec;
     if (!fs::is_directory(options.srcDir, ec)) {
@@ -108,9 +110,10 @@ BuildResult BuildPack(BuildOptions options) {
         }
     };
 
-    PackContext context{options.srcDir, options.byteMode,
-                        options.key.empty() ? XXT::DefaultKeyString() : options.key, options.luaBundleWriter,
-                        options.info};
+    PackContext context{options.srcDir,        options.byteMode,
+                        options.key.empty() ? XXT::DefaultKeyString() : options.key,
+                        options.luaBundleWriter, options.info,
+                        options.bindingLuaDir};
     std::vector<PackItem> items;
     for (const auto& producer : options.producers) {
         std::string error;

@@ -19,7 +19,10 @@ struct BuildOptions {
     std::optional<int32_t> patchId;
     bool byteMode = false;
     std::string key;  // empty: the cipher's default key text
-    LuaBundleWriter luaBundleWriter;
+    LuaBundleWriter luaBundleWriter;  // empty: WriteLuaBundle
+    // The binding layer's support scripts for the Lua bundle; empty: none (the command line
+    // defaults to DefaultBindingLuaDir()).
+    std::filesystem::path bindingLuaDir;
     // Progress and notes; a line every progressEvery files once a pack exceeds progressAbove.
     std::function<void(const std::string&)> info;
     size_t progressAbove = 300;
@@ -35,6 +38,9 @@ struct BuildResult {
     uint64_t packBytes = 0;
     std::string digest;  // MD5 of the data pack, 32 lower-case hex digits
 };
+
+// The binding layer's script directory of the source tree tvpack was built from.
+std::filesystem::path DefaultBindingLuaDir();
 
 // Packs the source tree into outDir: "data.tavrekosh", "fileInfoMD5.tavrekoshinfo" and, with
 // ids, "patch_info.json". Names are checked as the runtime checks them (relative, no "..",

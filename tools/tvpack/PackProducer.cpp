@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
-#include <unordered_set>
+#include <unordered_map>
 
+#include "engine/assets/AssetBundleWriter.h"
+#include "shell/AppConst.h"
 #include "shell/DataPack.h"
 #include "shell/XXT.h"
+#include "tools/tvpack/BundleProducer.h"
 
 namespace tvpack {
 
@@ -96,6 +99,52 @@ std::string LuaBundleProducer::ScriptAssetName(const std::string& scriptPath) {
     return name + ".bytes";
 }
 
+namespace {
+
+struct ScriptFile {
+    std::string assetName;
+    fs::path path;
+};
+
+// Collects the **.lua below `dir`, refusing an asset name another script already took.
+bool CollectScripts(const fs::path& dir, std::vector<ScriptFile>& scripts,
+                    std::unordered_map<std::string, fs::path>& taken, std::string& error) {
+    std::vector<std::pair<std::string, fs::path>> files;
+    if (!ListFiles(dir, files, error)) {
+        return false;
+    }
+    for (const auto& [name, path] : files) {
+        if (path.extension() != ".lua") {
+            continue;
+        }
+        const std::string assetName = LuaBundleProducer::ScriptAssetName(name);
+        // The player matches asset names without regard to case, so a clash in lower case is
+        // as fatal as an exact one.
+        auto [it, added] = taken.emplace(engine::ToLowerAscii(assetName), path);
+        if (!added) {
+            error = "two scripts map to the asset name " + assetName + ": " + it->second.string() + " and " +
+                    path.string();
+            return false;
+        }
+        scripts.push_back({assetName, path});
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteLuaBundle(const std::vector<LuaScriptAsset>& assets, std::vector<uint8_t>& bundle,
+                    std::string& error) {
+    engine::AssetBundleWriter writer(AppConst::LuaBundleName);
+    for (const LuaScriptAsset& asset : assets) {
+        if (!writer.AddBytes(asset.assetName, asset.bytes)) {
+            error = writer.error();
+            return false;
+        }
+    }
+    return writer.Write(bundle, error);
+}
+
 bool LuaBundleProducer::Produce(const PackContext& context, std::vector<PackItem>& items,
                                 std::string& error) {
     const fs::path dir = context.srcDir / "lua";
@@ -103,40 +152,44 @@ bool LuaBundleProducer::Produce(const PackContext& context, std::vector<PackItem
     if (!fs::is_directory(dir, ec)) {
         return true;
     }
-    std::vector<std::pair<std::string, fs::path>> files;
-    if (!ListFiles(dir, files, error)) {
+    std::vector<ScriptFile> scripts;
+    std::unordered_map<std::string, fs::path> taken;
+    if (!CollectScripts(dir, scripts, taken, error)) {
         return false;
     }
-    std::vector<LuaScriptAsset> assets;
-    std::unordered_set<std::string> seen;
-    std::vector<uint8_t> bytes;
-    const std::vector<uint8_t> key(context.key.begin(), context.key.end());
-    for (const auto& [name, path] : files) {
-        if (path.extension() != ".lua") {
-            continue;
-        }
-        if (!ReadWholeFile(path, bytes, error)) {
+    const size_t gameScripts = scripts.size();
+    if (!context.bindingLuaDir.empty()) {
+        if (!fs::is_directory(context.bindingLuaDir, ec)) {
+            error = "the binding layer's script directory " + context.bindingLuaDir.string() +
+                    " does not exist (--binding-lua DIR)";
             return false;
         }
-        const std::string assetName = ScriptAssetName(name);
-        if (!seen.insert(assetName).second) {
-            error = "two scripts map to the asset name " + assetName + " (" + path.string() + ")";
+        if (!CollectScripts(context.bindingLuaDir, scripts, taken, error)) {
             return false;
         }
-        assets.push_back({assetName, context.byteMode ? bytes : XXT::Encrypt(bytes, key)});
     }
-    if (assets.empty()) {
+    if (scripts.empty()) {
         return true;
     }
-    if (!context.luaBundleWriter) {
-        error = "lua/ holds " + std::to_string(assets.size()) +
-                " scripts, but this tvpack has no Lua bundle writer to pack them into lua.vexab";
-        return false;
+    std::vector<LuaScriptAsset> assets;
+    std::vector<uint8_t> bytes;
+    const std::vector<uint8_t> key(context.key.begin(), context.key.end());
+    for (const ScriptFile& script : scripts) {
+        if (!ReadWholeFile(script.path, bytes, error)) {
+            return false;
+        }
+        assets.push_back({script.assetName, context.byteMode ? bytes : XXT::Encrypt(bytes, key)});
     }
-    PackItem item{"lua.vexab", {}, {}, "Lua bundle of " + dir.string()};
-    if (!context.luaBundleWriter(assets, item.bytes, error)) {
+    PackItem item{AppConst::LuaBundleName, {}, {}, "Lua bundle of " + dir.string()};
+    const LuaBundleWriter write = context.luaBundleWriter ? context.luaBundleWriter : WriteLuaBundle;
+    if (!write(assets, item.bytes, error)) {
         error = "cannot write the Lua bundle: " + error;
         return false;
+    }
+    if (context.info) {
+        context.info("lua.vexab: " + std::to_string(gameScripts) + " game scripts, " +
+                     std::to_string(scripts.size() - gameScripts) + " binding scripts" +
+                     (context.byteMode ? " (byte mode)" : ""));
     }
     items.push_back(std::move(item));
     return true;
@@ -146,6 +199,7 @@ std::vector<std::unique_ptr<PackProducer>> DefaultProducers() {
     std::vector<std::unique_ptr<PackProducer>> producers;
     producers.push_back(std::make_unique<FilesProducer>());
     producers.push_back(std::make_unique<LuaBundleProducer>());
+    producers.push_back(std::make_unique<AssetBundlesProducer>());
     return producers;
 }
 

@@ -23,10 +23,15 @@ struct LuaScriptAsset {
     std::vector<uint8_t> bytes;  // enciphered unless byte mode
 };
 
-// Writes the Lua bundle "lua.vexab" from its script assets. The bundle format belongs to the
-// asset bundle code; until that is linked in, a tree with scripts cannot be packed.
+// Writes the Lua bundle "lua.vexab" from its script assets. Empty in a context: WriteLuaBundle.
 using LuaBundleWriter = std::function<bool(const std::vector<LuaScriptAsset>& assets,
                                            std::vector<uint8_t>& bundle, std::string& error)>;
+
+// The Lua bundle as an asset bundle named "lua.vexab", one text asset per script. Asset names
+// are stored in lower case; the player's lookups ignore case, so "LuaBinding_Vector3.lua.bytes"
+// still finds its script. Two scripts whose names differ only in case are refused.
+bool WriteLuaBundle(const std::vector<LuaScriptAsset>& assets, std::vector<uint8_t>& bundle,
+                    std::string& error);
 
 struct PackContext {
     std::filesystem::path srcDir;
@@ -34,6 +39,9 @@ struct PackContext {
     std::string key;
     LuaBundleWriter luaBundleWriter;
     std::function<void(const std::string&)> info;
+    // The binding layer's own support scripts, packed beside DIR/lua/ under names relative to
+    // this directory. Empty: none.
+    std::filesystem::path bindingLuaDir;
 };
 
 // A step that adds files to the pack. The builder runs every producer, then checks, sorts
@@ -53,8 +61,9 @@ class FilesProducer final : public PackProducer {
     bool Produce(const PackContext& context, std::vector<PackItem>& items, std::string& error) override;
 };
 
-// DIR/lua/**.lua as the Lua bundle "lua.vexab", each script enciphered with XXT unless
-// byte mode, the bundle itself written by the context's LuaBundleWriter.
+// DIR/lua/**.lua and the binding layer's **.lua as the Lua bundle "lua.vexab", each script
+// enciphered with XXT unless byte mode. No DIR/lua/, no bundle: the binding scripts only serve
+// game scripts. A script name used by both trees is refused rather than one hiding the other.
 class LuaBundleProducer final : public PackProducer {
   public:
     std::string Name() const override { return "lua"; }
@@ -65,7 +74,7 @@ class LuaBundleProducer final : public PackProducer {
     static std::string ScriptAssetName(const std::string& scriptPath);
 };
 
-// The producers a build runs, in order. Asset bundles from DIR/bundles/<name>/ join here.
+// The producers a build runs, in order: files, the Lua bundle, the asset bundles.
 std::vector<std::unique_ptr<PackProducer>> DefaultProducers();
 
 // Regular files below `dir` (symbolic links to files included, linked directories not

@@ -30,6 +30,7 @@ const char* PlayerUsage() {
            "  --dt SECONDS         fixed frame delta (default 1/30 = 0.0333...)\n"
            "  --platform NAME      simulated platform: desktop, editor (or windows-editor),\n"
            "                       mac-editor, android, ios (default desktop)\n"
+           "  --resources DIR      the player's built-in resources (default: the installed ones)\n"
            "  --host               start a host app scene that loads the game through Main.LoadGame\n"
            "  --help               show this text\n";
 }
@@ -64,6 +65,8 @@ ParseResult ParsePlayerArguments(const std::vector<std::string>& args) {
             options.host = true;
         } else if (arg == "--content") {
             if (!value(options.contentDir)) return result;
+        } else if (arg == "--resources") {
+            if (!value(options.resourcesDir)) return result;
         } else if (arg == "--data-root") {
             if (!value(options.dataRoot)) return result;
         } else if (arg == "--frames") {

@@ -16,6 +16,7 @@ struct PlayerOptions {
     std::optional<double> seconds;
     double dt = 1.0 / 30.0;
     engine::PlatformKind platform = engine::PlatformKind::Desktop;
+    std::string resourcesDir = TV_BUILTIN_RESOURCES_DIR;
     bool host = false;
     bool help = false;
 };

@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 class AnimatorTest : public test::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         animator = Node::Create("hero")->AddComponent<Animator>();

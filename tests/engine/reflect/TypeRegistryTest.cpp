@@ -41,7 +41,7 @@ struct Gauge {
     }
     int Doubled() const { return count * 2; }
 
-private:
+  private:
     float level_ = 0.0f;
 };
 
@@ -57,7 +57,8 @@ struct Derived : Base {
 using reflect_test::Gauge;
 
 TV_REFLECT(reflect_test::Spring, "TestSpring", void) {
-    type.Field("stiffness", &reflect_test::Spring::stiffness).Field("damping", &reflect_test::Spring::damping);
+    type.Field("stiffness", &reflect_test::Spring::stiffness)
+        .Field("damping", &reflect_test::Spring::damping);
 }
 
 TV_REFLECT(reflect_test::Gauge, "TestGauge", void) {
@@ -88,14 +89,18 @@ TV_REFLECT(reflect_test::Gauge, "TestGauge", void) {
             [](Gauge& g, float v) { g.speed = v * 2.0f; }, engine::FieldFlags::Transient);
 }
 
-TV_REFLECT(reflect_test::Base, "TestBase", void) { type.Field("a", &reflect_test::Base::a); }
-TV_REFLECT(reflect_test::Derived, "TestDerived", reflect_test::Base) { type.Field("b", &reflect_test::Derived::b); }
+TV_REFLECT(reflect_test::Base, "TestBase", void) {
+    type.Field("a", &reflect_test::Base::a);
+}
+TV_REFLECT(reflect_test::Derived, "TestDerived", reflect_test::Base) {
+    type.Field("b", &reflect_test::Derived::b);
+}
 
 namespace engine {
 namespace {
 
 class Reflection : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& registry = TypeRegistry::Global();
         registry.Register<reflect_test::Spring>();

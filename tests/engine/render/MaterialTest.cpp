@@ -11,8 +11,9 @@ namespace engine {
 namespace {
 
 Shader* RimShader() {
-    return Shader::Register("Test/MaterialRim", {ShaderColor("_Color", {1, 1, 1, 1}), ShaderColor("_RimColor", {1, 0, 0, 1}),
-                                                 ShaderFloat("_RimPower", 2.5f), ShaderTexture("_MainTex")});
+    return Shader::Register("Test/MaterialRim",
+                            {ShaderColor("_Color", {1, 1, 1, 1}), ShaderColor("_RimColor", {1, 0, 0, 1}),
+                             ShaderFloat("_RimPower", 2.5f), ShaderTexture("_MainTex")});
 }
 
 TEST(Shader, RegistryFindsByNameAndKeepsTheFirstRegistration) {

@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 class RendererTest : public test::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         node = Node::Create("renderer");
@@ -34,7 +34,7 @@ TEST_F(RendererTest, OwnCopiesAreMadeOncePerSlotAndLeaveTheSharedMaterialAlone) 
     ASSERT_EQ(own.size(), 3u);
     EXPECT_NE(own[0], shared.get());
     EXPECT_EQ(own[0]->name(), "shared (Instance)");
-    EXPECT_EQ(own[1], nullptr);  // an empty slot stays empty
+    EXPECT_EQ(own[1], nullptr);             // an empty slot stays empty
     EXPECT_EQ(renderer->materials(), own);  // the same copies the second time
     EXPECT_EQ(renderer->sharedMaterials(), own);
 

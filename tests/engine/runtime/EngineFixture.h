@@ -14,7 +14,7 @@
 namespace engine::test {
 
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Runtime::Reset(); }
     void TearDown() override { Runtime::Reset(); }
 

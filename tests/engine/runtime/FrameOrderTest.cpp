@@ -19,7 +19,7 @@ Task LogAfter(std::vector<std::string>* log, std::string what, auto wait) {
 }
 
 class FrameOrderTest : public EngineFixture {
-protected:
+  protected:
     std::vector<std::string> log;
 };
 
@@ -33,7 +33,8 @@ TEST_F(FrameOrderTest, OneFrameRunsEveryPhaseInTheDocumentedOrder) {
     const char* points[] = {"FrameStart", "PhysicsStep", "AfterFixedSteps", "BeforeUpdate",
                             "Animation",  "Render",      "Overlay",         "EndOfFrame"};
     for (int i = 0; i < kFramePointCount; ++i) {
-        Runtime::AddFrameHook(static_cast<FramePoint>(i), [this, name = points[i]] { log.push_back(std::string("hook:") + name); });
+        Runtime::AddFrameHook(static_cast<FramePoint>(i),
+                              [this, name = points[i]] { log.push_back(std::string("hook:") + name); });
     }
     bool ready = false;
     spy->StartTask(LogAfter(&log, "task:EndOfFrame", WaitForEndOfFrame{}));
@@ -45,15 +46,17 @@ TEST_F(FrameOrderTest, OneFrameRunsEveryPhaseInTheDocumentedOrder) {
     Node::Create("n")->AddComponent<Spy>(&log, "n");
     Object::Destroy(doomed);
     SceneManager::SetSceneProvider([](Scene&) { return true; });
-    SceneManager::AddSceneLoadedListener([this](Scene* scene, LoadSceneMode) { log.push_back("loaded:" + scene->name()); });
+    SceneManager::AddSceneLoadedListener(
+        [this](Scene* scene, LoadSceneMode) { log.push_back("loaded:" + scene->name()); });
     SceneManager::LoadSceneAsync("extra", LoadSceneMode::Additive);
     log.clear();
 
     Step(0.01);  // time 0.02: exactly one fixed step
     EXPECT_THAT(log, ElementsAre("hook:FrameStart", "s:FixedUpdate", "hook:PhysicsStep", "task:Fixed",
-                                 "hook:AfterFixedSteps", "n:Start", "hook:BeforeUpdate", "s:Update", "doomed:Update", "n:Update",
-                                 "task:NextFrame", "task:Seconds", "task:Until", "hook:Animation", "s:LateUpdate",
-                                 "doomed:LateUpdate", "n:LateUpdate", "hook:Render", "hook:Overlay", "task:EndOfFrame", "hook:EndOfFrame",
+                                 "hook:AfterFixedSteps", "n:Start", "hook:BeforeUpdate", "s:Update",
+                                 "doomed:Update", "n:Update", "task:NextFrame", "task:Seconds", "task:Until",
+                                 "hook:Animation", "s:LateUpdate", "doomed:LateUpdate", "n:LateUpdate",
+                                 "hook:Render", "hook:Overlay", "task:EndOfFrame", "hook:EndOfFrame",
                                  "doomed:OnDisable", "doomed:OnDestroy", "loaded:extra"));
 }
 
@@ -83,8 +86,10 @@ TEST_F(FrameOrderTest, FixedStepsAccumulateAndDeltaReadsTheFixedStepInside) {
 
 TEST_F(FrameOrderTest, FrameHooksRunByOrderAndMayRemoveThemselves) {
     int selfRemoving = 0;
-    Runtime::AddFrameHook(FramePoint::Render, [this] { log.push_back("late"); }, 10);
-    Runtime::AddFrameHook(FramePoint::Render, [this] { log.push_back("early"); }, -10);
+    Runtime::AddFrameHook(
+        FramePoint::Render, [this] { log.push_back("late"); }, 10);
+    Runtime::AddFrameHook(
+        FramePoint::Render, [this] { log.push_back("early"); }, -10);
     int id = 0;
     id = Runtime::AddFrameHook(FramePoint::Render, [&] {
         ++selfRemoving;

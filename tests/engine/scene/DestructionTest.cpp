@@ -19,7 +19,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class DestructionTest : public EngineFixture {
-protected:
+  protected:
     Node* NodeWithSpy(const std::string& id, Node* parent = nullptr) {
         Node* node = Node::Create(id);
         if (parent != nullptr) {
@@ -71,8 +71,8 @@ TEST_F(DestructionTest, DeferredDestructionWaitsForTheEndOfTheFrame) {
     Step();
     EXPECT_TRUE(aliveInLateUpdate);
     EXPECT_FALSE(ref);
-    EXPECT_THAT(Take(), ElementsAre("doomed:Update", "watcher:Update", "doomed:LateUpdate", "watcher:LateUpdate",
-                                    "doomed:OnDisable", "doomed:OnDestroy"));
+    EXPECT_THAT(Take(), ElementsAre("doomed:Update", "watcher:Update", "doomed:LateUpdate",
+                                    "watcher:LateUpdate", "doomed:OnDisable", "doomed:OnDestroy"));
     (void)watcher;
 }
 
@@ -101,7 +101,8 @@ TEST_F(DestructionTest, NothingDestroyedDuringAWalkIsCalledAgain) {
     // The killer updates first; the victim, later in the same list, must not be called.
     spies["killer"]->onUpdate = [&](Spy&) { Object::DestroyImmediate(victimRef.Get()); };
     Step();
-    EXPECT_THAT(Take(), ElementsAre("killer:Update", "victim:OnDisable", "victim:OnDestroy", "killer:LateUpdate"));
+    EXPECT_THAT(Take(),
+                ElementsAre("killer:Update", "victim:OnDisable", "victim:OnDestroy", "killer:LateUpdate"));
     (void)killer;
 }
 
@@ -114,7 +115,8 @@ TEST_F(DestructionTest, AComponentMayDestroyItsOwnNodeInsideItsHook) {
     spies["self"]->onUpdate = [](Spy& spy) { Object::DestroyImmediate(spy.node()); };
     Step();
     EXPECT_FALSE(ref);
-    EXPECT_THAT(Take(), ElementsAre("self:Update", "self:OnDisable", "self:OnDestroy", "next:Update", "next:LateUpdate"));
+    EXPECT_THAT(Take(), ElementsAre("self:Update", "self:OnDisable", "self:OnDestroy", "next:Update",
+                                    "next:LateUpdate"));
 }
 
 TEST_F(DestructionTest, HooksThatChangeTheTreeDuringDestructionAreSafe) {

@@ -20,7 +20,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class LifecycleTest : public EngineFixture {
-protected:
+  protected:
     Spy* AddSpy(Node* node, const std::string& id) { return node->AddComponent<Spy>(&log, id); }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
     std::vector<std::string> log;
@@ -117,8 +117,9 @@ TEST_F(LifecycleTest, ComponentsAddedByStartStartInTheSameFrame) {
     main->onStart = [&](Spy& self) { self.node()->AddComponent<Spy>(&log, "manager"); };
     Take();
     Step();
-    EXPECT_THAT(Take(), ElementsAre("main:Start", "manager:Awake", "manager:OnEnable", "manager:Start",
-                                    "main:Update", "manager:Update", "main:LateUpdate", "manager:LateUpdate"));
+    EXPECT_THAT(Take(),
+                ElementsAre("main:Start", "manager:Awake", "manager:OnEnable", "manager:Start", "main:Update",
+                            "manager:Update", "main:LateUpdate", "manager:LateUpdate"));
 }
 
 TEST_F(LifecycleTest, AwakeThatDisablesItselfSkipsEnable) {

@@ -39,7 +39,7 @@ class Spy : public Behaviour {
     void Record(const std::string& what) { log_->push_back(id_ + ":" + what); }
     const std::string& id() const { return id_; }
 
-private:
+  private:
     void Hook(const char* name, const std::function<void(Spy&)>& action) {
         Record(name);
         if (action) {

@@ -42,8 +42,8 @@ TV_REFLECT(field_json_test::Pad, "JsonPad", void) {
 }
 
 TV_REFLECT(field_json_test::Sample, "JsonSample", void) {
-    type.Enum<field_json_test::Shape>("JsonShape",
-                                      {{"Box", field_json_test::Shape::Box}, {"Ball", field_json_test::Shape::Ball}});
+    type.Enum<field_json_test::Shape>(
+        "JsonShape", {{"Box", field_json_test::Shape::Box}, {"Ball", field_json_test::Shape::Ball}});
     type.Field("on", &Sample::on)
         .Field("port", &Sample::port)
         .Field("speed", &Sample::speed)
@@ -66,7 +66,7 @@ namespace engine {
 namespace {
 
 class FieldJsonTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TypeRegistry::Global().Register<field_json_test::Pad>();
         type = &TypeRegistry::Global().Register<Sample>();
@@ -133,7 +133,8 @@ TEST_F(FieldJsonTest, BadValuesNameThePathAndTheProblem) {
         {R"({"offset": [1, 2]})", "offset", "expects vec3 as an array of 3 numbers, got an array of 2"},
         {R"({"offset": [1, "y", 3]})", "offset[1]", "expects a number, got a string"},
         {R"({"tint": [1]})", "tint", "expects color as an array of 3 or 4 numbers, got an array of 1"},
-        {R"({"turn": {"euler": [0, 0]}})", "turn.euler", "expects vec3 as an array of 3 numbers, got an array of 2"},
+        {R"({"turn": {"euler": [0, 0]}})", "turn.euler",
+         "expects vec3 as an array of 3 numbers, got an array of 2"},
         {R"({"shape": "Cone"})", "shape", "'Cone' is not a value of JsonShape (Box, Ball)"},
         {R"({"shape": 7})", "shape", "7 is not a value of JsonShape (Box, Ball)"},
         {R"({"sprite": 3})", "sprite", "expects asset, got an integer"},

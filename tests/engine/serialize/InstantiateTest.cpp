@@ -17,7 +17,7 @@ using serialize_test::Linker;
 // Root "Card" with children "Icon" and "Label"; Card's Linker references inside (Icon's transform,
 // Label's Linker, both children in a list) and outside (the live node "World").
 class InstantiateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Runtime::Reset();
         serialize_test::RegisterSerializeTestTypes();
@@ -143,7 +143,8 @@ TEST_F(InstantiateTest, AnUnregisteredComponentRefusesTheWholeCopy) {
     const int detachedRoots = SceneManager::DetachedScene()->rootCount();
     ScopedLogCapture log;
     EXPECT_EQ(Instantiate(*card), nullptr);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "Can't instantiate 'Label': component type 'Stranger' is not registered"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error,
+                              "Can't instantiate 'Label': component type 'Stranger' is not registered"));
     EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), activeRoots);
     EXPECT_EQ(SceneManager::DetachedScene()->rootCount(), detachedRoots);
     EXPECT_TRUE(HookLog().empty());

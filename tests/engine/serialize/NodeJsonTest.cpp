@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/serialize/FieldJson.h"
 #include "engine/serialize/Instantiate.h"
 #include "tests/engine/serialize/SerializeFixtures.h"
@@ -38,7 +38,7 @@ constexpr const char* kDialog = R"({
 })";
 
 class NodeJsonTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Runtime::Reset();
         serialize_test::RegisterSerializeTestTypes();
@@ -92,12 +92,14 @@ TEST_F(NodeJsonTest, BadInputIsRefusedNamingFileAndFieldAndBuildsNothing) {
         {R"({"format": 1, "root": {"name": "A",)", "t.json: bad JSON: "},
         {R"([1, 2])", "t.json: expects a JSON object, got an array"},
         {R"({"root": {}})", "t.json: field 'format': is missing"},
-        {R"({"format": 2, "root": {}})", "t.json: field 'format': 2 is not a supported version (this build reads 1)"},
+        {R"({"format": 2, "root": {}})",
+         "t.json: field 'format': 2 is not a supported version (this build reads 1)"},
         {R"({"format": 1})", "t.json: field 'root': is missing"},
         {R"({"format": 1, "root": {}, "extra": 0})", "t.json: field 'extra': unknown key"},
         {R"({"format": 1, "root": 3})", "t.json: field 'root': expects a node object, got an integer"},
         {R"({"format": 1, "root": {"name": "A", "colour": 1}})", "t.json: field 'A.colour': unknown key"},
-        {R"({"format": 1, "root": {"name": "A", "layer": 40}})", "t.json: field 'A.layer': value 40 is out of range 0..31"},
+        {R"({"format": 1, "root": {"name": "A", "layer": 40}})",
+         "t.json: field 'A.layer': value 40 is out of range 0..31"},
         {R"({"format": 1, "root": {"name": "A", "active": "yes"}})",
          "t.json: field 'A.active': expects a boolean, got a string"},
         {R"({"format": 1, "root": {"name": "A", "children": [{"name": "B", "components": [{"type": "Mystery"}]}]}})",
@@ -112,7 +114,8 @@ TEST_F(NodeJsonTest, BadInputIsRefusedNamingFileAndFieldAndBuildsNothing) {
         {R"({"format": 1, "root": {"name": "A", "components": [{"type": "Linker", "fields": {"sped": 1}}]}})",
          "t.json: field 'A.Linker.sped': unknown field of Linker"},
         {R"({"format": 1, "root": {"name": "A", "transform": {"localPosition": [1, 2]}}})",
-         "t.json: field 'A.transform.localPosition': expects vec3 as an array of 3 numbers, got an array of 2"},
+         "t.json: field 'A.transform.localPosition': expects vec3 as an array of 3 numbers, got an array of "
+         "2"},
         {R"({"format": 1, "root": {"name": "A", "transform": {"position": [1, 2, 3]}}})",
          "t.json: field 'A.transform.position': is not a saved field"},
         {R"({"format": 1, "root": {"name": "A", "components": [{"type": "Linker", "fields": {"buddy": {"ref": 9}}}]}})",
@@ -201,7 +204,8 @@ TEST_F(NodeJsonTest, SavingWritesReferencesOutsideTheTreeAsNull) {
     linker->peer = linker;
     ScopedLogCapture log;
     std::string saved = SaveNodeTree(*root);
-    EXPECT_TRUE(log->Contains(LogLevel::Warning, "a reference to 'Outside' outside the saved nodes is written as null"));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning,
+                              "a reference to 'Outside' outside the saved nodes is written as null"));
     Json doc = Json::parse(saved);
     const Json& fields = doc["root"]["components"][0]["fields"];
     EXPECT_TRUE(fields["buddy"].is_null());
@@ -213,7 +217,8 @@ TEST_F(NodeJsonTest, UnregisteredComponentsCannotBeSaved) {
     root->AddComponent<serialize_test::Stranger>();
     ScopedLogCapture log;
     EXPECT_EQ(SaveNodeTree(*root), "");
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "Can't save 'Root': component type 'Stranger' is not registered"));
+    EXPECT_TRUE(
+        log->Contains(LogLevel::Error, "Can't save 'Root': component type 'Stranger' is not registered"));
 }
 
 TEST_F(NodeJsonTest, ScenesBuildIntoTheirSceneOnlyWhenWhollyValid) {
@@ -237,10 +242,12 @@ TEST_F(NodeJsonTest, ScenesBuildIntoTheirSceneOnlyWhenWhollyValid) {
 
     Scene* other = SceneManager::CreateScene("broken");
     ScopedLogCapture log;
-    const char* broken = R"({"format": 1, "scene": "broken", "roots": [{"name": "Fine"}, {"name": "Bad", "layer": -1}]})";
+    const char* broken =
+        R"({"format": 1, "scene": "broken", "roots": [{"name": "Fine"}, {"name": "Bad", "layer": -1}]})";
     EXPECT_FALSE(BuildSceneFromJson(broken, "broken.json", *other));
     EXPECT_EQ(other->rootCount(), 0);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "broken.json: field 'Bad.layer': value -1 is out of range 0..31"));
+    EXPECT_TRUE(
+        log->Contains(LogLevel::Error, "broken.json: field 'Bad.layer': value -1 is out of range 0..31"));
 }
 
 }  // namespace

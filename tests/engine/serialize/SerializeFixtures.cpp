@@ -20,6 +20,8 @@ std::vector<std::string>& HookLog() {
     return log;
 }
 
-void RegisterSerializeTestTypes() { engine::TypeRegistry::Global().Register<Linker>(); }
+void RegisterSerializeTestTypes() {
+    engine::TypeRegistry::Global().Register<Linker>();
+}
 
 }  // namespace serialize_test

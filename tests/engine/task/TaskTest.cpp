@@ -45,7 +45,7 @@ Task Forever([[maybe_unused]] Tracker tracker, std::vector<std::string>* log = n
 }
 
 class TaskTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         node = Node::Create("host");
@@ -78,8 +78,11 @@ TEST_F(TaskTest, TimedWaitsFollowScaledOrRealTime) {
         int expectedFrame;  // 0: not within ten frames
     };
     const Case cases[] = {
-        {"scaled", false, 0.1, 1.0f, 2},    {"half speed", false, 0.1, 0.5f, 4}, {"paused", false, 0.1, 0.0f, 0},
-        {"zero waits a frame", false, 0.0, 1.0f, 1}, {"real time ignores the scale", true, 0.1, 0.0f, 2},
+        {"scaled", false, 0.1, 1.0f, 2},
+        {"half speed", false, 0.1, 0.5f, 4},
+        {"paused", false, 0.1, 0.0f, 0},
+        {"zero waits a frame", false, 0.0, 1.0f, 1},
+        {"real time ignores the scale", true, 0.1, 0.0f, 2},
     };
     for (const Case& c : cases) {
         Runtime::Reset();
@@ -142,9 +145,11 @@ TEST_F(TaskTest, AwaitingAnotherTaskResumesWhenItEnds) {
     };
     auto parent = [child](std::vector<std::string>* log) -> Task {
         const bool quick = co_await child(log, 0);  // completes inside the await: no suspension
-        log->push_back(std::string("quick ") + (quick ? "true" : "false") + "@" + std::to_string(Time::frameCount()));
+        log->push_back(std::string("quick ") + (quick ? "true" : "false") + "@" +
+                       std::to_string(Time::frameCount()));
         const bool slow = co_await child(log, 2);
-        log->push_back(std::string("slow ") + (slow ? "true" : "false") + "@" + std::to_string(Time::frameCount()));
+        log->push_back(std::string("slow ") + (slow ? "true" : "false") + "@" +
+                       std::to_string(Time::frameCount()));
     };
     host->StartTask(parent(&log));
     StepFrames(3);
@@ -216,7 +221,8 @@ TEST_F(TaskTest, TasksStopWithTheirComponentOrNodeButNotWhenDisabled) {
 
 TEST_F(TaskTest, ATaskMayDestroyItsOwnNode) {
     int freed = 0;
-    auto selfDestruct = [](Node* self, [[maybe_unused]] Tracker tracker, std::vector<std::string>* log) -> Task {
+    auto selfDestruct = [](Node* self, [[maybe_unused]] Tracker tracker,
+                           std::vector<std::string>* log) -> Task {
         co_await NextFrame{};
         Object::DestroyImmediate(self);
         log->push_back("still running after destroy");
@@ -256,7 +262,8 @@ TEST_F(TaskTest, AnExceptionEndsOnlyThatTaskAndFailsItsAwait) {
     host->StartTask(Forever(Tracker(nullptr), &log));
     Step();
     EXPECT_THAT(log, ElementsAre("failed", "tick@1"));
-    EXPECT_TRUE(capture->Contains(LogLevel::Error, "Exception in task '' of UpdateCounter on 'host': bad step"));
+    EXPECT_TRUE(
+        capture->Contains(LogLevel::Error, "Exception in task '' of UpdateCounter on 'host': bad step"));
     EXPECT_EQ(host->runningTaskCount(), 1);
 }
 

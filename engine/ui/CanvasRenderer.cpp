@@ -1,0 +1,19 @@
+#include "engine/ui/CanvasRenderer.h"
+
+#include "engine/render/Material.h"
+
+namespace engine {
+
+void CanvasRenderer::SetMesh(const VertexHelper& mesh) {
+    vertices_ = mesh.vertices();
+    indices_ = mesh.indices();
+    ++meshVersion_;
+}
+
+void CanvasRenderer::Clear() {
+    vertices_.clear();
+    indices_.clear();
+    ++meshVersion_;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "resources/AssetBundleLoadOperation.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+class AsyncOperation;
+}
+
+namespace TvFramework {
+
+// Editor simulation: the scene file is loaded through the editor hook at construction.
+class AssetBundleLoadLevelSimulationOperation : public AssetBundleLoadOperation {
+public:
+    AssetBundleLoadLevelSimulationOperation(const std::string& assetBundleName, const std::string& levelName,
+                                            bool isAdditive);
+
+    bool Update() override { return false; }
+    // Done at once when the scene was not found.
+    bool IsDone() const override;
+
+    std::shared_ptr<engine::AsyncOperation> m_Operation;
+};
+
+// Loads a scene of a bundle once the bundle (and its dependencies) are in memory.
+class AssetBundleLoadLevelOperation : public AssetBundleLoadOperation {
+public:
+    AssetBundleLoadLevelOperation(std::string assetbundleName, std::string levelName, bool isAdditive);
+
+    bool Update() override;
+    bool IsDone() const override;
+
+    std::string m_AssetBundleName;
+    std::string m_LevelName;
+    bool m_IsAdditive;
+    std::optional<std::string> m_DownloadingError;
+    std::shared_ptr<engine::AsyncOperation> m_Request;
+
+private:
+    std::uint64_t m_SeenTables = 0;
+};
+
+}  // namespace TvFramework

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class UrlRequest;
+}
+
+namespace TvFramework {
+
+class LoadedAssetBundle;
+
+// An asynchronous step of the asset bundle manager. It is polled two ways:
+//   - the manager calls Update() once per frame while the operation is in its in-progress list;
+//     true keeps it there, false lets the manager drop it now (asset and scene operations return
+//     false as soon as their engine request is started, not when it completes);
+//   - whoever waits on it (the boot, a callback loader, a script coroutine) polls IsDone(), e.g.
+//     `co_await operation;` in a stepped task with a shared_ptr to it.
+// Operations are shared: the manager's list and the waiters each hold a shared_ptr.
+class AssetBundleLoadOperation {
+public:
+    AssetBundleLoadOperation() = default;
+    AssetBundleLoadOperation(const AssetBundleLoadOperation&) = delete;
+    AssetBundleLoadOperation& operator=(const AssetBundleLoadOperation&) = delete;
+    virtual ~AssetBundleLoadOperation() = default;
+
+    // The enumerator protocol that script coroutines step: more to come exactly while not done;
+    // the current value is always none; reset does nothing.
+    virtual bool MoveNext() { return !IsDone(); }
+    virtual const void* Current() const { return nullptr; }
+    virtual void Reset() {}
+
+    virtual bool Update() = 0;
+    virtual bool IsDone() const = 0;
+};
+
+// The fetch of one bundle. Done in the frame in which the fetch finishes; the manager then moves
+// the bundle from loading to loaded, or records the error.
+class AssetBundleDownloadOperation : public AssetBundleLoadOperation {
+public:
+    explicit AssetBundleDownloadOperation(std::string name) : assetBundleName(std::move(name)) {}
+
+    bool Update() override;
+    bool IsDone() const override { return done; }
+
+    virtual bool downloadIsDone() const = 0;
+    virtual void FinishDownload() = 0;
+    virtual std::string GetSourceURL() const = 0;
+
+    bool done = false;
+    std::string assetBundleName;
+    // Present on success, with a count of 1.
+    std::shared_ptr<LoadedAssetBundle> assetBundle;
+    // Non-empty on failure.
+    std::string error;
+};
+
+class AssetBundleDownloadFromWebOperation : public AssetBundleDownloadOperation {
+public:
+    // Throws std::invalid_argument("www") for a missing fetch.
+    AssetBundleDownloadFromWebOperation(std::string assetBundleName, std::shared_ptr<engine::UrlRequest> www);
+
+    bool downloadIsDone() const override;
+    void FinishDownload() override;
+    std::string GetSourceURL() const override { return m_Url; }
+
+    // The running fetch; released once it delivered a bundle, kept when it failed.
+    std::shared_ptr<engine::UrlRequest> m_WWW;
+    std::string m_Url;
+};
+
+}  // namespace TvFramework

@@ -1,0 +1,323 @@
+#include "resources/AssetBundleManager.h"
+
+#include "engine/assets/AssetBundleManifest.h"
+#include "engine/assets/UrlFetch.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/WeakRef.h"
+#include "resources/ResourcePaths.h"
+#include "shell/RuntimeEnv.h"
+
+namespace TvFramework {
+namespace {
+
+struct State {
+    AssetBundleManager::LogMode logMode = AssetBundleManager::LogMode::All;
+    std::vector<std::string> activeVariants;
+    engine::WeakRef<engine::AssetBundleManifest> manifest;
+    std::string downloadingPath;
+    std::string baseResPath;
+    AssetBundleManager::BundleTable loaded;
+    AssetBundleManager::BundleTable loading;
+    std::unordered_map<std::string, std::string> downloadingErrors;
+    std::vector<std::shared_ptr<AssetBundleLoadOperation>> inProgress;
+    std::unordered_map<std::string, std::vector<std::string>> dependencies;
+    ScriptEvent<std::string(const std::string&)> overrideBaseDownloadingURL;
+    std::uint64_t tablesVersion = 1;
+    std::uint64_t resetCount = 0;
+    bool walking = false;
+};
+
+State& S() {
+    static State* state = [] {
+        auto* created = new State();
+        engine::Runtime::AddResetHandler([] { AssetBundleManager::ResetState(); });
+        return created;
+    }();
+    return *state;
+}
+
+void TablesChanged() { ++S().tablesVersion; }
+
+bool ManifestPresent() { return S().manifest.Get() != nullptr; }
+
+}  // namespace
+
+// ---- properties ----
+
+AssetBundleManager::LogMode AssetBundleManager::logMode() { return S().logMode; }
+void AssetBundleManager::SetLogMode(LogMode mode) { S().logMode = mode; }
+const std::vector<std::string>& AssetBundleManager::ActiveVariants() { return S().activeVariants; }
+void AssetBundleManager::SetActiveVariants(std::vector<std::string> variants) { S().activeVariants = std::move(variants); }
+void AssetBundleManager::SetAssetBundleManifestObject(engine::AssetBundleManifest* manifest) { S().manifest = manifest; }
+engine::AssetBundleManifest* AssetBundleManager::AssetBundleManifestObject() { return S().manifest.Get(); }
+ScriptEvent<std::string(const std::string&)>& AssetBundleManager::overrideBaseDownloadingURL() {
+    return S().overrideBaseDownloadingURL;
+}
+
+const AssetBundleManager::BundleTable& AssetBundleManager::LoadedAssetBundles() { return S().loaded; }
+const AssetBundleManager::BundleTable& AssetBundleManager::LoadingAssetBundles() { return S().loading; }
+const std::unordered_map<std::string, std::string>& AssetBundleManager::DownloadingErrors() {
+    return S().downloadingErrors;
+}
+const std::unordered_map<std::string, std::vector<std::string>>& AssetBundleManager::Dependencies() {
+    return S().dependencies;
+}
+const std::vector<std::shared_ptr<AssetBundleLoadOperation>>& AssetBundleManager::InProgressOperations() {
+    return S().inProgress;
+}
+const std::string& AssetBundleManager::DownloadingPath() { return S().downloadingPath; }
+const std::string& AssetBundleManager::BaseResPath() { return S().baseResPath; }
+std::uint64_t AssetBundleManager::TablesVersion() { return S().tablesVersion; }
+
+void AssetBundleManager::ResetState() {
+    State& state = S();
+    const std::uint64_t version = state.tablesVersion;
+    const std::uint64_t resets = state.resetCount;
+    state = State();
+    // Operations still held elsewhere must not mistake the fresh tables for the ones they saw.
+    state.tablesVersion = version + 1;
+    state.resetCount = resets + 1;
+}
+
+bool AssetBundleManager::IsSimulationMode() { return RuntimeEnv::IsEditorMode() && RuntimeEnv::IsSimulateAsset(); }
+
+void AssetBundleManager::Log(LogType logType, std::string_view text) {
+    if (logType == LogType::Error) {
+        engine::Log::Error(engine::Concat(kLogPrefix, text));
+        return;
+    }
+    if (S().logMode != LogMode::All) {
+        return;
+    }
+    if (logType == LogType::Warning) {
+        engine::Log::Warning(engine::Concat(kLogPrefix, text));
+    } else {
+        engine::Log::Info(engine::Concat(kLogPrefix, text));
+    }
+}
+
+// ---- loading bundles ----
+
+void AssetBundleManager::LoadAssetBundle(const std::string& assetBundleName, bool isLoadingAssetBundleManifest) {
+    if (IsSimulationMode()) {
+        return;
+    }
+    if (!isLoadingAssetBundleManifest && !ManifestPresent()) {
+        Log(LogType::Error, kInitializeError);
+        return;
+    }
+    const bool isAlreadyProcessed = LoadAssetBundleInternal(assetBundleName, isLoadingAssetBundleManifest);
+    if (!isLoadingAssetBundleManifest) {
+        LoadDependencies(assetBundleName, isAlreadyProcessed);
+    }
+}
+
+bool AssetBundleManager::LoadAssetBundleInternal(const std::string& assetBundleName, bool /*isLoadingAssetBundleManifest*/) {
+    State& state = S();
+    if (auto loaded = state.loaded.find(assetBundleName); loaded != state.loaded.end()) {
+        ++loaded->second->m_ReferencedCount;
+        return true;
+    }
+    if (auto loading = state.loading.find(assetBundleName); loading != state.loading.end()) {
+        ++loading->second->m_ReferencedCount;
+        return true;
+    }
+    const std::string url = ResourcePaths::BundleSourceUrl(state.downloadingPath, state.baseResPath, assetBundleName);
+    state.inProgress.push_back(
+        std::make_shared<AssetBundleDownloadFromWebOperation>(assetBundleName, engine::UrlRequest::Get(url)));
+    state.loading.emplace(assetBundleName, std::make_shared<LoadedAssetBundle>(nullptr, assetBundleName));
+    return false;
+}
+
+void AssetBundleManager::LoadDependencies(const std::string& assetBundleName, bool isAlreadyProcessed) {
+    State& state = S();
+    engine::AssetBundleManifest* manifest = state.manifest.Get();
+    if (manifest == nullptr) {
+        Log(LogType::Error, kInitializeError);
+        return;
+    }
+    std::vector<std::string> dependencies = manifest->GetAllDependencies(assetBundleName);
+    if (dependencies.empty()) {
+        return;
+    }
+    for (std::string& dependency : dependencies) {
+        dependency = ResourcePaths::ToLower(dependency);
+    }
+    // Recorded at the first load, and also on a later load when there is no record yet (the bundle
+    // was first brought in as another bundle's dependency): every load takes a reference of each
+    // dependency, and only recorded ones are given back on release.
+    if (!isAlreadyProcessed || !state.dependencies.contains(assetBundleName)) {
+        state.dependencies[assetBundleName] = dependencies;
+        TablesChanged();
+    }
+    // The manifest's list is already complete, so dependencies are not searched for their own.
+    for (const std::string& dependency : dependencies) {
+        LoadAssetBundleInternal(dependency, false);
+    }
+}
+
+void AssetBundleManager::SetSearchPaths(std::string downloadingPath, std::string baseResPath) {
+    S().downloadingPath = std::move(downloadingPath);
+    S().baseResPath = std::move(baseResPath);
+}
+
+void AssetBundleManager::AppendOperation(std::shared_ptr<AssetBundleLoadOperation> operation) {
+    S().inProgress.push_back(std::move(operation));
+}
+
+// ---- the per-frame walk ----
+
+void AssetBundleManager::Update() { UpdateInProgressOperations(); }
+
+void AssetBundleManager::UpdateInProgressOperations() {
+    State& state = S();
+    if (state.walking) {
+        return;
+    }
+    // Finished operations are compacted out in one pass instead of erased one by one, so a frame in
+    // which a thousand operations finish stays linear. The order of the rest is unchanged and
+    // anything appended during the walk is reached in it, as with removal at the index.
+    struct Walk {
+        State& state;
+        std::uint64_t resets;
+        std::size_t read = 0;
+        std::size_t write = 0;
+        ~Walk() {
+            state.walking = false;
+            if (state.resetCount != resets) {
+                return;  // the tables were replaced under the walk
+            }
+            auto& ops = state.inProgress;
+            if (write == read) {
+                return;
+            }
+            // Normally read is at the end here; after an exception the rest is kept as it was.
+            for (std::size_t i = read; i < ops.size(); ++i) {
+                if (ops[i] != nullptr) {
+                    ops[write++] = std::move(ops[i]);
+                }
+            }
+            ops.resize(write);
+        }
+    } walk{state, state.resetCount};
+    state.walking = true;
+    auto& ops = state.inProgress;
+    for (; walk.read < ops.size(); ++walk.read) {
+        const bool keep = ops[walk.read]->Update();
+        if (state.resetCount != walk.resets) {
+            return;
+        }
+        if (keep) {
+            if (walk.write != walk.read) {
+                ops[walk.write] = std::move(ops[walk.read]);
+            }
+            ++walk.write;
+            continue;
+        }
+        std::shared_ptr<AssetBundleLoadOperation> finished = std::move(ops[walk.read]);
+        ProcessFinishedOperation(*finished);
+        if (state.resetCount != walk.resets) {
+            return;
+        }
+    }
+}
+
+void AssetBundleManager::ProcessFinishedOperation(AssetBundleLoadOperation& operation) {
+    auto* download = dynamic_cast<AssetBundleDownloadOperation*>(&operation);
+    if (download == nullptr) {
+        return;
+    }
+    State& state = S();
+    const std::string& name = download->assetBundleName;
+    auto placeholder = state.loading.find(name);
+    if (download->error.empty() && download->assetBundle != nullptr) {
+        if (placeholder != state.loading.end()) {
+            download->assetBundle->m_ReferencedCount = placeholder->second->m_ReferencedCount;
+        }
+        state.loaded[name] = download->assetBundle;
+    } else {
+        const std::string reason = download->error.empty() ? name + " is not a valid asset bundle." : download->error;
+        // One message per name: a later failure replaces the earlier one, so the latest reason shows.
+        state.downloadingErrors[name] =
+            engine::Concat("Failed downloading bundle ", name, " from ", download->GetSourceURL(), ": ", reason);
+    }
+    if (placeholder != state.loading.end()) {
+        state.loading.erase(placeholder);
+    }
+    TablesChanged();
+}
+
+// ---- lookups and releases ----
+
+AssetBundleManager::LoadedAssetBundleLookup AssetBundleManager::GetLoadedAssetBundle(const std::string& assetBundleName) {
+    State& state = S();
+    LoadedAssetBundleLookup result;
+    if (auto failed = state.downloadingErrors.find(assetBundleName); failed != state.downloadingErrors.end()) {
+        result.error = failed->second;
+        return result;
+    }
+    auto loaded = state.loaded.find(assetBundleName);
+    if (loaded == state.loaded.end()) {
+        return result;
+    }
+    if (auto recorded = state.dependencies.find(assetBundleName); recorded != state.dependencies.end()) {
+        for (const std::string& dependency : recorded->second) {
+            if (auto failed = state.downloadingErrors.find(dependency); failed != state.downloadingErrors.end()) {
+                result.error = failed->second;
+                return result;
+            }
+            if (!state.loaded.contains(dependency)) {
+                return result;
+            }
+        }
+    }
+    result.bundle = loaded->second;
+    return result;
+}
+
+bool AssetBundleManager::IsAssetBundleDownloaded(const std::string& assetBundleName) {
+    return S().loaded.contains(assetBundleName);
+}
+
+void AssetBundleManager::UnloadAssetBundleInternal(const std::string& assetBundleName) {
+    std::shared_ptr<LoadedAssetBundle> bundle = GetLoadedAssetBundle(assetBundleName).bundle;
+    if (bundle == nullptr) {
+        return;
+    }
+    if (--bundle->m_ReferencedCount == 0) {
+        // Out of the table first: an unload handler that loads the name again must start afresh.
+        S().loaded.erase(assetBundleName);
+        TablesChanged();
+        bundle->OnUnload();
+    }
+}
+
+void AssetBundleManager::UnloadDependencies(const std::string& assetBundleName) {
+    State& state = S();
+    auto recorded = state.dependencies.find(assetBundleName);
+    if (recorded == state.dependencies.end()) {
+        return;
+    }
+    const std::vector<std::string> dependencies = recorded->second;
+    for (const std::string& dependency : dependencies) {
+        UnloadAssetBundleInternal(dependency);
+    }
+    if (!state.loaded.contains(assetBundleName)) {
+        state.dependencies.erase(assetBundleName);
+        TablesChanged();
+    }
+}
+
+void AssetBundleManager::Unload(const std::string& assetBundleName) { UnloadAssetBundleInternal(assetBundleName); }
+
+void AssetBundleManager::UnloadAssetBundle(std::string assetBundleName) {
+    if (IsSimulationMode()) {
+        return;
+    }
+    assetBundleName = ResourcePaths::ToLower(assetBundleName);
+    UnloadAssetBundleInternal(assetBundleName);
+    UnloadDependencies(assetBundleName);
+}
+
+}  // namespace TvFramework

@@ -1,0 +1,320 @@
+#include "resources/ResourceManager.h"
+
+#include "engine/assets/AssetBundleManifest.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/UrlFetch.h"
+#include "engine/core/Log.h"
+#include "resources/ResourcePaths.h"
+#include "resources/SharedBundles.h"
+#include "shell/RuntimeEnv.h"
+
+namespace TvFramework {
+namespace {
+
+bool SimulationMode() { return RuntimeEnv::IsEditorMode() && RuntimeEnv::IsSimulateAsset(); }
+
+}  // namespace
+
+std::string ResourceManager::GetRealAssetPath(const std::string& abName) {
+    return abName == kManifestBundleName ? abName : ResourcePaths::ToLower(abName);
+}
+
+engine::Object* ResourceManager::ResourceLoad(const std::string& name) { return engine::Resources::Load(name); }
+
+void ResourceManager::Initialize(std::string manifestName, InitCallback initOK) {
+    m_BaseDownloadingURLDataPath = RuntimeEnv::DataPath();
+    m_BaseDownloadingURLResPath = RuntimeEnv::AppContentPath(true);
+    if (SimulationMode()) {
+        if (initOK) {
+            initOK();
+        }
+        return;
+    }
+    SharpCallback stored = [this, initOK = std::move(initOK)](const AssetArray& objects) {
+        if (objects.empty()) {
+            return;
+        }
+        m_AssetBundleManifest = dynamic_cast<engine::AssetBundleManifest*>(objects.front());
+        if (initOK) {
+            initOK();
+        }
+    };
+    LoadAsset(engine::AssetType::Manifest, std::move(manifestName), {"AssetBundleManifest"}, std::move(stored), nullptr);
+}
+
+void ResourceManager::LoadPrefab(std::string abName, std::string assetName, SharpCallback func) {
+    LoadAsset(engine::AssetType::Template, std::move(abName), {std::move(assetName)}, std::move(func), nullptr);
+}
+
+void ResourceManager::LoadPrefab(std::string abName, std::vector<std::string> assetNames, SharpCallback func) {
+    LoadAsset(engine::AssetType::Template, std::move(abName), std::move(assetNames), std::move(func), nullptr);
+}
+
+void ResourceManager::LoadLuaPrefab(std::string abName, std::vector<std::string> assetNames, LuaCallback func) {
+    LoadAsset(engine::AssetType::Template, std::move(abName), std::move(assetNames), nullptr, std::move(func));
+}
+
+void ResourceManager::LoadAsset(engine::AssetType type, std::string abName, std::vector<std::string> assetNames,
+                                SharpCallback action, LuaCallback func) {
+    const std::string bundle = GetRealAssetPath(abName);
+    auto request = std::make_shared<LoadAssetRequest>();
+    request->assetType = type;
+    request->assetNames = std::move(assetNames);
+    request->sharpFunc = std::move(action);
+    request->luaFunc = std::move(func);
+
+    if (SimulationMode()) {
+        LoadSimulated(bundle, *request);
+        return;
+    }
+    if (auto queued = m_LoadRequests.find(bundle); queued != m_LoadRequests.end()) {
+        queued->second.push_back(std::move(request));  // the running task serves it
+        return;
+    }
+    if (IsDestroyed() || node() == nullptr || !node()->activeInHierarchy()) {
+        // No task could serve a queue here, and a queue nobody serves would swallow every later
+        // request for the bundle.
+        engine::Log::Error(engine::Concat("OnLoadAsset--->>>", bundle, " (ResourceManager is not active)"));
+        return;
+    }
+    m_LoadRequests[bundle].push_back(std::move(request));
+    StartTask(OnLoadAsset(bundle, type), "OnLoadAsset");
+}
+
+void ResourceManager::LoadSimulated(const std::string& bundle, LoadAssetRequest& request) {
+    AssetArray results;
+    for (const std::string& name : request.assetNames) {
+        const auto paths = RuntimeEnv::GetAssetPathsFromAssetBundleAndAssetName(bundle, name);
+        if (paths.empty()) {
+            engine::Log::Error(engine::Concat("There is no asset with name \"", name, "\" in ", bundle));
+            return;
+        }
+        results.push_back(RuntimeEnv::LoadMainAssetAtPath(paths.front()));
+    }
+    if (auto sharp = std::exchange(request.sharpFunc, nullptr)) {
+        sharp(results);
+    }
+    if (auto lua = std::exchange(request.luaFunc, nullptr)) {
+        lua(results);
+    }
+}
+
+std::shared_ptr<AssetBundleInfo> ResourceManager::GetLoadedAssetBundle(const std::string& abName) const {
+    auto loaded = m_LoadedAssetBundles.find(abName);
+    if (loaded == m_LoadedAssetBundles.end()) {
+        return nullptr;
+    }
+    if (auto recorded = m_Dependencies.find(abName); recorded != m_Dependencies.end()) {
+        for (const std::string& dependency : recorded->second) {
+            if (!m_LoadedAssetBundles.contains(dependency)) {
+                return nullptr;
+            }
+        }
+    }
+    return loaded->second;
+}
+
+bool ResourceManager::AnyNeededFetchRunning(const std::string& abName) const {
+    if (m_LoadingAssetBundlesName.contains(abName)) {
+        return true;
+    }
+    auto recorded = m_Dependencies.find(abName);
+    if (recorded == m_Dependencies.end()) {
+        return false;
+    }
+    for (const std::string& dependency : recorded->second) {
+        if (m_LoadingAssetBundlesName.contains(dependency)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> ResourceManager::MissingDependencies(const std::string& abName) const {
+    std::vector<std::string> missing;
+    if (auto recorded = m_Dependencies.find(abName); recorded != m_Dependencies.end()) {
+        for (const std::string& dependency : recorded->second) {
+            if (!m_LoadedAssetBundles.contains(dependency)) {
+                missing.push_back(dependency);
+            }
+        }
+    }
+    return missing;
+}
+
+engine::Task ResourceManager::OnLoadAsset(std::string abName, engine::AssetType type) {
+    // Stopping the task (the node deactivated, the component destroyed) must not leave a queue
+    // behind that no task serves.
+    struct QueueGuard {
+        ResourceManager* self;
+        const std::string& bundle;
+        bool finished = false;
+        ~QueueGuard() {
+            if (!finished) {
+                self->m_LoadRequests.erase(bundle);
+            }
+        }
+    } guard{this, abName};
+
+    std::shared_ptr<AssetBundleInfo> info = GetLoadedAssetBundle(abName);
+    if (info == nullptr) {
+        if (type != engine::AssetType::Manifest && m_AssetBundleManifest.Get() == nullptr) {
+            // Without the manifest the bundle's dependencies are unknown: refuse rather than hand
+            // out a bundle whose dependencies were never loaded.
+            engine::Log::Error(engine::Concat("OnLoadAsset--->>>", abName,
+                                              " (no bundle manifest: call ResourceManager.Initialize first)"));
+            co_return;
+        }
+        if (m_LoadingAssetBundlesName.contains(abName)) {
+            // Being fetched as another bundle's dependency: that fetch brings it.
+            co_await engine::WaitWhile([this, abName] { return m_LoadingAssetBundlesName.contains(abName); });
+        } else if (!m_LoadedAssetBundles.contains(abName)) {
+            m_LoadingAssetBundlesName[abName] = abName;
+            co_await OnLoadAssetBundle(abName, type);
+        } else if (auto missing = MissingDependencies(abName); !missing.empty()) {
+            // Loaded, but a dependency failed earlier (or was released): try those again.
+            co_await LoadDependencies(std::move(missing), type);
+        }
+        // Dependencies that other tasks were fetching may still be on their way.
+        co_await engine::WaitWhile([this, abName] { return AnyNeededFetchRunning(abName); });
+        info = GetLoadedAssetBundle(abName);
+        if (info == nullptr) {
+            engine::Log::Error(engine::Concat("OnLoadAsset--->>>", abName));
+            co_return;
+        }
+    }
+    if (!m_LoadRequests.contains(abName)) {
+        guard.finished = true;
+        co_return;
+    }
+    // By index, re-reading the list each time: requests added while this task waits are served in
+    // the same pass, in arrival order.
+    for (std::size_t index = 0;; ++index) {
+        auto queue = m_LoadRequests.find(abName);
+        if (queue == m_LoadRequests.end() || index >= queue->second.size()) {
+            break;
+        }
+        std::shared_ptr<LoadAssetRequest> request = queue->second[index];
+        AssetArray results;
+        results.reserve(request->assetNames.size());
+        for (const std::string& name : request->assetNames) {
+            engine::AssetBundle* bundle = info->m_AssetBundle.Get();
+            if (bundle == nullptr) {
+                results.push_back(nullptr);
+                continue;
+            }
+            auto load = bundle->LoadAssetAsync(name, request->assetType);
+            co_await load;
+            results.push_back(load->asset());
+        }
+        // The reference is the request's from here on, so a callback that releases the bundle at
+        // once gives back its own reference and not someone else's.
+        ++info->m_ReferencedCount;
+        if (auto sharp = std::exchange(request->sharpFunc, nullptr)) {
+            sharp(results);
+        }
+        if (auto lua = std::exchange(request->luaFunc, nullptr)) {
+            lua(std::move(results));
+        }
+    }
+    m_LoadRequests.erase(abName);
+    guard.finished = true;
+}
+
+engine::Task ResourceManager::OnLoadAssetBundle(std::string abName, engine::AssetType type) {
+    struct LoadingGuard {
+        ResourceManager* self;
+        const std::string& bundle;
+        ~LoadingGuard() {
+            self->m_LoadingAssetBundlesName.erase(bundle);
+            self->m_PendingDependencyCounts.erase(bundle);
+        }
+    } guard{this, abName};
+
+    const std::string url = ResourcePaths::BundleSourceUrl(m_BaseDownloadingURLDataPath, m_BaseDownloadingURLResPath, abName);
+    if (type != engine::AssetType::Manifest) {
+        std::vector<std::string> dependencies;
+        if (engine::AssetBundleManifest* manifest = m_AssetBundleManifest.Get()) {
+            dependencies = manifest->GetAllDependencies(abName);
+        }
+        for (std::string& dependency : dependencies) {
+            dependency = GetRealAssetPath(dependency);
+        }
+        if (!dependencies.empty()) {
+            m_Dependencies.try_emplace(abName, dependencies);
+            co_await LoadDependencies(std::move(dependencies), type);
+        }
+    }
+
+    auto fetch = engine::UrlRequest::Get(url);
+    co_await fetch;
+    if (fetch->error().empty() && !m_LoadedAssetBundles.contains(abName)) {
+        if (engine::AssetBundle* bundle = SharedBundles::Acquire(abName, *fetch)) {
+            auto info = std::make_shared<AssetBundleInfo>(bundle);
+            if (auto owed = m_PendingDependencyCounts.find(abName); owed != m_PendingDependencyCounts.end()) {
+                info->m_ReferencedCount = owed->second;
+            }
+            m_LoadedAssetBundles[abName] = std::move(info);
+        }
+    }
+    fetch->Dispose();
+}
+
+engine::Task ResourceManager::LoadDependencies(std::vector<std::string> dependencies, engine::AssetType type) {
+    for (const std::string& dependency : dependencies) {
+        if (auto loaded = m_LoadedAssetBundles.find(dependency); loaded != m_LoadedAssetBundles.end()) {
+            ++loaded->second->m_ReferencedCount;
+        } else if (!m_LoadRequests.contains(dependency) && !m_LoadingAssetBundlesName.contains(dependency)) {
+            m_LoadingAssetBundlesName[dependency] = dependency;
+            co_await OnLoadAssetBundle(dependency, type);
+            if (auto fetched = m_LoadedAssetBundles.find(dependency); fetched != m_LoadedAssetBundles.end()) {
+                ++fetched->second->m_ReferencedCount;
+            }
+        } else {
+            // Another task is fetching it: the reference is taken when that fetch stores it.
+            ++m_PendingDependencyCounts[dependency];
+        }
+    }
+}
+
+void ResourceManager::UnloadAssetBundle(std::string abName) {
+    if (SimulationMode()) {
+        return;
+    }
+    const std::string name = GetRealAssetPath(abName);
+    UnloadAssetBundleInternal(name);
+    UnloadDependencies(name);
+}
+
+void ResourceManager::UnloadAssetBundleInternal(const std::string& name) {
+    std::shared_ptr<AssetBundleInfo> info = GetLoadedAssetBundle(name);
+    if (info == nullptr) {
+        return;
+    }
+    // A count of 0 or less means nothing holds the bundle any more either.
+    if (info->m_ReferencedCount-- <= 1) {
+        m_LoadedAssetBundles.erase(name);
+        SharedBundles::Release(name, info->m_AssetBundle.Get());
+    }
+}
+
+void ResourceManager::UnloadDependencies(const std::string& name) {
+    auto recorded = m_Dependencies.find(name);
+    if (recorded == m_Dependencies.end()) {
+        return;
+    }
+    const std::vector<std::string> dependencies = std::move(recorded->second);
+    m_Dependencies.erase(recorded);
+    for (const std::string& dependency : dependencies) {
+        UnloadAssetBundleInternal(dependency);
+    }
+}
+
+void ResourceManager::OnDestroy() {
+    for (auto& [name, info] : m_LoadedAssetBundles) {
+        SharedBundles::Release(name, info->m_AssetBundle.Get());
+    }
+    m_LoadedAssetBundles.clear();
+}
+
+}  // namespace TvFramework

@@ -1,0 +1,381 @@
+#include "tools/tvpack/BundleSource.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <system_error>
+
+#include "tools/tvpack/PackProducer.h"
+
+namespace tvpack {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+// Formats that look like content but that the player has no reader for: packing them as text
+// would only move the failure to run time.
+const std::set<std::string> kUnsupportedExtensions = {
+    ".jpg", ".jpeg", ".gif", ".bmp",  ".tga",  ".psd", ".hdr", ".tif", ".tiff", ".webp", ".fbx",
+    ".obj", ".gltf", ".glb", ".blend", ".wav", ".mp3", ".ogg", ".aif", ".aiff", ".ttf", ".otf"};
+
+std::string LowerExtension(const fs::path& path) { return engine::ToLowerAscii(path.extension().string()); }
+
+std::string FieldError(const fs::path& file, const std::string& field, const std::string& problem) {
+    return file.string() + ": field '" + field + "': " + problem;
+}
+
+bool IsHidden(const std::string& relativePath) {
+    size_t start = 0;
+    while (start < relativePath.size()) {
+        if (relativePath[start] == '.') {
+            return true;
+        }
+        const size_t slash = relativePath.find('/', start);
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return false;
+}
+
+bool ReadFloats(const Json& value, size_t count, float* out) {
+    if (!value.is_array() || value.size() != count) {
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!value[i].is_number()) {
+            return false;
+        }
+        out[i] = value[i].get<float>();
+    }
+    return true;
+}
+
+bool ParseSprite(const Json& value, const fs::path& file, const std::string& field,
+                 engine::BundleSpriteInfo& sprite, std::string& error) {
+    if (!value.is_object()) {
+        error = FieldError(file, field, "expects a sprite object {\"name\", \"rect\", ...}");
+        return false;
+    }
+    for (const auto& [key, item] : value.items()) {
+        if (key != "name" && key != "rect" && key != "pivot" && key != "pixelsPerUnit" && key != "border") {
+            error = FieldError(file, field + "." + key, "unknown key");
+            return false;
+        }
+    }
+    if (!value.contains("name") || !value["name"].is_string() || value["name"].get<std::string>().empty()) {
+        error = FieldError(file, field + ".name", "expects a non-empty string");
+        return false;
+    }
+    sprite.name = value["name"].get<std::string>();
+    float rect[4];
+    if (!value.contains("rect") || !ReadFloats(value["rect"], 4, rect) || rect[0] < 0 || rect[1] < 0 ||
+        rect[2] < 0 || rect[3] < 0) {
+        error = FieldError(file, field + ".rect", "expects [x, y, width, height], none negative");
+        return false;
+    }
+    sprite.rect = engine::Rect(rect[0], rect[1], rect[2], rect[3]);
+    if (value.contains("pivot") && !ReadFloats(value["pivot"], 2, &sprite.pivot.x)) {
+        error = FieldError(file, field + ".pivot", "expects [x, y]");
+        return false;
+    }
+    if (value.contains("pixelsPerUnit")) {
+        const Json& ppu = value["pixelsPerUnit"];
+        if (!ppu.is_number() || ppu.get<float>() <= 0) {
+            error = FieldError(file, field + ".pixelsPerUnit", "expects a positive number");
+            return false;
+        }
+        sprite.pixelsPerUnit = ppu.get<float>();
+    }
+    if (value.contains("border") && !ReadFloats(value["border"], 4, &sprite.border.x)) {
+        error = FieldError(file, field + ".border", "expects [left, bottom, right, top]");
+        return false;
+    }
+    return true;
+}
+
+// The settings of one bundle folder as written in its bundle.json.
+struct BundleConfig {
+    std::vector<std::string> dependencies;
+    std::map<std::string, engine::AssetType> types;
+    std::map<std::string, std::vector<engine::BundleSpriteInfo>> sprites;
+};
+
+bool ReadConfig(const fs::path& file, BundleConfig& config, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(file, bytes, error)) {
+        return false;
+    }
+    const Json doc = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (doc.is_discarded()) {
+        error = file.string() + ": bad JSON";
+        return false;
+    }
+    if (!doc.is_object()) {
+        error = file.string() + ": expects a JSON object {\"dependencies\", \"types\", \"sprites\"}";
+        return false;
+    }
+    for (const auto& [key, value] : doc.items()) {
+        if (key == "dependencies") {
+            if (!value.is_array()) {
+                error = FieldError(file, key, "expects an array of bundle names");
+                return false;
+            }
+            for (size_t i = 0; i < value.size(); ++i) {
+                const std::string field = key + "[" + std::to_string(i) + "]";
+                if (!value[i].is_string() || value[i].get<std::string>().empty()) {
+                    error = FieldError(file, field, "expects a bundle name");
+                    return false;
+                }
+                const std::string name = engine::ToLowerAscii(value[i].get<std::string>());
+                if (std::find(config.dependencies.begin(), config.dependencies.end(), name) !=
+                    config.dependencies.end()) {
+                    error = FieldError(file, field, "bundle '" + name + "' is listed twice");
+                    return false;
+                }
+                config.dependencies.push_back(name);
+            }
+        } else if (key == "types") {
+            if (!value.is_object()) {
+                error = FieldError(file, key, "expects an object of file path -> asset type");
+                return false;
+            }
+            for (const auto& [path, type] : value.items()) {
+                engine::AssetType parsed;
+                if (!type.is_string() || !engine::ParseAssetType(type.get<std::string>(), parsed) ||
+                    parsed == engine::AssetType::Any || parsed == engine::AssetType::Manifest) {
+                    error = FieldError(file, key + "." + path,
+                                       "unknown asset kind " + type.dump() +
+                                           " (text, template, scene, texture, sprite, mesh, material)");
+                    return false;
+                }
+                config.types[path] = parsed;
+            }
+        } else if (key == "sprites") {
+            if (!value.is_object()) {
+                error = FieldError(file, key, "expects an object of image path -> list of sprites");
+                return false;
+            }
+            for (const auto& [path, list] : value.items()) {
+                if (!list.is_array()) {
+                    error = FieldError(file, key + "." + path, "expects an array of sprites");
+                    return false;
+                }
+                auto& sprites = config.sprites[path];
+                for (size_t i = 0; i < list.size(); ++i) {
+                    engine::BundleSpriteInfo sprite;
+                    if (!ParseSprite(list[i], file, key + "." + path + "[" + std::to_string(i) + "]", sprite,
+                                     error)) {
+                        return false;
+                    }
+                    sprites.push_back(std::move(sprite));
+                }
+            }
+        } else {
+            error = FieldError(file, key, "unknown key (dependencies, types, sprites)");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The kind a file takes from its name and, for JSON, its top-level keys.
+bool ClassifyFile(const BundleAssetSource& asset, engine::AssetType& type, std::string& error) {
+    const std::string extension = LowerExtension(asset.path);
+    if (extension == ".png") {
+        type = engine::AssetType::Texture;
+        return true;
+    }
+    if (extension == ".json") {
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(asset.path, bytes, error)) {
+            return false;
+        }
+        const Json doc = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        if (doc.is_discarded()) {
+            // The node loader reports where the JSON breaks, naming the file.
+            type = engine::AssetType::Template;
+            return true;
+        }
+        if (doc.is_object() && (doc.contains("roots") || doc.contains("scene"))) {
+            type = engine::AssetType::Scene;
+            return true;
+        }
+        if (doc.is_object() && doc.contains("root")) {
+            type = engine::AssetType::Template;
+            return true;
+        }
+        error = asset.path.string() +
+                ": unknown asset kind: a .json file is a node template {\"format\", \"root\"} or a scene "
+                "{\"format\", \"scene\", \"roots\"}; declare other JSON in bundle.json \"types\" (e.g. "
+                "\"text\")";
+        return false;
+    }
+    if (kUnsupportedExtensions.count(extension) != 0) {
+        error = asset.path.string() + ": unknown asset kind '" + extension +
+                "': textures are PNG; declare the file in bundle.json \"types\" to pack it as another kind";
+        return false;
+    }
+    type = engine::AssetType::Text;
+    return true;
+}
+
+bool ReadBundle(const fs::path& dir, BundleSource& bundle, std::string& error) {
+    bundle.dir = dir;
+    bundle.configPath = dir / kBundleConfigName;
+    BundleConfig config;
+    std::error_code ec;
+    if (fs::exists(bundle.configPath, ec) && !ReadConfig(bundle.configPath, config, error)) {
+        return false;
+    }
+    bundle.dependencies = config.dependencies;
+    std::vector<std::pair<std::string, fs::path>> files;
+    if (!ListFiles(dir, files, error)) {
+        return false;
+    }
+    std::set<std::string> present;
+    for (auto& [relative, path] : files) {
+        if (relative == kBundleConfigName || IsHidden(relative)) {
+            continue;
+        }
+        present.insert(relative);
+        BundleAssetSource asset{relative, path};
+        auto declared = config.types.find(relative);
+        if (declared != config.types.end()) {
+            asset.type = declared->second;
+        } else if (!ClassifyFile(asset, asset.type, error)) {
+            return false;
+        }
+        auto sprites = config.sprites.find(relative);
+        if (sprites != config.sprites.end()) {
+            if (asset.type != engine::AssetType::Texture && asset.type != engine::AssetType::Sprite) {
+                error = FieldError(bundle.configPath, "sprites." + relative,
+                                   std::string("the file is a ") + engine::AssetTypeName(asset.type) +
+                                       " asset; only textures and sprites have sprites");
+                return false;
+            }
+            if (asset.type == engine::AssetType::Sprite && sprites->second.size() > 1) {
+                error = FieldError(bundle.configPath, "sprites." + relative,
+                                   "a sprite asset is one rectangle; make the file a texture for a sheet");
+                return false;
+            }
+            asset.sprites = sprites->second;
+        }
+        bundle.assets.push_back(std::move(asset));
+    }
+    for (const auto& [path, type] : config.types) {
+        if (present.count(path) == 0) {
+            error = FieldError(bundle.configPath, "types." + path, "names no file of " + dir.string());
+            return false;
+        }
+    }
+    for (const auto& [path, sprites] : config.sprites) {
+        if (present.count(path) == 0) {
+            error = FieldError(bundle.configPath, "sprites." + path, "names no file of " + dir.string());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadBundleSources(const fs::path& bundlesDir, std::vector<BundleSource>& bundles, std::string& error) {
+    std::error_code ec;
+    fs::directory_iterator it(bundlesDir, ec);
+    if (ec) {
+        error = "cannot list " + bundlesDir.string() + ": " + ec.message();
+        return false;
+    }
+    std::vector<fs::path> folders;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) {
+            error = "cannot list " + bundlesDir.string() + ": " + ec.message();
+            return false;
+        }
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name[0] == '.') {
+            continue;
+        }
+        if (!it->is_directory(ec)) {
+            error = it->path().string() + ": bundles/ holds one folder per bundle, not files";
+            return false;
+        }
+        folders.push_back(it->path());
+    }
+    std::sort(folders.begin(), folders.end());
+    std::map<std::string, fs::path> byName;
+    for (const fs::path& folder : folders) {
+        BundleSource bundle;
+        // Bundle files are looked up by their lower-case names.
+        bundle.name = engine::ToLowerAscii(folder.filename().string());
+        auto [previous, added] = byName.emplace(bundle.name, folder);
+        if (!added) {
+            error = folder.string() + ": gives the bundle name '" + bundle.name + "' that " +
+                    previous->second.string() + " gives too";
+            return false;
+        }
+        if (!ReadBundle(folder, bundle, error)) {
+            return false;
+        }
+        bundles.push_back(std::move(bundle));
+    }
+    std::sort(bundles.begin(), bundles.end(),
+              [](const BundleSource& a, const BundleSource& b) { return a.name < b.name; });
+    return true;
+}
+
+bool CheckBundleGraph(const std::vector<BundleSource>& bundles, std::string& error) {
+    std::map<std::string, const BundleSource*> byName;
+    for (const BundleSource& bundle : bundles) {
+        byName[bundle.name] = &bundle;
+    }
+    for (const BundleSource& bundle : bundles) {
+        for (size_t i = 0; i < bundle.dependencies.size(); ++i) {
+            if (byName.count(bundle.dependencies[i]) == 0) {
+                error = FieldError(bundle.configPath, "dependencies[" + std::to_string(i) + "]",
+                                   "bundle '" + bundle.dependencies[i] + "' does not exist (no folder " +
+                                       (bundle.dir.parent_path() / bundle.dependencies[i]).string() + ")");
+                return false;
+            }
+        }
+    }
+    // Depth first; a dependency met again while still on the path closes a cycle.
+    enum class Mark { None, OnPath, Done };
+    std::map<std::string, Mark> marks;
+    std::vector<std::string> path;
+    std::function<bool(const BundleSource&)> visit = [&](const BundleSource& bundle) {
+        marks[bundle.name] = Mark::OnPath;
+        path.push_back(bundle.name);
+        for (const std::string& dependency : bundle.dependencies) {
+            const Mark mark = marks[dependency];
+            if (mark == Mark::OnPath) {
+                std::string cycle;
+                for (auto it = std::find(path.begin(), path.end(), dependency); it != path.end(); ++it) {
+                    cycle += *it + " -> ";
+                }
+                error = bundle.configPath.string() + ": bundle dependency cycle " + cycle + dependency;
+                return false;
+            }
+            if (mark == Mark::None && !visit(*byName[dependency])) {
+                return false;
+            }
+        }
+        path.pop_back();
+        marks[bundle.name] = Mark::Done;
+        return true;
+    };
+    for (const BundleSource& bundle : bundles) {
+        if (marks[bundle.name] == Mark::None && !visit(bundle)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tvpack

@@ -1,0 +1,89 @@
+#include "tools/tvshell/PlayerSetup.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace tvshell {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Points `link` at `target`, replacing whatever link was there before.
+bool LinkTo(const fs::path& link, const fs::path& target, std::string& error) {
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(link, ec))) {
+        if (fs::read_symlink(link, ec) == target) {
+            return true;
+        }
+        fs::remove(link, ec);
+    } else if (fs::exists(link, ec)) {
+        error = "cannot link the packaged content: " + link.string() + " exists and is not a link";
+        return false;
+    }
+    fs::create_directory_symlink(target, link, ec);
+    if (ec) {
+        error = "cannot link " + link.string() + " to " + target.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PreparePlatform(const PlayerOptions& options, engine::Platform& platform, std::string& error) {
+    std::error_code ec;
+    const fs::path content = fs::absolute(options.contentDir, ec).lexically_normal();
+    if (!fs::is_directory(content, ec)) {
+        error = "content directory not found: " + options.contentDir;
+        return false;
+    }
+    fs::path dataRoot = fs::absolute(options.dataRoot, ec).lexically_normal();
+    fs::create_directories(dataRoot, ec);
+    if (ec || !fs::is_directory(dataRoot)) {
+        error = "cannot create the data root " + options.dataRoot + (ec ? ": " + ec.message() : "");
+        return false;
+    }
+    // No trailing separator: the engine's locations never end in one.
+    std::string root = dataRoot.string();
+    while (root.size() > 1 && root.back() == '/') {
+        root.pop_back();
+    }
+    const fs::path app = fs::path(root) / ".app";
+    fs::create_directories(app, ec);
+
+    platform = engine::Platform{};
+    platform.kind = options.platform;
+    platform.persistentDataPath = root;
+    platform.device = engine::Platform::ReadHostDevice();
+    switch (options.platform) {
+        case engine::PlatformKind::Android: {
+            const fs::path package = app / "base.apk";
+            fs::create_directories(package, ec);
+            if (!LinkTo(package / "assets", content, error)) {
+                return false;
+            }
+            platform.dataPath = package.string();
+            platform.streamingAssetsPath = "jar:file://" + platform.dataPath + "!/assets";
+            platform.device.model = "Android Device";
+            break;
+        }
+        case engine::PlatformKind::IOS:
+            if (!LinkTo(app / "Raw", content, error)) {
+                return false;
+            }
+            platform.dataPath = app.string();
+            platform.streamingAssetsPath = platform.dataPath + "/Raw";
+            platform.device.model = "iPhone";
+            break;
+        default:
+            if (!LinkTo(app / "StreamingAssets", content, error)) {
+                return false;
+            }
+            platform.dataPath = app.string();
+            platform.streamingAssetsPath = platform.dataPath + "/StreamingAssets";
+            break;
+    }
+    return true;
+}
+
+}  // namespace tvshell

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Platform.h"
+#include "tools/tvshell/PlayerOptions.h"
+
+namespace tvshell {
+
+// Lays out the simulated platform under the data root and returns it:
+//   <data-root>                      writable data directory
+//   <data-root>/.app                 application data path (desktop, editors, iOS)
+//   <data-root>/.app/StreamingAssets packaged content (a link to --content)
+//   <data-root>/.app/Raw             packaged content on iOS (a link to --content)
+//   <data-root>/.app/base.apk        application data path on Android: the simulated package,
+//                                    whose assets/ links to --content
+// Returns false with `error` set when the content directory is missing or the layout
+// cannot be made.
+bool PreparePlatform(const PlayerOptions& options, engine::Platform& platform, std::string& error);
+
+}  // namespace tvshell

@@ -1,0 +1,64 @@
+// tvshell: the player. Boots a game from its packaged content and runs it frame by frame.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetPump.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/UrlFetch.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/Node.h"
+#include "shell/boot/Main.h"
+#include "tools/tvshell/PlayerOptions.h"
+#include "tools/tvshell/PlayerSetup.h"
+
+namespace {
+
+int Fail(int status, const std::string& message, bool withUsage) {
+    std::fprintf(stderr, "tvshell: %s\n", message.c_str());
+    if (withUsage) {
+        std::fprintf(stderr, "\n%s", tvshell::PlayerUsage());
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = tvshell::ParsePlayerArguments(args);
+    if (!parsed.options) {
+        return Fail(2, parsed.error, true);
+    }
+    const tvshell::PlayerOptions& options = *parsed.options;
+    if (options.help) {
+        std::fputs(tvshell::PlayerUsage(), stdout);
+        return 0;
+    }
+
+    engine::Platform platform;
+    std::string error;
+    if (!tvshell::PreparePlatform(options, platform, error)) {
+        return Fail(1, error, false);
+    }
+    engine::Platform::SetCurrent(platform);
+    auto console = std::make_shared<engine::ConsoleLogSink>();
+    engine::Log::AddSink(console);
+    engine::Resources::SetRoot(options.resourcesDir);
+
+    engine::Runtime::Reset();
+    engine::Node::Create("Main")->AddComponent<TvFramework::Main>();
+
+    const int frames = tvshell::FramesToRun(options);
+    for (int frame = 0; frame < frames; ++frame) {
+        engine::Runtime::Step(options.dt);
+    }
+
+    // Tear the game down while the log still listens, so destroy hooks are seen.
+    engine::Runtime::Reset();
+    engine::UrlFetchService::Shutdown();
+    engine::Log::RemoveSink(console);
+    return 0;
+}

@@ -8,7 +8,7 @@
 // A bundle held by the resource manager. The count starts at 0: it counts the requests served from
 // the bundle and the bundles fetched later that depend on it.
 class AssetBundleInfo {
-public:
+  public:
     explicit AssetBundleInfo(engine::AssetBundle* assetBundle) : m_AssetBundle(assetBundle) {}
 
     // Weak, so a bundle unloaded elsewhere reads as absent instead of dangling.

@@ -11,12 +11,8 @@ namespace TvFramework {
 namespace detail {
 
 engine::AssetBundle* FindLoadedBundle(const std::string& bundleName, std::optional<std::string>& error,
-                                      std::uint64_t& seenTables) {
-    const std::uint64_t tables = AssetBundleManager::TablesVersion();
-    if (tables == seenTables) {
-        return nullptr;
-    }
-    seenTables = tables;
+                                      std::uint64_t& idleTablesVersion) {
+    idleTablesVersion = AssetBundleManager::TablesVersion();
     auto found = AssetBundleManager::GetLoadedAssetBundle(bundleName);
     error = std::move(found.error);
     if (found.bundle == nullptr) {
@@ -27,13 +23,16 @@ engine::AssetBundle* FindLoadedBundle(const std::string& bundleName, std::option
         // Only code outside the manager unloads a bundle it still lists; report it like a failure
         // rather than wait for ever.
         error = engine::Concat("The asset bundle ", bundleName, " was unloaded outside AssetBundleManager.");
+        return nullptr;
     }
+    idleTablesVersion = 0;
     return bundle;
 }
 
 }  // namespace detail
 
-AssetBundleLoadAssetOperationFull::AssetBundleLoadAssetOperationFull(std::string bundleName, std::string assetName,
+AssetBundleLoadAssetOperationFull::AssetBundleLoadAssetOperationFull(std::string bundleName,
+                                                                     std::string assetName,
                                                                      engine::AssetType type)
     : m_AssetBundleName(std::move(bundleName)), m_AssetName(std::move(assetName)), m_Type(type) {}
 
@@ -41,7 +40,11 @@ bool AssetBundleLoadAssetOperationFull::Update() {
     if (m_Request != nullptr) {
         return false;
     }
-    engine::AssetBundle* bundle = detail::FindLoadedBundle(m_AssetBundleName, m_DownloadingError, m_SeenTables);
+    if (m_IdleTablesVersion == AssetBundleManager::TablesVersion()) {
+        return true;  // nothing arrived or failed since the last look
+    }
+    engine::AssetBundle* bundle =
+        detail::FindLoadedBundle(m_AssetBundleName, m_DownloadingError, m_IdleTablesVersion);
     if (bundle == nullptr) {
         return true;
     }
@@ -83,7 +86,11 @@ bool AssetBundleLoadAssetOperationSubAssetsFull::Update() {
     if (m_Request.has_value()) {
         return false;
     }
-    engine::AssetBundle* bundle = detail::FindLoadedBundle(m_AssetBundleName, m_DownloadingError, m_SeenTables);
+    if (m_IdleTablesVersion == AssetBundleManager::TablesVersion()) {
+        return true;
+    }
+    engine::AssetBundle* bundle =
+        detail::FindLoadedBundle(m_AssetBundleName, m_DownloadingError, m_IdleTablesVersion);
     if (bundle == nullptr) {
         return true;
     }

@@ -19,7 +19,7 @@ namespace TvFramework {
 
 // Loads one asset once its bundle (and the bundle's dependencies) are in memory.
 class AssetBundleLoadAssetOperation : public AssetBundleLoadOperation {
-public:
+  public:
     // The loaded asset, or null before completion and when there is none.
     engine::Object* GetAsset() const { return AssetObject(); }
     // The same, when it is a T.
@@ -28,26 +28,27 @@ public:
         return dynamic_cast<T*>(AssetObject());
     }
 
-protected:
+  protected:
     virtual engine::Object* AssetObject() const = 0;
 };
 
 // Editor simulation: the asset came straight from the editor, so the operation is done at once.
 class AssetBundleLoadAssetOperationSimulation : public AssetBundleLoadAssetOperation {
-public:
-    explicit AssetBundleLoadAssetOperationSimulation(engine::Object* simulatedObject) : m_SimulatedObject(simulatedObject) {}
+  public:
+    explicit AssetBundleLoadAssetOperationSimulation(engine::Object* simulatedObject)
+        : m_SimulatedObject(simulatedObject) {}
 
     bool Update() override { return false; }
     bool IsDone() const override { return true; }
 
     engine::WeakRef<engine::Object> m_SimulatedObject;
 
-protected:
+  protected:
     engine::Object* AssetObject() const override { return m_SimulatedObject.Get(); }
 };
 
 class AssetBundleLoadAssetOperationFull : public AssetBundleLoadAssetOperation {
-public:
+  public:
     AssetBundleLoadAssetOperationFull(std::string bundleName, std::string assetName, engine::AssetType type);
 
     // True while the bundle is not available; false once the engine request has been started.
@@ -56,22 +57,19 @@ public:
     // the bundle or a dependency failed, else false. With one: whether the request completed.
     bool IsDone() const override;
 
+    std::shared_ptr<engine::AssetBundleRequest> m_Request;
     std::string m_AssetBundleName;
     std::string m_AssetName;
     std::optional<std::string> m_DownloadingError;
     engine::AssetType m_Type;
-    std::shared_ptr<engine::AssetBundleRequest> m_Request;
 
-protected:
+  protected:
     engine::Object* AssetObject() const override;
-
-private:
-    std::uint64_t m_SeenTables = 0;
 };
 
 // Installs the bundle manifest once it has been loaded from the manifest bundle.
 class AssetBundleLoadManifestOperation : public AssetBundleLoadAssetOperationFull {
-public:
+  public:
     using AssetBundleLoadAssetOperationFull::AssetBundleLoadAssetOperationFull;
 
     // Stays in the manager's list until the manifest is stored (also while its bundle failed).
@@ -80,36 +78,34 @@ public:
 
 // Loads an asset with all its sub-assets (the sprites of a sprite sheet).
 class AssetBundleLoadAssetOperationSubAssets : public AssetBundleLoadOperation {
-public:
+  public:
     // Empty until loaded.
     virtual std::vector<engine::Object*> GetAsset() const = 0;
 };
 
 class AssetBundleLoadAssetOperationSubAssetsFull : public AssetBundleLoadAssetOperationSubAssets {
-public:
-    AssetBundleLoadAssetOperationSubAssetsFull(std::string bundleName, std::string assetName, engine::AssetType type);
+  public:
+    AssetBundleLoadAssetOperationSubAssetsFull(std::string bundleName, std::string assetName,
+                                               engine::AssetType type);
 
     // The sub-asset load is synchronous: the operation is done in the frame it finds its bundle.
     bool Update() override;
     bool IsDone() const override;
     std::vector<engine::Object*> GetAsset() const override;
 
+    std::optional<std::vector<engine::WeakRef<engine::Asset>>> m_Request;
     std::string m_AssetBundleName;
     std::string m_AssetName;
     std::optional<std::string> m_DownloadingError;
     engine::AssetType m_Type;
-    std::optional<std::vector<engine::WeakRef<engine::Asset>>> m_Request;
-
-private:
-    std::uint64_t m_SeenTables = 0;
 };
 
 namespace detail {
 // The bundle of `bundleName` when the manager has it with all its dependencies, else null with
-// the recorded error (if any) in `error`. `seenTables` skips the lookup while the manager's tables
-// have not changed since the last one, which keeps the per-frame walk over waiting operations cheap.
+// the recorded error (if any) in `error`. On null, `idleTablesVersion` becomes the manager's tables
+// version (nothing to do until it moves); on success 0.
 engine::AssetBundle* FindLoadedBundle(const std::string& bundleName, std::optional<std::string>& error,
-                                      std::uint64_t& seenTables);
+                                      std::uint64_t& idleTablesVersion);
 }  // namespace detail
 
 }  // namespace TvFramework

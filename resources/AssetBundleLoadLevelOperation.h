@@ -15,7 +15,7 @@ namespace TvFramework {
 
 // Editor simulation: the scene file is loaded through the editor hook at construction.
 class AssetBundleLoadLevelSimulationOperation : public AssetBundleLoadOperation {
-public:
+  public:
     AssetBundleLoadLevelSimulationOperation(const std::string& assetBundleName, const std::string& levelName,
                                             bool isAdditive);
 
@@ -28,7 +28,7 @@ public:
 
 // Loads a scene of a bundle once the bundle (and its dependencies) are in memory.
 class AssetBundleLoadLevelOperation : public AssetBundleLoadOperation {
-public:
+  public:
     AssetBundleLoadLevelOperation(std::string assetbundleName, std::string levelName, bool isAdditive);
 
     bool Update() override;
@@ -39,9 +39,6 @@ public:
     bool m_IsAdditive;
     std::optional<std::string> m_DownloadingError;
     std::shared_ptr<engine::AsyncOperation> m_Request;
-
-private:
-    std::uint64_t m_SeenTables = 0;
 };
 
 }  // namespace TvFramework

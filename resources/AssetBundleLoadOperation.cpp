@@ -18,8 +18,8 @@ bool AssetBundleDownloadOperation::Update() {
     return !done;
 }
 
-AssetBundleDownloadFromWebOperation::AssetBundleDownloadFromWebOperation(std::string assetBundleName,
-                                                                         std::shared_ptr<engine::UrlRequest> www)
+AssetBundleDownloadFromWebOperation::AssetBundleDownloadFromWebOperation(
+    std::string assetBundleName, std::shared_ptr<engine::UrlRequest> www)
     : AssetBundleDownloadOperation(std::move(assetBundleName)) {
     if (www == nullptr) {
         throw std::invalid_argument("www");
@@ -28,7 +28,9 @@ AssetBundleDownloadFromWebOperation::AssetBundleDownloadFromWebOperation(std::st
     m_WWW = std::move(www);
 }
 
-bool AssetBundleDownloadFromWebOperation::downloadIsDone() const { return m_WWW == nullptr || m_WWW->IsDone(); }
+bool AssetBundleDownloadFromWebOperation::downloadIsDone() const {
+    return m_WWW == nullptr || m_WWW->IsDone();
+}
 
 void AssetBundleDownloadFromWebOperation::FinishDownload() {
     if (m_WWW == nullptr) {

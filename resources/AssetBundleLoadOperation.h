@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,7 @@ class LoadedAssetBundle;
 //     `co_await operation;` in a stepped task with a shared_ptr to it.
 // Operations are shared: the manager's list and the waiters each hold a shared_ptr.
 class AssetBundleLoadOperation {
-public:
+  public:
     AssetBundleLoadOperation() = default;
     AssetBundleLoadOperation(const AssetBundleLoadOperation&) = delete;
     AssetBundleLoadOperation& operator=(const AssetBundleLoadOperation&) = delete;
@@ -33,12 +34,21 @@ public:
 
     virtual bool Update() = 0;
     virtual bool IsDone() const = 0;
+
+    // The manager's tables version at which Update last found nothing to do but wait for a
+    // bundle; 0 while the operation must be polled. As long as the tables have not moved past it,
+    // Update would only answer true again, so the per-frame walk keeps the operation without
+    // calling it: a thousand waiting operations cost a load and a compare each.
+    std::uint64_t idleTablesVersion() const { return m_IdleTablesVersion; }
+
+  protected:
+    std::uint64_t m_IdleTablesVersion = 0;
 };
 
 // The fetch of one bundle. Done in the frame in which the fetch finishes; the manager then moves
 // the bundle from loading to loaded, or records the error.
 class AssetBundleDownloadOperation : public AssetBundleLoadOperation {
-public:
+  public:
     explicit AssetBundleDownloadOperation(std::string name) : assetBundleName(std::move(name)) {}
 
     bool Update() override;
@@ -57,7 +67,7 @@ public:
 };
 
 class AssetBundleDownloadFromWebOperation : public AssetBundleDownloadOperation {
-public:
+  public:
     // Throws std::invalid_argument("www") for a missing fetch.
     AssetBundleDownloadFromWebOperation(std::string assetBundleName, std::shared_ptr<engine::UrlRequest> www);
 

@@ -23,7 +23,6 @@ struct State {
     std::vector<std::shared_ptr<AssetBundleLoadOperation>> inProgress;
     std::unordered_map<std::string, std::vector<std::string>> dependencies;
     ScriptEvent<std::string(const std::string&)> overrideBaseDownloadingURL;
-    std::uint64_t tablesVersion = 1;
     std::uint64_t resetCount = 0;
     bool walking = false;
 };
@@ -37,26 +36,46 @@ State& S() {
     return *state;
 }
 
-void TablesChanged() { ++S().tablesVersion; }
+void TablesChanged() {
+    ++AssetBundleManager::s_TablesVersion;
+}
 
-bool ManifestPresent() { return S().manifest.Get() != nullptr; }
+bool ManifestPresent() {
+    return S().manifest.Get() != nullptr;
+}
 
 }  // namespace
 
 // ---- properties ----
 
-AssetBundleManager::LogMode AssetBundleManager::logMode() { return S().logMode; }
-void AssetBundleManager::SetLogMode(LogMode mode) { S().logMode = mode; }
-const std::vector<std::string>& AssetBundleManager::ActiveVariants() { return S().activeVariants; }
-void AssetBundleManager::SetActiveVariants(std::vector<std::string> variants) { S().activeVariants = std::move(variants); }
-void AssetBundleManager::SetAssetBundleManifestObject(engine::AssetBundleManifest* manifest) { S().manifest = manifest; }
-engine::AssetBundleManifest* AssetBundleManager::AssetBundleManifestObject() { return S().manifest.Get(); }
+AssetBundleManager::LogMode AssetBundleManager::logMode() {
+    return S().logMode;
+}
+void AssetBundleManager::SetLogMode(LogMode mode) {
+    S().logMode = mode;
+}
+const std::vector<std::string>& AssetBundleManager::ActiveVariants() {
+    return S().activeVariants;
+}
+void AssetBundleManager::SetActiveVariants(std::vector<std::string> variants) {
+    S().activeVariants = std::move(variants);
+}
+void AssetBundleManager::SetAssetBundleManifestObject(engine::AssetBundleManifest* manifest) {
+    S().manifest = manifest;
+}
+engine::AssetBundleManifest* AssetBundleManager::AssetBundleManifestObject() {
+    return S().manifest.Get();
+}
 ScriptEvent<std::string(const std::string&)>& AssetBundleManager::overrideBaseDownloadingURL() {
     return S().overrideBaseDownloadingURL;
 }
 
-const AssetBundleManager::BundleTable& AssetBundleManager::LoadedAssetBundles() { return S().loaded; }
-const AssetBundleManager::BundleTable& AssetBundleManager::LoadingAssetBundles() { return S().loading; }
+const AssetBundleManager::BundleTable& AssetBundleManager::LoadedAssetBundles() {
+    return S().loaded;
+}
+const AssetBundleManager::BundleTable& AssetBundleManager::LoadingAssetBundles() {
+    return S().loading;
+}
 const std::unordered_map<std::string, std::string>& AssetBundleManager::DownloadingErrors() {
     return S().downloadingErrors;
 }
@@ -66,21 +85,25 @@ const std::unordered_map<std::string, std::vector<std::string>>& AssetBundleMana
 const std::vector<std::shared_ptr<AssetBundleLoadOperation>>& AssetBundleManager::InProgressOperations() {
     return S().inProgress;
 }
-const std::string& AssetBundleManager::DownloadingPath() { return S().downloadingPath; }
-const std::string& AssetBundleManager::BaseResPath() { return S().baseResPath; }
-std::uint64_t AssetBundleManager::TablesVersion() { return S().tablesVersion; }
+const std::string& AssetBundleManager::DownloadingPath() {
+    return S().downloadingPath;
+}
+const std::string& AssetBundleManager::BaseResPath() {
+    return S().baseResPath;
+}
 
 void AssetBundleManager::ResetState() {
     State& state = S();
-    const std::uint64_t version = state.tablesVersion;
     const std::uint64_t resets = state.resetCount;
     state = State();
-    // Operations still held elsewhere must not mistake the fresh tables for the ones they saw.
-    state.tablesVersion = version + 1;
     state.resetCount = resets + 1;
+    // Operations still held elsewhere must not mistake the fresh tables for the ones they saw.
+    TablesChanged();
 }
 
-bool AssetBundleManager::IsSimulationMode() { return RuntimeEnv::IsEditorMode() && RuntimeEnv::IsSimulateAsset(); }
+bool AssetBundleManager::IsSimulationMode() {
+    return RuntimeEnv::IsEditorMode() && RuntimeEnv::IsSimulateAsset();
+}
 
 void AssetBundleManager::Log(LogType logType, std::string_view text) {
     if (logType == LogType::Error) {
@@ -99,7 +122,8 @@ void AssetBundleManager::Log(LogType logType, std::string_view text) {
 
 // ---- loading bundles ----
 
-void AssetBundleManager::LoadAssetBundle(const std::string& assetBundleName, bool isLoadingAssetBundleManifest) {
+void AssetBundleManager::LoadAssetBundle(const std::string& assetBundleName,
+                                         bool isLoadingAssetBundleManifest) {
     if (IsSimulationMode()) {
         return;
     }
@@ -113,7 +137,8 @@ void AssetBundleManager::LoadAssetBundle(const std::string& assetBundleName, boo
     }
 }
 
-bool AssetBundleManager::LoadAssetBundleInternal(const std::string& assetBundleName, bool /*isLoadingAssetBundleManifest*/) {
+bool AssetBundleManager::LoadAssetBundleInternal(const std::string& assetBundleName,
+                                                 bool /*isLoadingAssetBundleManifest*/) {
     State& state = S();
     if (auto loaded = state.loaded.find(assetBundleName); loaded != state.loaded.end()) {
         ++loaded->second->m_ReferencedCount;
@@ -123,7 +148,8 @@ bool AssetBundleManager::LoadAssetBundleInternal(const std::string& assetBundleN
         ++loading->second->m_ReferencedCount;
         return true;
     }
-    const std::string url = ResourcePaths::BundleSourceUrl(state.downloadingPath, state.baseResPath, assetBundleName);
+    const std::string url =
+        ResourcePaths::BundleSourceUrl(state.downloadingPath, state.baseResPath, assetBundleName);
     state.inProgress.push_back(
         std::make_shared<AssetBundleDownloadFromWebOperation>(assetBundleName, engine::UrlRequest::Get(url)));
     state.loading.emplace(assetBundleName, std::make_shared<LoadedAssetBundle>(nullptr, assetBundleName));
@@ -168,7 +194,9 @@ void AssetBundleManager::AppendOperation(std::shared_ptr<AssetBundleLoadOperatio
 
 // ---- the per-frame walk ----
 
-void AssetBundleManager::Update() { UpdateInProgressOperations(); }
+void AssetBundleManager::Update() {
+    UpdateInProgressOperations();
+}
 
 void AssetBundleManager::UpdateInProgressOperations() {
     State& state = S();
@@ -204,7 +232,10 @@ void AssetBundleManager::UpdateInProgressOperations() {
     state.walking = true;
     auto& ops = state.inProgress;
     for (; walk.read < ops.size(); ++walk.read) {
-        const bool keep = ops[walk.read]->Update();
+        AssetBundleLoadOperation& operation = *ops[walk.read];
+        // A download finishing earlier in this walk moves the version on, so anything that could
+        // now find its bundle is called in the same walk; the rest would only answer "keep me".
+        const bool keep = operation.idleTablesVersion() == s_TablesVersion || operation.Update();
         if (state.resetCount != walk.resets) {
             return;
         }
@@ -237,10 +268,11 @@ void AssetBundleManager::ProcessFinishedOperation(AssetBundleLoadOperation& oper
         }
         state.loaded[name] = download->assetBundle;
     } else {
-        const std::string reason = download->error.empty() ? name + " is not a valid asset bundle." : download->error;
+        const std::string reason =
+            download->error.empty() ? name + " is not a valid asset bundle." : download->error;
         // One message per name: a later failure replaces the earlier one, so the latest reason shows.
-        state.downloadingErrors[name] =
-            engine::Concat("Failed downloading bundle ", name, " from ", download->GetSourceURL(), ": ", reason);
+        state.downloadingErrors[name] = engine::Concat("Failed downloading bundle ", name, " from ",
+                                                       download->GetSourceURL(), ": ", reason);
     }
     if (placeholder != state.loading.end()) {
         state.loading.erase(placeholder);
@@ -250,10 +282,12 @@ void AssetBundleManager::ProcessFinishedOperation(AssetBundleLoadOperation& oper
 
 // ---- lookups and releases ----
 
-AssetBundleManager::LoadedAssetBundleLookup AssetBundleManager::GetLoadedAssetBundle(const std::string& assetBundleName) {
+AssetBundleManager::LoadedAssetBundleLookup AssetBundleManager::GetLoadedAssetBundle(
+    const std::string& assetBundleName) {
     State& state = S();
     LoadedAssetBundleLookup result;
-    if (auto failed = state.downloadingErrors.find(assetBundleName); failed != state.downloadingErrors.end()) {
+    if (auto failed = state.downloadingErrors.find(assetBundleName);
+        failed != state.downloadingErrors.end()) {
         result.error = failed->second;
         return result;
     }
@@ -263,7 +297,8 @@ AssetBundleManager::LoadedAssetBundleLookup AssetBundleManager::GetLoadedAssetBu
     }
     if (auto recorded = state.dependencies.find(assetBundleName); recorded != state.dependencies.end()) {
         for (const std::string& dependency : recorded->second) {
-            if (auto failed = state.downloadingErrors.find(dependency); failed != state.downloadingErrors.end()) {
+            if (auto failed = state.downloadingErrors.find(dependency);
+                failed != state.downloadingErrors.end()) {
                 result.error = failed->second;
                 return result;
             }
@@ -309,7 +344,9 @@ void AssetBundleManager::UnloadDependencies(const std::string& assetBundleName) 
     }
 }
 
-void AssetBundleManager::Unload(const std::string& assetBundleName) { UnloadAssetBundleInternal(assetBundleName); }
+void AssetBundleManager::Unload(const std::string& assetBundleName) {
+    UnloadAssetBundleInternal(assetBundleName);
+}
 
 void AssetBundleManager::UnloadAssetBundle(std::string assetBundleName) {
     if (IsSimulationMode()) {

@@ -38,7 +38,7 @@ namespace TvFramework {
 class AssetBundleManager : public engine::Behaviour {
     ENGINE_COMPONENT(AssetBundleManager)
 
-public:
+  public:
     enum class LogMode { All = 0, JustErrors = 1 };
     enum class LogType { Info = 0, Warning = 1, Error = 2 };
 
@@ -79,16 +79,17 @@ public:
     // Sets the search paths (patch data directory first, then the packaged content), starts loading
     // the manifest bundle and returns the operation that installs the manifest; null in editor
     // simulation mode. The boot waits for it before starting the scripts.
-    static std::shared_ptr<AssetBundleLoadManifestOperation> Initialize(const std::string& manifestAssetBundleName);
+    static std::shared_ptr<AssetBundleLoadManifestOperation> Initialize(
+        const std::string& manifestAssetBundleName);
     // Null only in editor simulation mode when the editor finds no such asset.
     static std::shared_ptr<AssetBundleLoadAssetOperation> LoadAssetAsync(std::string assetBundleName,
-                                                                         std::string assetName, engine::AssetType type);
+                                                                         std::string assetName,
+                                                                         engine::AssetType type);
     // Null in editor simulation mode.
-    static std::shared_ptr<AssetBundleLoadAssetOperationSubAssets> LoadSubAssetAsync(std::string assetBundleName,
-                                                                                     std::string assetName,
-                                                                                     engine::AssetType type);
-    static std::shared_ptr<AssetBundleLoadOperation> LoadLevelAsync(std::string assetBundleName, std::string levelName,
-                                                                    bool isAdditive);
+    static std::shared_ptr<AssetBundleLoadAssetOperationSubAssets> LoadSubAssetAsync(
+        std::string assetBundleName, std::string assetName, engine::AssetType type);
+    static std::shared_ptr<AssetBundleLoadOperation> LoadLevelAsync(std::string assetBundleName,
+                                                                    std::string levelName, bool isAdditive);
 
     // The bundle, when it and every recorded dependency are loaded. A recorded download failure of
     // the bundle or of a dependency comes back as the error (and no bundle).
@@ -105,9 +106,11 @@ public:
     static void SetDevelopmentAssetBundleServer();
 
     // ---- the machinery (public for the operations, the tools and tests) ----
-    static void LoadAssetBundle(const std::string& assetBundleName, bool isLoadingAssetBundleManifest = false);
+    static void LoadAssetBundle(const std::string& assetBundleName,
+                                bool isLoadingAssetBundleManifest = false);
     // True when the name was already loaded or loading (one more reference taken).
-    static bool LoadAssetBundleInternal(const std::string& assetBundleName, bool isLoadingAssetBundleManifest);
+    static bool LoadAssetBundleInternal(const std::string& assetBundleName,
+                                        bool isLoadingAssetBundleManifest);
     static void LoadDependencies(const std::string& assetBundleName, bool isAlreadyProcessed);
     static void UnloadAssetBundleInternal(const std::string& assetBundleName);
     static void UnloadDependencies(const std::string& assetBundleName);
@@ -126,17 +129,20 @@ public:
     static engine::AssetBundleManifest* AssetBundleManifestObject();
     static const std::string& DownloadingPath();
     static const std::string& BaseResPath();
-    // Moves on whenever anything that GetLoadedAssetBundle answers from changes.
-    static std::uint64_t TablesVersion();
+    // Moves on whenever anything that GetLoadedAssetBundle answers from changes, so operations
+    // waiting for a bundle skip the lookup in frames where nothing arrived. Read it, never write it.
+    static inline std::uint64_t s_TablesVersion = 1;
+    static std::uint64_t TablesVersion() { return s_TablesVersion; }
     // Back to the state of a fresh process. Runs by itself at the end of every Runtime::Reset.
     static void ResetState();
 
     static bool IsSimulationMode();
 
     // ---- on the component ----
-    engine::TaskHandle LoadAsyncPrefab(std::string assetBundleName, std::string assetName, LoadedAction action);
-    engine::TaskHandle LoadAsyncSprite(std::string assetBundleName, std::string assetName, std::string spriteName,
+    engine::TaskHandle LoadAsyncPrefab(std::string assetBundleName, std::string assetName,
                                        LoadedAction action);
+    engine::TaskHandle LoadAsyncSprite(std::string assetBundleName, std::string assetName,
+                                       std::string spriteName, LoadedAction action);
     // Loads the asset only to bring its bundle into memory.
     engine::TaskHandle LoadPrefab(std::string assetBundleName, std::string assetName);
     // Loads the asset and calls `action` with it (a texture is handed over as a sprite covering it).
@@ -144,14 +150,15 @@ public:
                                    engine::AssetType type);
     // Loads the sub-assets and calls `action` with the last one named spriteName (or null).
     engine::Task OnLoadAssetBundleMultipleSprite(std::string assetBundleName, std::string assetName,
-                                                 std::string spriteName, LoadedAction action, engine::AssetType type);
+                                                 std::string spriteName, LoadedAction action,
+                                                 engine::AssetType type);
     engine::TaskHandle AsyncCallBack(CallBackAction action);
     // Waits one frame, then calls `action`.
     engine::Task OnCallBack(CallBackAction action);
 
     void Update() override;
 
-private:
+  private:
     static void ProcessFinishedOperation(AssetBundleLoadOperation& operation);
     static void SetSearchPaths(std::string downloadingPath, std::string baseResPath);
     static void AppendOperation(std::shared_ptr<AssetBundleLoadOperation> operation);

@@ -30,11 +30,15 @@ std::string Trim(const std::string& text) {
 
 }  // namespace
 
-std::shared_ptr<AssetBundleLoadManifestOperation> AssetBundleManager::Initialize() { return Initialize(kManifestAssetName); }
+std::shared_ptr<AssetBundleLoadManifestOperation> AssetBundleManager::Initialize() {
+    return Initialize(kManifestAssetName);
+}
 
-std::shared_ptr<AssetBundleLoadManifestOperation> AssetBundleManager::Initialize(const std::string& manifestAssetBundleName) {
+std::shared_ptr<AssetBundleLoadManifestOperation> AssetBundleManager::Initialize(
+    const std::string& manifestAssetBundleName) {
     if (RuntimeEnv::IsEditorMode()) {
-        Log(LogType::Info, engine::Concat("Simulation Mode: ", RuntimeEnv::IsSimulateAsset() ? "Enabled" : "Disabled"));
+        Log(LogType::Info,
+            engine::Concat("Simulation Mode: ", RuntimeEnv::IsSimulateAsset() ? "Enabled" : "Disabled"));
     }
     if (IsSimulationMode()) {
         return nullptr;
@@ -42,8 +46,8 @@ std::shared_ptr<AssetBundleLoadManifestOperation> AssetBundleManager::Initialize
     SetSearchPaths(RuntimeEnv::PatchDataPath(), RuntimeEnv::AppContentPath(true));
     // The manifest bundle needs no manifest and has no dependencies.
     LoadAssetBundle(manifestAssetBundleName, true);
-    auto operation = std::make_shared<AssetBundleLoadManifestOperation>(manifestAssetBundleName, kManifestAssetName,
-                                                                        engine::AssetType::Manifest);
+    auto operation = std::make_shared<AssetBundleLoadManifestOperation>(
+        manifestAssetBundleName, kManifestAssetName, engine::AssetType::Manifest);
     AppendOperation(operation);
     return operation;
 }
@@ -59,7 +63,8 @@ std::shared_ptr<AssetBundleLoadAssetOperation> AssetBundleManager::LoadAssetAsyn
             Log(LogType::Error, NoAssetMessage(assetName, assetBundleName));
             return nullptr;
         }
-        return std::make_shared<AssetBundleLoadAssetOperationSimulation>(RuntimeEnv::LoadMainAssetAtPath(paths.front()));
+        return std::make_shared<AssetBundleLoadAssetOperationSimulation>(
+            RuntimeEnv::LoadMainAssetAtPath(paths.front()));
     }
     LoadAssetBundle(assetBundleName);
     auto operation = std::make_shared<AssetBundleLoadAssetOperationFull>(assetBundleName, assetName, type);
@@ -67,9 +72,8 @@ std::shared_ptr<AssetBundleLoadAssetOperation> AssetBundleManager::LoadAssetAsyn
     return operation;
 }
 
-std::shared_ptr<AssetBundleLoadAssetOperationSubAssets> AssetBundleManager::LoadSubAssetAsync(std::string assetBundleName,
-                                                                                             std::string assetName,
-                                                                                             engine::AssetType type) {
+std::shared_ptr<AssetBundleLoadAssetOperationSubAssets> AssetBundleManager::LoadSubAssetAsync(
+    std::string assetBundleName, std::string assetName, engine::AssetType type) {
     assetName = ResourcePaths::ToLower(assetName);
     assetBundleName = ResourcePaths::ToLower(assetBundleName);
     if (IsSimulationMode()) {
@@ -79,16 +83,19 @@ std::shared_ptr<AssetBundleLoadAssetOperationSubAssets> AssetBundleManager::Load
         return nullptr;
     }
     LoadAssetBundle(assetBundleName);
-    auto operation = std::make_shared<AssetBundleLoadAssetOperationSubAssetsFull>(assetBundleName, assetName, type);
+    auto operation =
+        std::make_shared<AssetBundleLoadAssetOperationSubAssetsFull>(assetBundleName, assetName, type);
     AppendOperation(operation);
     return operation;
 }
 
 std::shared_ptr<AssetBundleLoadOperation> AssetBundleManager::LoadLevelAsync(std::string assetBundleName,
-                                                                             std::string levelName, bool isAdditive) {
+                                                                             std::string levelName,
+                                                                             bool isAdditive) {
     Log(LogType::Info, engine::Concat("Loading ", levelName, " from ", assetBundleName, " bundle"));
     if (IsSimulationMode()) {
-        return std::make_shared<AssetBundleLoadLevelSimulationOperation>(assetBundleName, levelName, isAdditive);
+        return std::make_shared<AssetBundleLoadLevelSimulationOperation>(assetBundleName, levelName,
+                                                                         isAdditive);
     }
     assetBundleName = ResourcePaths::ToLower(assetBundleName);
     LoadAssetBundle(assetBundleName);
@@ -108,7 +115,8 @@ engine::TaskHandle AssetBundleManager::LoadAsyncPrefab(std::string assetBundleNa
 engine::TaskHandle AssetBundleManager::LoadAsyncSprite(std::string assetBundleName, std::string assetName,
                                                        std::string spriteName, LoadedAction action) {
     return StartTask(OnLoadAssetBundleMultipleSprite(std::move(assetBundleName), std::move(assetName),
-                                                     std::move(spriteName), std::move(action), engine::AssetType::Sprite));
+                                                     std::move(spriteName), std::move(action),
+                                                     engine::AssetType::Sprite));
 }
 
 engine::TaskHandle AssetBundleManager::LoadPrefab(std::string assetBundleName, std::string assetName) {
@@ -119,7 +127,8 @@ engine::TaskHandle AssetBundleManager::LoadPrefab(std::string assetBundleName, s
 engine::Task AssetBundleManager::OnLoadAssetBundle(std::string assetBundleName, std::string assetName,
                                                    LoadedAction action, engine::AssetType type) {
     assetBundleName = ResourcePaths::ToLower(assetBundleName);
-    std::shared_ptr<AssetBundleLoadAssetOperation> operation = LoadAssetAsync(assetBundleName, assetName, type);
+    std::shared_ptr<AssetBundleLoadAssetOperation> operation =
+        LoadAssetAsync(assetBundleName, assetName, type);
     if (operation == nullptr) {
         co_return;
     }
@@ -140,11 +149,13 @@ engine::Task AssetBundleManager::OnLoadAssetBundle(std::string assetBundleName, 
     }
 }
 
-engine::Task AssetBundleManager::OnLoadAssetBundleMultipleSprite(std::string assetBundleName, std::string assetName,
+engine::Task AssetBundleManager::OnLoadAssetBundleMultipleSprite(std::string assetBundleName,
+                                                                 std::string assetName,
                                                                  std::string spriteName, LoadedAction action,
                                                                  engine::AssetType type) {
     assetBundleName = ResourcePaths::ToLower(assetBundleName);
-    std::shared_ptr<AssetBundleLoadAssetOperationSubAssets> operation = LoadSubAssetAsync(assetBundleName, assetName, type);
+    std::shared_ptr<AssetBundleLoadAssetOperationSubAssets> operation =
+        LoadSubAssetAsync(assetBundleName, assetName, type);
     if (operation == nullptr) {
         co_return;
     }
@@ -160,7 +171,9 @@ engine::Task AssetBundleManager::OnLoadAssetBundleMultipleSprite(std::string ass
     }
 }
 
-engine::TaskHandle AssetBundleManager::AsyncCallBack(CallBackAction action) { return StartTask(OnCallBack(std::move(action))); }
+engine::TaskHandle AssetBundleManager::AsyncCallBack(CallBackAction action) {
+    return StartTask(OnCallBack(std::move(action)));
+}
 
 engine::Task AssetBundleManager::OnCallBack(CallBackAction action) {
     co_await engine::NextFrame{};
@@ -183,7 +196,8 @@ void AssetBundleManager::SetDevelopmentAssetBundleServer() {
     if (IsSimulationMode()) {
         return;
     }
-    auto* resource = engine::Resources::Load<engine::TextAsset>("AssetBundleServerURL", engine::AssetType::Text);
+    auto* resource =
+        engine::Resources::Load<engine::TextAsset>("AssetBundleServerURL", engine::AssetType::Text);
     const std::string url = resource != nullptr ? Trim(resource->text()) : std::string();
     if (url.empty()) {
         Log(LogType::Error, "Development Server URL could not be found.");

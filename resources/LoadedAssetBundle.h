@@ -12,7 +12,7 @@ namespace TvFramework {
 // One bundle held by the asset bundle manager, with the number of loads that still want it. A
 // loading placeholder has no bundle yet; its count collects the loads made while the download runs.
 class LoadedAssetBundle {
-public:
+  public:
     // The count starts at 1: whoever creates the record holds the first reference.
     explicit LoadedAssetBundle(engine::AssetBundle* assetBundle, std::string name = {});
 
@@ -29,7 +29,7 @@ public:
     // Unloads the engine bundle together with every object loaded from it, then tells `unload`.
     void OnUnload();
 
-private:
+  private:
     std::string name_;
 };
 

@@ -11,7 +11,9 @@
 namespace TvFramework {
 namespace {
 
-bool SimulationMode() { return RuntimeEnv::IsEditorMode() && RuntimeEnv::IsSimulateAsset(); }
+bool SimulationMode() {
+    return RuntimeEnv::IsEditorMode() && RuntimeEnv::IsSimulateAsset();
+}
 
 }  // namespace
 
@@ -19,7 +21,9 @@ std::string ResourceManager::GetRealAssetPath(const std::string& abName) {
     return abName == kManifestBundleName ? abName : ResourcePaths::ToLower(abName);
 }
 
-engine::Object* ResourceManager::ResourceLoad(const std::string& name) { return engine::Resources::Load(name); }
+engine::Object* ResourceManager::ResourceLoad(const std::string& name) {
+    return engine::Resources::Load(name);
+}
 
 void ResourceManager::Initialize(std::string manifestName, InitCallback initOK) {
     m_BaseDownloadingURLDataPath = RuntimeEnv::DataPath();
@@ -39,23 +43,29 @@ void ResourceManager::Initialize(std::string manifestName, InitCallback initOK) 
             initOK();
         }
     };
-    LoadAsset(engine::AssetType::Manifest, std::move(manifestName), {"AssetBundleManifest"}, std::move(stored), nullptr);
+    LoadAsset(engine::AssetType::Manifest, std::move(manifestName), {"AssetBundleManifest"},
+              std::move(stored), nullptr);
 }
 
 void ResourceManager::LoadPrefab(std::string abName, std::string assetName, SharpCallback func) {
-    LoadAsset(engine::AssetType::Template, std::move(abName), {std::move(assetName)}, std::move(func), nullptr);
+    LoadAsset(engine::AssetType::Template, std::move(abName), {std::move(assetName)}, std::move(func),
+              nullptr);
 }
 
-void ResourceManager::LoadPrefab(std::string abName, std::vector<std::string> assetNames, SharpCallback func) {
-    LoadAsset(engine::AssetType::Template, std::move(abName), std::move(assetNames), std::move(func), nullptr);
+void ResourceManager::LoadPrefab(std::string abName, std::vector<std::string> assetNames,
+                                 SharpCallback func) {
+    LoadAsset(engine::AssetType::Template, std::move(abName), std::move(assetNames), std::move(func),
+              nullptr);
 }
 
-void ResourceManager::LoadLuaPrefab(std::string abName, std::vector<std::string> assetNames, LuaCallback func) {
-    LoadAsset(engine::AssetType::Template, std::move(abName), std::move(assetNames), nullptr, std::move(func));
+void ResourceManager::LoadLuaPrefab(std::string abName, std::vector<std::string> assetNames,
+                                    LuaCallback func) {
+    LoadAsset(engine::AssetType::Template, std::move(abName), std::move(assetNames), nullptr,
+              std::move(func));
 }
 
-void ResourceManager::LoadAsset(engine::AssetType type, std::string abName, std::vector<std::string> assetNames,
-                                SharpCallback action, LuaCallback func) {
+void ResourceManager::LoadAsset(engine::AssetType type, std::string abName,
+                                std::vector<std::string> assetNames, SharpCallback action, LuaCallback func) {
     const std::string bundle = GetRealAssetPath(abName);
     auto request = std::make_shared<LoadAssetRequest>();
     request->assetType = type;
@@ -161,22 +171,31 @@ engine::Task ResourceManager::OnLoadAsset(std::string abName, engine::AssetType 
         if (type != engine::AssetType::Manifest && m_AssetBundleManifest.Get() == nullptr) {
             // Without the manifest the bundle's dependencies are unknown: refuse rather than hand
             // out a bundle whose dependencies were never loaded.
-            engine::Log::Error(engine::Concat("OnLoadAsset--->>>", abName,
-                                              " (no bundle manifest: call ResourceManager.Initialize first)"));
+            engine::Log::Error(engine::Concat(
+                "OnLoadAsset--->>>", abName, " (no bundle manifest: call ResourceManager.Initialize first)"));
             co_return;
         }
+        // Plain frame loops rather than WaitWhile temporaries: g++ 12 destroys a lambda-holding
+        // awaitable twice in some branches of a coroutine.
         if (m_LoadingAssetBundlesName.contains(abName)) {
             // Being fetched as another bundle's dependency: that fetch brings it.
-            co_await engine::WaitWhile([this, abName] { return m_LoadingAssetBundlesName.contains(abName); });
+            while (m_LoadingAssetBundlesName.contains(abName)) {
+                co_await engine::NextFrame{};
+            }
         } else if (!m_LoadedAssetBundles.contains(abName)) {
             m_LoadingAssetBundlesName[abName] = abName;
             co_await OnLoadAssetBundle(abName, type);
-        } else if (auto missing = MissingDependencies(abName); !missing.empty()) {
+        } else {
             // Loaded, but a dependency failed earlier (or was released): try those again.
-            co_await LoadDependencies(std::move(missing), type);
+            std::vector<std::string> missing = MissingDependencies(abName);
+            if (!missing.empty()) {
+                co_await LoadDependencies(std::move(missing), type);
+            }
         }
         // Dependencies that other tasks were fetching may still be on their way.
-        co_await engine::WaitWhile([this, abName] { return AnyNeededFetchRunning(abName); });
+        while (AnyNeededFetchRunning(abName)) {
+            co_await engine::NextFrame{};
+        }
         info = GetLoadedAssetBundle(abName);
         if (info == nullptr) {
             engine::Log::Error(engine::Concat("OnLoadAsset--->>>", abName));
@@ -210,10 +229,12 @@ engine::Task ResourceManager::OnLoadAsset(std::string abName, engine::AssetType 
         // The reference is the request's from here on, so a callback that releases the bundle at
         // once gives back its own reference and not someone else's.
         ++info->m_ReferencedCount;
-        if (auto sharp = std::exchange(request->sharpFunc, nullptr)) {
+        SharpCallback sharp = std::exchange(request->sharpFunc, nullptr);
+        if (sharp) {
             sharp(results);
         }
-        if (auto lua = std::exchange(request->luaFunc, nullptr)) {
+        LuaCallback lua = std::exchange(request->luaFunc, nullptr);
+        if (lua) {
             lua(std::move(results));
         }
     }
@@ -231,7 +252,8 @@ engine::Task ResourceManager::OnLoadAssetBundle(std::string abName, engine::Asse
         }
     } guard{this, abName};
 
-    const std::string url = ResourcePaths::BundleSourceUrl(m_BaseDownloadingURLDataPath, m_BaseDownloadingURLResPath, abName);
+    const std::string url =
+        ResourcePaths::BundleSourceUrl(m_BaseDownloadingURLDataPath, m_BaseDownloadingURLResPath, abName);
     if (type != engine::AssetType::Manifest) {
         std::vector<std::string> dependencies;
         if (engine::AssetBundleManifest* manifest = m_AssetBundleManifest.Get()) {
@@ -260,19 +282,24 @@ engine::Task ResourceManager::OnLoadAssetBundle(std::string abName, engine::Asse
     fetch->Dispose();
 }
 
-engine::Task ResourceManager::LoadDependencies(std::vector<std::string> dependencies, engine::AssetType type) {
+engine::Task ResourceManager::LoadDependencies(std::vector<std::string> dependencies,
+                                               engine::AssetType type) {
     for (const std::string& dependency : dependencies) {
-        if (auto loaded = m_LoadedAssetBundles.find(dependency); loaded != m_LoadedAssetBundles.end()) {
+        auto loaded = m_LoadedAssetBundles.find(dependency);
+        if (loaded != m_LoadedAssetBundles.end()) {
             ++loaded->second->m_ReferencedCount;
-        } else if (!m_LoadRequests.contains(dependency) && !m_LoadingAssetBundlesName.contains(dependency)) {
-            m_LoadingAssetBundlesName[dependency] = dependency;
-            co_await OnLoadAssetBundle(dependency, type);
-            if (auto fetched = m_LoadedAssetBundles.find(dependency); fetched != m_LoadedAssetBundles.end()) {
-                ++fetched->second->m_ReferencedCount;
-            }
-        } else {
+            continue;
+        }
+        if (m_LoadRequests.contains(dependency) || m_LoadingAssetBundlesName.contains(dependency)) {
             // Another task is fetching it: the reference is taken when that fetch stores it.
             ++m_PendingDependencyCounts[dependency];
+            continue;
+        }
+        m_LoadingAssetBundlesName[dependency] = dependency;
+        co_await OnLoadAssetBundle(dependency, type);
+        auto fetched = m_LoadedAssetBundles.find(dependency);
+        if (fetched != m_LoadedAssetBundles.end()) {
+            ++fetched->second->m_ReferencedCount;
         }
     }
 }

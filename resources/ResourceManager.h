@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/AssetBundleManifest.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/WeakRef.h"
 #include "engine/task/Task.h"
@@ -11,10 +12,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-namespace engine {
-class AssetBundleManifest;
-}
 
 namespace TvFramework {
 
@@ -30,7 +27,7 @@ namespace TvFramework {
 class ResourceManager : public engine::Behaviour {
     ENGINE_COMPONENT(ResourceManager)
 
-public:
+  public:
     // The loaded objects in the order of the names asked for; null where the bundle holds no such
     // asset.
     using AssetArray = std::vector<engine::Object*>;
@@ -80,9 +77,9 @@ public:
 
     void OnDestroy() override;
 
-private:
-    void LoadAsset(engine::AssetType type, std::string abName, std::vector<std::string> assetNames, SharpCallback action,
-                   LuaCallback func);
+  private:
+    void LoadAsset(engine::AssetType type, std::string abName, std::vector<std::string> assetNames,
+                   SharpCallback action, LuaCallback func);
     void LoadSimulated(const std::string& bundle, LoadAssetRequest& request);
     engine::Task OnLoadAsset(std::string abName, engine::AssetType type);
     engine::Task OnLoadAssetBundle(std::string abName, engine::AssetType type);

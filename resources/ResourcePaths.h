@@ -7,7 +7,7 @@ namespace TvFramework {
 
 // Naming and location rules shared by the two bundle managers.
 class ResourcePaths {
-public:
+  public:
     // Bundle and asset names are compared in ASCII lower case; other bytes (UTF-8) stay as they are.
     static std::string ToLower(std::string_view name);
 

@@ -14,7 +14,7 @@ class ScriptEvent;
 
 template <typename R, typename... Args>
 class ScriptEvent<R(Args...)> {
-public:
+  public:
     using Handler = std::function<R(Args...)>;
 
     // 0 for an empty handler (nothing added).
@@ -46,7 +46,7 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<std::pair<int, Handler>> handlers_;
     int lastId_ = 0;
 };

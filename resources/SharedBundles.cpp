@@ -64,6 +64,8 @@ int SharedBundles::HolderCount(const std::string& bundleName) {
     return found != table.end() && found->second.bundle.Get() != nullptr ? found->second.holders : 0;
 }
 
-void SharedBundles::Clear() { Table().clear(); }
+void SharedBundles::Clear() {
+    Table().clear();
+}
 
 }  // namespace TvFramework

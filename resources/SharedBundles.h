@@ -16,7 +16,7 @@ namespace TvFramework {
 // other instead of being loaded twice, and it is unloaded (with its objects) only when the last
 // holder lets it go. Main thread only.
 class SharedBundles {
-public:
+  public:
     // The bundle that `fetch` (done, without error) delivered for `bundleName`, or the one already
     // held under that name; null when the bytes are not a bundle. Each non-null result is one hold.
     static engine::AssetBundle* Acquire(const std::string& bundleName, engine::UrlRequest& fetch);

@@ -52,9 +52,9 @@ class FetchPool {
     // complete later.
     void WaitForLocalReads() {
         constexpr auto kBound = std::chrono::seconds(30);
+        std::unique_lock lock(mutex_);
         for (auto& job : localInFlight_) {
-            std::unique_lock jobLock(job->mutex);
-            job->finishedSignal.wait_for(jobLock, kBound, [&] { return job->finished; });
+            handedOver_.wait_for(lock, kBound, [&] { return job->handedOver; });
         }
         localInFlight_.clear();
     }
@@ -87,8 +87,10 @@ class FetchPool {
             for (auto& job : queue_) {
                 job->cancelled = true;
                 Finish(*job, "aborted");
+                job->handedOver = true;
                 completed_.push_back(job);
             }
+            handedOver_.notify_all();
             queue_.clear();
             workers.swap(workers_);
             wake_.notify_all();
@@ -138,12 +140,15 @@ class FetchPool {
             Finish(*job, job->cancelled ? "aborted" : nullptr);
             std::lock_guard lock(mutex_);
             std::erase(running_, job.get());
+            job->handedOver = true;
             completed_.push_back(std::move(job));
+            handedOver_.notify_all();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable handedOver_;  // a job reached completed_
     std::deque<std::shared_ptr<detail::FetchJob>> queue_;
     std::vector<detail::FetchJob*> running_;
     std::vector<std::shared_ptr<detail::FetchJob>> completed_;

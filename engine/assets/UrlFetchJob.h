@@ -37,6 +37,9 @@ struct FetchJob {
     std::condition_variable finishedSignal;
     bool finished = false;  // guarded by mutex
 
+    // Guarded by the fetch pool's lock: the job is in the pool's completed list.
+    bool handedOver = false;
+
     // Main thread only: the completion has been observed (by the pump or a blocking wait).
     bool observed = false;
 };

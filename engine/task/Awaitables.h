@@ -35,6 +35,11 @@ struct WaitForEndOfFrame {};
 
 // Resume once the condition holds. Checked at once when awaited (true: no suspension), then once
 // per frame in the task phase. An empty condition counts as satisfied.
+//
+// Name the condition before awaiting it: g++ 12 destroys temporaries nested inside a co_await
+// operand twice, so `co_await WaitUntil([s] {...})` frees the lambda's captures twice.
+//     auto ready = [s] { ... };
+//     co_await engine::WaitUntil(ready);
 struct WaitUntil {
     explicit WaitUntil(std::function<bool()> predicate) : condition(std::move(predicate)) {}
     std::function<bool()> condition;

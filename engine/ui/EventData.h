@@ -37,7 +37,7 @@ public:
     explicit BaseEventData(EventSystem* eventSystem = nullptr);
     virtual ~BaseEventData() = default;
 
-    EventSystem* eventSystem() const { return eventSystem_.Get(); }
+    EventSystem* eventSystem() const;
     bool used() const { return used_; }
     void Use() { used_ = true; }
     void Reset() { used_ = false; }

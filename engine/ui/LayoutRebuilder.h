@@ -1,12 +1,11 @@
 #pragma once
 
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/WeakRef.h"
 #include "engine/ui/ICanvasElement.h"
 
 namespace engine {
 
-class RectTransform;
-class Component;
 
 // Runs the layout of one layout root: the topmost rect reached from a changed rect by walking up
 // through parents that hold an active layout group.

@@ -169,6 +169,7 @@ BindingState* BindingState::Find(lua_State* L) {
 
 BindingState::BindingState(lua_State* mainThread) : token_(std::make_shared<InterpreterToken>()) {
     token_->L = mainThread;
+    token_->registry = lua_topointer(mainThread, LUA_REGISTRYINDEX);
 }
 
 BindingState::~BindingState() { token_->alive = false; }

@@ -18,6 +18,8 @@ class OverloadSet;
 // interpreter is gone must do nothing.
 struct InterpreterToken {
     lua_State* L = nullptr;  // the main thread
+    // Identifies the interpreter from any of its threads (they share the registry).
+    const void* registry = nullptr;
     bool alive = true;
     bool closedCallLogged = false;
 };

@@ -33,7 +33,6 @@
 namespace luabind {
 
 namespace detail {
-void SetClassBase(lua_State* L, const ClassTag* tag, const ClassTag* base);
 void AddReflectedFields(Registry& registry, const ClassTag* tag, const engine::TypeInfo* info);
 
 template <typename T, typename... A>

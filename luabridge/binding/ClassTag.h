@@ -46,6 +46,11 @@ ClassTag& TagOf() {
 // userdata with Equals and IsNull.
 ClassTag& ObjectTag();
 
+template <>
+inline ClassTag& TagOf<engine::Object>() {
+    return ObjectTag();
+}
+
 // Maps the dynamic type of an engine object to the most derived bound class, so an object
 // pushed through a base pointer still finds its own methods.
 void RegisterDynamicType(std::type_index type, const ClassTag* tag);

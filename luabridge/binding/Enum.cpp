@@ -94,7 +94,8 @@ int ScoreNumber(lua_State* L, int idx, bool integral) {
         if (!integral) {
             return 2;
         }
-        return IsIntegral(lua_tonumber(L, idx)) ? 3 : 1;
+        // A fraction still converts (cut towards zero) but loses to a float overload.
+        return IsIntegral(lua_tonumber(L, idx)) ? 3 : 0;
     }
     return type == LUA_TSTRING && lua_isnumber(L, idx) ? 0 : -1;
 }

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/reflect/FieldInfo.h"
 #include "engine/reflect/TypeInfo.h"
 #include "luabridge/binding/Barrier.h"

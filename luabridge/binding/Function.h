@@ -91,7 +91,7 @@ C& CheckSelf(lua_State* L, int idx) {
 namespace detail {
 
 template <typename Tuple, std::size_t... I>
-int ScoreArgs(lua_State* L, int first, std::index_sequence<I...>) {
+int ScoreArgs([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, std::index_sequence<I...>) {
     int total = 0;
     bool ok = true;
     (
@@ -126,7 +126,8 @@ constexpr int RequiredArgs() {
 // Converts the Lua arguments from index `first` (left to right: braced initialisation orders
 // the conversions, so the first bad argument is the one reported) and calls `call` with them.
 template <typename Tuple, typename Call, std::size_t... I>
-decltype(auto) WithArgs(lua_State* L, int first, Call&& call, std::index_sequence<I...>) {
+decltype(auto) WithArgs([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, Call&& call,
+                        std::index_sequence<I...>) {
     std::tuple<decltype(Stack<Bare<std::tuple_element_t<I, Tuple>>>::Check(L, 0))...> args{
         Stack<Bare<std::tuple_element_t<I, Tuple>>>::Check(L, first + static_cast<int>(I))...};
     return std::apply(std::forward<Call>(call), std::move(args));
@@ -267,6 +268,8 @@ namespace detail {
 // Creates the metatable and class table of a class in this interpreter (registry[tag] = meta)
 // and, when `global`, the global table named after it. Idempotent: an existing one is kept.
 void CreateClassTables(lua_State* L, const ClassTag* tag, const ClassTag* base, bool global);
+// Chains the member tables of tag's class to those of base (base must be registered).
+void SetClassBase(lua_State* L, const ClassTag* tag, const ClassTag* base);
 // Sets meta[table][key] to the closure over `set` (creating the closure when `created`).
 void InstallClosure(lua_State* L, const ClassTag* tag, const char* table, const std::string& key, OverloadSet& set);
 // meta[table][key] = the value on top of the stack (popped).

@@ -81,7 +81,8 @@ int LuaRef::Type() const {
 }
 
 void LuaRef::Push(lua_State* L) const {
-    if (cell_ != nullptr && cell_->token->alive) {
+    // A reference of another interpreter would name an unrelated registry slot there.
+    if (cell_ != nullptr && cell_->token->alive && cell_->token->registry == lua_topointer(L, LUA_REGISTRYINDEX)) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->ref);
     } else {
         lua_pushnil(L);
@@ -181,6 +182,13 @@ LuaTable LuaTable::FromStack(lua_State* L, int idx) {
 }
 
 LuaTable::LuaTable(LuaRef ref) : LuaRef(std::move(ref)) {}
+
+namespace detail {
+int SetFieldProtected(lua_State* L) {
+    lua_settable(L, 1);
+    return 0;
+}
+}  // namespace detail
 
 namespace {
 // Reads table[key] under protection (an __index metamethod may raise); leaves the value on top.

@@ -101,6 +101,8 @@ bool ProtectedCall(lua_State* L, int base, int argumentCount, int results, std::
 // Pushes the traceback handler; returns its index.
 int PushHandler(lua_State* L);
 void CollectResults(lua_State* L, int base, CallResult& result);
+// table[key] = value for (table, key, value) at 1..3; run under protection (a __newindex may raise).
+int SetFieldProtected(lua_State* L);
 }  // namespace detail
 
 enum class OnError {
@@ -164,21 +166,29 @@ public:
     static LuaTable FromStack(lua_State* L, int idx);
     explicit LuaTable(LuaRef ref);
 
-    // table[key] (raw access is not used: metatables apply). Empty when closed.
+    // table[key] (metatables apply; an __index that raises is logged and reads nil). Empty when
+    // closed.
     LuaValue Get(std::string_view key) const;
     LuaFunction GetFunction(std::string_view key) const;
     LuaTable GetTable(std::string_view key) const;
+    // table[key] = value; false (logged) when a __newindex raised or the interpreter is closed.
     template <typename T>
-    void Set(std::string_view key, T&& value) const {
+    bool Set(std::string_view key, T&& value) const {
         lua_State* L = BeginCall();
         if (L == nullptr) {
-            return;
+            return false;
         }
         StackGuard guard(L);
+        int base = detail::PushHandler(L);
+        lua_pushcfunction(L, detail::SetFieldProtected);
         LuaRef::Push(L);
+        lua_pushlstring(L, key.data(), key.size());
         luabind::Push(L, std::forward<T>(value));
-        lua_setfield(L, -2, std::string(key).c_str());
-        lua_pop(L, 1);
+        if (!detail::ProtectedCall(L, base, 3, 0)) {
+            return false;
+        }
+        lua_settop(L, base - 1);
+        return true;
     }
 };
 

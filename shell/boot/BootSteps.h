@@ -44,4 +44,9 @@ struct BootSteps {
     static BootSteps& Current();
 };
 
+// Each layer's entries. The player installs them in this order, so the managers are added
+// as LuaManager, ResourceManager, AssetBundleManager.
+void InstallResourceBootSteps(BootSteps& steps);
+void InstallLuaBootSteps(BootSteps& steps);
+
 }  // namespace TvFramework

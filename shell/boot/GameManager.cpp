@@ -122,9 +122,8 @@ engine::Task GameManager::InitializeManifest() {
     if (!initialize) {
         co_return;
     }
-    if (auto operation = initialize(ManifestBundle)) {
-        co_await engine::WaitUntil([operation] { return operation->IsDone(); });
-    }
+    std::shared_ptr<BootOperation> operation = initialize(ManifestBundle);
+    co_await operation;  // no operation counts as done: the Lua start follows in this frame
 }
 
 engine::Task GameManager::OnResourceInited() {

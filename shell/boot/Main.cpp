@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneManager.h"
+#include "shell/boot/AppView.h"
 #include "shell/boot/BootSteps.h"
 #include "shell/boot/GameManager.h"
 
@@ -19,6 +20,7 @@ void Main::Start() {
     // Each creation hook runs inside its add, so the order of the adds is the order of the
     // work: the loading view must listen before the boot raises LOADING_START.
     engine::Node& self = *node();
+    self.AddComponent<AppView>();
     if (auto& addManagers = BootSteps::Current().addManagers) {
         addManagers(self);
     }

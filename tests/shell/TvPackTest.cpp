@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/TextAsset.h"
 #include "shell/DataPack.h"
 #include "shell/DataPackExtractor.h"
 #include "shell/XXT.h"
@@ -25,6 +27,11 @@ using TvFramework::testing::WriteFile;
 
 class TvPackTest : public ::testing::Test {
   protected:
+    void TearDown() override {
+        engine::AssetBundle::UnloadAllAssetBundles(true);
+        engine::AssetRegistry::Collect();
+    }
+
     DataTempDir temp;
     fs::path src() const { return temp.path() / "src"; }
     fs::path out() const { return temp.path() / "out"; }
@@ -50,7 +57,7 @@ TEST_F(TvPackTest, PacksFilesSortedWithDigestAndPatchInfo) {
     options.patchId = 3;
     const auto result = Build(std::move(options));
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.files, 4u);
+    EXPECT_EQ(result.files, 5u);
 
     const auto pack = ReadFileBytes(out() / "data.tavrekosh");
     const auto entries = TvFramework::DataPack::Decode(pack);
@@ -58,9 +65,11 @@ TEST_F(TvPackTest, PacksFilesSortedWithDigestAndPatchInfo) {
     for (const auto& entry : entries) {
         names.push_back(entry.name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"a/deep/c.bin", "b.txt", "empty", "\xE4\xB8\xAD.txt"}));
-    EXPECT_EQ(entries[0].content, (std::vector<uint8_t>{0, 1, 2}));
-    EXPECT_EQ(std::string(entries[1].content.begin(), entries[1].content.end()), "bee");
+    // The manifest bundle comes with every pack: the boot waits for it.
+    EXPECT_EQ(names, (std::vector<std::string>{"PublishAssets", "a/deep/c.bin", "b.txt", "empty",
+                                               "\xE4\xB8\xAD.txt"}));
+    EXPECT_EQ(entries[1].content, (std::vector<uint8_t>{0, 1, 2}));
+    EXPECT_EQ(std::string(entries[2].content.begin(), entries[2].content.end()), "bee");
 
     const std::string digest = ReadFileText(out() / "fileInfoMD5.tavrekoshinfo");
     EXPECT_EQ(digest, tvpack::Md5Hex(pack));
@@ -124,9 +133,117 @@ TEST_F(TvPackTest, LuaScriptsGoThroughTheBundleWriterEnciphered) {
             EXPECT_NE(std::string(seen[0].bytes.begin(), seen[0].bytes.end()), plain);
         }
         const auto entries = TvFramework::DataPack::Decode(ReadFileBytes(out() / "data.tavrekosh"));
-        ASSERT_EQ(entries.size(), 1u);
-        EXPECT_EQ(entries[0].name, "lua.vexab");
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[1].name, "lua.vexab");
+        EXPECT_EQ(entries[1].content, std::vector<uint8_t>{'B'});
     }
+}
+
+// The player's loader asks the bundle for ScriptAssetName(path), path given with or without
+// ".lua", and deciphers what it gets unless in byte mode.
+TEST_F(TvPackTest, LuaBundleAnswersTheLoadersLookupsWithTheScripts) {
+    const std::vector<std::pair<std::string, std::string>> scripts = {
+        {"GameMain.lua", "print('main')"},
+        {"ui/Dialog.lua", "return 'dialog'"},
+        {"a/b/Deep.lua", "return 3"},
+    };
+    for (const auto& [path, text] : scripts) {
+        WriteFile(src() / "lua" / path, text);
+    }
+    WriteFile(src() / "lua/notes.txt", "not a script");
+    const fs::path binding = temp.path() / "binding";
+    WriteFile(binding / "LuaBinding/Vector3.lua", "Vector3 = {}");
+    const std::vector<std::pair<std::string, std::string>> lookups = {
+        {"GameMain", "print('main')"},
+        {"GameMain.lua", "print('main')"},
+        {"ui/Dialog", "return 'dialog'"},
+        {"ui/Dialog.lua", "return 'dialog'"},
+        {"a/b/Deep", "return 3"},
+        {"LuaBinding/Vector3", "Vector3 = {}"},
+        {"LuaBinding/Vector3.lua", "Vector3 = {}"},
+    };
+    const std::vector<uint8_t> key = {'s', 'e', 'k', 'r', 'i', 't'};
+    const std::vector<uint8_t> wrongKey = {'5', 'q', 'e'};
+    for (const bool byteMode : {false, true}) {
+        SCOPED_TRACE(byteMode ? "byte mode" : "enciphered");
+        tvpack::BuildOptions options;
+        options.byteMode = byteMode;
+        options.key = "sekrit";
+        options.bindingLuaDir = binding;
+        const auto result = Build(std::move(options));
+        ASSERT_TRUE(result.ok) << result.error;
+        std::vector<uint8_t> bundleBytes;
+        for (auto& entry : TvFramework::DataPack::Decode(ReadFileBytes(out() / "data.tavrekosh"))) {
+            if (entry.name == "lua.vexab") {
+                bundleBytes = std::move(entry.content);
+            }
+        }
+        std::string error;
+        engine::AssetBundle* bundle = engine::AssetBundle::LoadFromMemory(bundleBytes, &error);
+        ASSERT_NE(bundle, nullptr) << error;
+        EXPECT_EQ(bundle->GetAllAssetNames().size(), 4u);
+        for (const auto& [lookup, plain] : lookups) {
+            SCOPED_TRACE(lookup);
+            const std::string name = tvpack::LuaBundleProducer::ScriptAssetName(lookup);
+            auto* asset = bundle->LoadAsset<engine::TextAsset>(name, engine::AssetType::Text);
+            ASSERT_NE(asset, nullptr) << name;
+            if (byteMode) {
+                EXPECT_EQ(asset->text(), plain);
+                continue;
+            }
+            EXPECT_NE(asset->text(), plain);
+            const auto deciphered = XXT::Decrypt(asset->bytes(), key);
+            ASSERT_TRUE(deciphered.has_value());
+            EXPECT_EQ(std::string(deciphered->begin(), deciphered->end()), plain);
+            const auto wrong = XXT::Decrypt(asset->bytes(), wrongKey);
+            EXPECT_TRUE(!wrong || std::string(wrong->begin(), wrong->end()) != plain);
+        }
+        bundle->Unload(true);
+    }
+}
+
+TEST_F(TvPackTest, RefusesScriptsThatTheLoaderCouldNotTellApart) {
+    const fs::path binding = temp.path() / "binding";
+    struct Case {
+        const char* what;
+        std::vector<std::string> gameScripts;
+        std::vector<std::string> bindingScripts;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"slash and underscore", {"ui/Dialog.lua", "ui_Dialog.lua"}, {}, "two scripts map to the asset name"},
+        {"names differing in case",
+         {"ui/Dialog.lua", "UI/dialog.lua"},
+         {},
+         "two scripts map to the asset name"},
+        {"game script hiding a binding script",
+         {"LuaBinding/Vector3.lua"},
+         {"LuaBinding/Vector3.lua"},
+         "LuaBinding_Vector3.lua.bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(src());
+        fs::remove_all(binding);
+        fs::create_directories(binding);
+        for (const auto& path : c.gameScripts) {
+            WriteFile(src() / "lua" / path, "return 1");
+        }
+        for (const auto& path : c.bindingScripts) {
+            WriteFile(binding / path, "return 2");
+        }
+        tvpack::BuildOptions options;
+        options.bindingLuaDir = binding;
+        const auto result = Build(std::move(options));
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
+    }
+    WriteFile(src() / "lua/GameMain.lua", "return 1");
+    tvpack::BuildOptions missing;
+    missing.bindingLuaDir = temp.path() / "no-such-dir";
+    const auto result = Build(std::move(missing));
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("--binding-lua"), std::string::npos) << result.error;
 }
 
 TEST_F(TvPackTest, ScriptAssetNamesFollowTheLoadersRule) {
@@ -143,8 +260,6 @@ TEST_F(TvPackTest, RefusesBadTreesAndKeepsThePreviousOutput) {
     };
     const std::vector<Case> cases = {
         {"name not UTF-8", [](const fs::path& s) { WriteFile(s / "files/bad\xFF.txt", "x"); }, "UTF-8"},
-        {"scripts without a bundle writer", [](const fs::path& s) { WriteFile(s / "lua/a.lua", "x"); },
-         "no Lua bundle writer"},
         {"unreadable file",
          [](const fs::path& s) {
              WriteFile(s / "files/locked.txt", "x");
@@ -205,7 +320,8 @@ TEST_F(TvPackTest, RefusesOverlongAndDuplicateGeneratedNames) {
 }
 
 TEST_F(TvPackTest, ReportsProgressForLargePacks) {
-    for (int i = 0; i < 10; ++i) {
+    // Nine files and the manifest bundle.
+    for (int i = 0; i < 9; ++i) {
         WriteFile(src() / "files" / std::string("f").append(std::to_string(i)), "x");
     }
     std::vector<std::string> lines;
@@ -234,6 +350,9 @@ TEST_F(TvPackTest, CommandLine) {
          2,
          "decimal"},
         {{"build", "--src", src().string(), "--out", out().string(), "--from", "x"}, 2, "unknown option"},
+        {{"build", "--src", src().string(), "--out", out().string(), "--binding-lua", ""},
+         2,
+         "--binding-lua"},
         {{"build", "--src", (temp.path() / "missing").string(), "--out", out().string()},
          1,
          "does not exist"},
@@ -256,7 +375,7 @@ TEST_F(TvPackTest, CommandLine) {
     std::ostringstream help, none;
     EXPECT_EQ(tvpack::RunCli({"--help"}, help, none), 0);
     for (const char* option : {"build", "patch", "--src", "--out", "--build-id", "--patch-id", "--byte-mode",
-                               "--key", "--from", "--help"}) {
+                               "--key", "--binding-lua", "--from", "--help", "bundles/", "PublishAssets"}) {
         EXPECT_NE(help.str().find(option), std::string::npos) << option;
     }
 }

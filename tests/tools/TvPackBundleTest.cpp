@@ -38,7 +38,8 @@ class PackedButton : public engine::Behaviour {
 }  // namespace tvpack_test
 
 TV_REFLECT(tvpack_test::PackedButton, "PackedButton", engine::Behaviour) {
-    type.Field("delay", &tvpack_test::PackedButton::delay).Field("target", &tvpack_test::PackedButton::target);
+    type.Field("delay", &tvpack_test::PackedButton::delay)
+        .Field("target", &tvpack_test::PackedButton::target);
 }
 
 namespace {
@@ -53,10 +54,12 @@ constexpr const char* kDialog = R"({"format": 1, "root": {"id": 1, "name": "Pane
     "components": [{"type": "PackedButton", "fields": {"delay": 0.5, "target": {"ref": 2}}}],
     "children": [{"id": 2, "name": "BtnClose", "rectTransform": {"sizeDelta": [40, 40]}}]}})";
 
-constexpr const char* kScene = R"({"format": 1, "scene": "main", "roots": [{"name": "Main"}, {"name": "Camera"}]})";
+constexpr const char* kScene =
+    R"({"format": 1, "scene": "main", "roots": [{"name": "Main"}, {"name": "Camera"}]})";
 
 std::string Png(int width, int height) {
-    std::vector<engine::Color32> pixels(static_cast<size_t>(width * height), engine::Color32(200, 10, 10, 255));
+    std::vector<engine::Color32> pixels(static_cast<size_t>(width * height),
+                                        engine::Color32(200, 10, 10, 255));
     const auto bytes = engine::ImageCodec::EncodePng(width, height, pixels.data());
     return std::string(bytes.begin(), bytes.end());
 }
@@ -128,7 +131,8 @@ TEST_F(TvPackBundleTest, BuildsOneBundlePerFolderAndTheManifest) {
 
     engine::AssetBundle* publish = Load(entries["PublishAssets"]);
     ASSERT_NE(publish, nullptr);
-    auto* manifest = publish->LoadAsset<engine::AssetBundleManifest>("AssetBundleManifest", engine::AssetType::Manifest);
+    auto* manifest =
+        publish->LoadAsset<engine::AssetBundleManifest>("AssetBundleManifest", engine::AssetType::Manifest);
     ASSERT_NE(manifest, nullptr);
     EXPECT_EQ(manifest->GetAllAssetBundles(), (std::vector<std::string>{"common", "scenes", "ui"}));
     EXPECT_EQ(manifest->GetDirectDependencies("scenes"), (std::vector<std::string>{"ui"}));
@@ -179,7 +183,8 @@ TEST_F(TvPackBundleTest, ATreeWithoutBundlesStillGetsAnEmptyManifest) {
     ASSERT_EQ(entries.count("PublishAssets"), 1u);
     engine::AssetBundle* publish = Load(entries["PublishAssets"]);
     ASSERT_NE(publish, nullptr);
-    auto* manifest = publish->LoadAsset<engine::AssetBundleManifest>("AssetBundleManifest", engine::AssetType::Manifest);
+    auto* manifest =
+        publish->LoadAsset<engine::AssetBundleManifest>("AssetBundleManifest", engine::AssetType::Manifest);
     ASSERT_NE(manifest, nullptr);
     EXPECT_TRUE(manifest->GetAllAssetBundles().empty());
 }
@@ -212,21 +217,29 @@ TEST_F(TvPackBundleTest, RefusesBrokenContentNamingTheFileAndKeepsThePreviousOut
     };
     const std::vector<Case> cases = {
         {"missing dependency",
-         [](const fs::path& b) { WriteFile(b / "ui/bundle.json", R"({"dependencies": ["common", "fonts"]})"); },
+         [](const fs::path& b) {
+             WriteFile(b / "ui/bundle.json", R"({"dependencies": ["common", "fonts"]})");
+         },
          {"ui/bundle.json", "field 'dependencies[1]'", "bundle 'fonts' does not exist"}},
         {"direct cycle",
-         [](const fs::path& b) { WriteFile(b / "common/bundle.json", R"({"dependencies": ["scenes"]})"); },
+         [](const fs::path& b) {
+             WriteFile(b / "common/bundle.json",
+                       R"({"dependencies": ["scenes"], "types": {"data/config.json": "text"}})");
+         },
          {"bundle dependency cycle common -> scenes -> ui -> common"}},
         {"bundle needing itself",
          [](const fs::path& b) { WriteFile(b / "ui/bundle.json", R"({"dependencies": ["ui"]})"); },
          {"ui/bundle.json", "cycle ui -> ui"}},
-        {"unknown image kind", [](const fs::path& b) { WriteFile(b / "ui/photo.jpg", "\xFF\xD8\xFF"); },
+        {"unknown image kind",
+         [](const fs::path& b) { WriteFile(b / "ui/photo.jpg", "\xFF\xD8\xFF"); },
          {"ui/photo.jpg", "unknown asset kind '.jpg'"}},
         {"JSON that is neither template nor scene",
          [](const fs::path& b) { WriteFile(b / "ui/levels.json", R"({"levels": []})"); },
          {"ui/levels.json", "unknown asset kind"}},
         {"unknown declared kind",
-         [](const fs::path& b) { WriteFile(b / "ui/bundle.json", R"({"types": {"Dialog.json": "prefab"}})"); },
+         [](const fs::path& b) {
+             WriteFile(b / "ui/bundle.json", R"({"types": {"Dialog.json": "prefab"}})");
+         },
          {"ui/bundle.json", "field 'types.Dialog.json'", "unknown asset kind \"prefab\""}},
         {"declared kind of a missing file",
          [](const fs::path& b) { WriteFile(b / "ui/bundle.json", R"({"types": {"Gone.json": "text"}})"); },
@@ -236,10 +249,12 @@ TEST_F(TvPackBundleTest, RefusesBrokenContentNamingTheFileAndKeepsThePreviousOut
          {"ui/Dialog.json", "bad JSON"}},
         {"unknown component type",
          [&](const fs::path& b) {
-             WriteFile(b / "ui/Dialog.json", dialogWith(R"({"name": "PanelDialog", "children": [{"name": "BtnClose",
+             WriteFile(b / "ui/Dialog.json",
+                       dialogWith(R"({"name": "PanelDialog", "children": [{"name": "BtnClose",
                  "components": [{"type": "Image"}]}]})"));
          },
-         {"ui/Dialog.json", "field 'PanelDialog/BtnClose.components[0].type'", "unknown component type 'Image'"}},
+         {"ui/Dialog.json", "field 'PanelDialog/BtnClose.components[0].type'",
+          "unknown component type 'Image'"}},
         {"wrong field type",
          [&](const fs::path& b) {
              WriteFile(b / "ui/Dialog.json", dialogWith(R"({"name": "PanelDialog",
@@ -248,30 +263,42 @@ TEST_F(TvPackBundleTest, RefusesBrokenContentNamingTheFileAndKeepsThePreviousOut
          {"ui/Dialog.json", "field 'PanelDialog.PackedButton.delay'"}},
         {"dangling reference in a scene",
          [](const fs::path& b) {
-             WriteFile(b / "scenes/Game/Scenes/main.json", R"({"format": 1, "scene": "main", "roots": [{"name": "Main",
+             WriteFile(b / "Scenes/Game/Scenes/main.json",
+                       R"({"format": 1, "scene": "main", "roots": [{"name": "Main",
                  "components": [{"type": "PackedButton", "fields": {"target": {"ref": 7}}}]}]})");
          },
          {"Game/Scenes/main.json", "field 'Main.PackedButton.target'", "reference 7 names no object"}},
-        {"texture that is not a PNG", [](const fs::path& b) { WriteFile(b / "common/atlas.png", "GIF89a...."); },
+        {"data JSON no longer declared as text",
+         [](const fs::path& b) { WriteFile(b / "common/bundle.json", "{}"); },
+         {"common/data/config.json", "unknown asset kind"}},
+        {"texture that is not a PNG",
+         [](const fs::path& b) { WriteFile(b / "common/atlas.png", "GIF89a...."); },
          {"common/atlas.png", "is not a PNG image"}},
         {"sprite outside its texture",
          [](const fs::path& b) {
-             WriteFile(b / "common/bundle.json", R"({"sprites": {"atlas.png": [{"name": "big", "rect": [40, 0, 32, 8]}]}})");
+             WriteFile(b / "common/bundle.json", R"({"types": {"data/config.json": "text"},
+                 "sprites": {"atlas.png": [{"name": "big", "rect": [40, 0, 32, 8]}]}})");
          },
          {"common/atlas.png", "sprite 'big'", "sprites.atlas.png[0]", "outside the 64x32 image"}},
         {"sprites for a text file",
          [](const fs::path& b) {
-             WriteFile(b / "common/bundle.json", R"({"sprites": {"Strings.txt": [{"name": "s", "rect": [0, 0, 1, 1]}]}})");
+             WriteFile(b / "common/bundle.json", R"({"types": {"data/config.json": "text"},
+                 "sprites": {"Strings.txt": [{"name": "s", "rect": [0, 0, 1, 1]}]}})");
          },
          {"common/bundle.json", "field 'sprites.Strings.txt'", "only textures and sprites"}},
         {"unknown key in bundle.json",
-         [](const fs::path& b) { WriteFile(b / "ui/bundle.json", R"({"dependencies": [], "depends": ["x"]})"); },
+         [](const fs::path& b) {
+             WriteFile(b / "ui/bundle.json", R"({"dependencies": [], "depends": ["x"]})");
+         },
          {"ui/bundle.json", "field 'depends'", "unknown key"}},
-        {"two folders of one bundle name", [](const fs::path& b) { WriteFile(b / "UI/Other.txt", "x"); },
+        {"two folders of one bundle name",
+         [](const fs::path& b) { WriteFile(b / "UI/Other.txt", "x"); },
          {"gives the bundle name 'ui'"}},
-        {"a bundle named like the manifest", [](const fs::path& b) { WriteFile(b / "publishassets/a.txt", "x"); },
+        {"a bundle named like the manifest",
+         [](const fs::path& b) { WriteFile(b / "publishassets/a.txt", "x"); },
          {"publishassets", "taken by the player's own files"}},
-        {"a loose file in bundles/", [](const fs::path& b) { WriteFile(b / "README.md", "x"); },
+        {"a loose file in bundles/",
+         [](const fs::path& b) { WriteFile(b / "README.md", "x"); },
          {"README.md", "one folder per bundle"}},
     };
     for (const Case& c : cases) {
@@ -316,7 +343,7 @@ TEST_F(TvPackBundleTest, TheSampleGamePacksAndItsDialogLoads) {
     auto* dialog = ui->LoadAsset<engine::NodeTemplateAsset>("PanelDialog", engine::AssetType::Template);
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->Prototype(), nullptr);
-    EXPECT_EQ(dialog->Prototype()->transform()->Find("BtnClose") != nullptr, true);
+    EXPECT_NE(dialog->Prototype()->transform()->Find("BtnClose"), nullptr);
 }
 
 }  // namespace

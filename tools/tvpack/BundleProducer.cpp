@@ -50,7 +50,8 @@ bool AddAsset(engine::AssetBundleWriter& writer, const BundleAssetSource& asset,
         case engine::AssetType::Texture:
             return writer.AddTexture(asset.relativePath, bytes, asset.sprites);
         case engine::AssetType::Sprite:
-            return writer.AddSprite(asset.relativePath, bytes, asset.sprites.empty() ? nullptr : &asset.sprites[0]);
+            return writer.AddSprite(asset.relativePath, bytes,
+                                    asset.sprites.empty() ? nullptr : &asset.sprites[0]);
         case engine::AssetType::Mesh:
             return writer.AddMesh(asset.relativePath, bytes);
         case engine::AssetType::Material:
@@ -86,7 +87,8 @@ bool WriteContentBundle(const BundleSource& bundle, std::vector<uint8_t>& out, s
     return writer.Write(out, error);
 }
 
-bool WriteManifestBundle(const std::vector<BundleSource>& bundles, std::vector<uint8_t>& out, std::string& error) {
+bool WriteManifestBundle(const std::vector<BundleSource>& bundles, std::vector<uint8_t>& out,
+                         std::string& error) {
     engine::AssetBundleManifest manifest;
     for (const BundleSource& bundle : bundles) {
         manifest.SetBundle(bundle.name, bundle.dependencies);
@@ -99,7 +101,8 @@ bool WriteManifestBundle(const std::vector<BundleSource>& bundles, std::vector<u
     return writer.Write(out, error);
 }
 
-bool AssetBundlesProducer::Produce(const PackContext& context, std::vector<PackItem>& items, std::string& error) {
+bool AssetBundlesProducer::Produce(const PackContext& context, std::vector<PackItem>& items,
+                                   std::string& error) {
     const fs::path dir = context.srcDir / "bundles";
     std::vector<BundleSource> bundles;
     std::error_code ec;
@@ -111,7 +114,8 @@ bool AssetBundlesProducer::Produce(const PackContext& context, std::vector<PackI
     RegisterContentTypes();
     for (const BundleSource& bundle : bundles) {
         if (IsReservedName(bundle.name)) {
-            error = bundle.dir.string() + ": the bundle name '" + bundle.name + "' is taken by the player's own files";
+            error = bundle.dir.string() + ": the bundle name '" + bundle.name +
+                    "' is taken by the player's own files";
             return false;
         }
         PackItem item{bundle.name, {}, {}, "bundle " + bundle.dir.string()};
@@ -120,7 +124,9 @@ bool AssetBundlesProducer::Produce(const PackContext& context, std::vector<PackI
         }
         if (context.info) {
             context.info("bundle " + bundle.name + ": " + std::to_string(bundle.assets.size()) + " assets" +
-                         (bundle.dependencies.empty() ? std::string() : ", needs " + std::to_string(bundle.dependencies.size())));
+                         (bundle.dependencies.empty()
+                              ? std::string()
+                              : ", needs " + std::to_string(bundle.dependencies.size())));
         }
         items.push_back(std::move(item));
     }

@@ -30,6 +30,7 @@ bool WriteContentBundle(const BundleSource& bundle, std::vector<uint8_t>& out, s
                         const std::function<void(const std::string&)>& info = {});
 
 // The manifest bundle's bytes for these bundles.
-bool WriteManifestBundle(const std::vector<BundleSource>& bundles, std::vector<uint8_t>& out, std::string& error);
+bool WriteManifestBundle(const std::vector<BundleSource>& bundles, std::vector<uint8_t>& out,
+                         std::string& error);
 
 }  // namespace tvpack

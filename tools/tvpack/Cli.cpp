@@ -163,7 +163,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         options.byteMode = parsed.byteMode;
         options.key = parsed.key.value_or("");
         options.luaBundleWriter = hooks.luaBundleWriter;
-        options.bindingLuaDir = parsed.bindingLua ? std::filesystem::path(*parsed.bindingLua) : DefaultBindingLuaDir();
+        options.bindingLuaDir =
+            parsed.bindingLua ? std::filesystem::path(*parsed.bindingLua) : DefaultBindingLuaDir();
         options.info = info;
         result = BuildPack(std::move(options));
         if (result.ok) {

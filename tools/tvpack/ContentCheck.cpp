@@ -23,7 +23,8 @@ std::string Number(float value) {
 bool CheckImage(const BundleAssetSource& asset, std::span<const uint8_t> bytes, std::string& error) {
     // A .png by name must be one by content: the player tells images apart by their bytes, and
     // a renamed JPEG would load on one machine's decoder and not on another's.
-    if (engine::ToLowerAscii(asset.path.extension().string()) == ".png" && engine::ImageCodec::DetectFormat(bytes) != engine::ImageFormat::Png) {
+    if (engine::ToLowerAscii(asset.path.extension().string()) == ".png" &&
+        engine::ImageCodec::DetectFormat(bytes) != engine::ImageFormat::Png) {
         error = asset.path.string() + ": is not a PNG image";
         return false;
     }

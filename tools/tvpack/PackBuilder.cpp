@@ -91,7 +91,9 @@ std::string Md5Hex(const std::vector<uint8_t>& bytes) {
     return Hex(digest, length);
 }
 
-fs::path DefaultBindingLuaDir() { return TVPACK_BINDING_LUA_DIR; }
+fs::path DefaultBindingLuaDir() {
+    return TVPACK_BINDING_LUA_DIR;
+}
 
 BuildResult BuildPack(BuildOptions options) {
     std::error_code ec;
@@ -110,9 +112,11 @@ BuildResult BuildPack(BuildOptions options) {
         }
     };
 
-    PackContext context{options.srcDir,        options.byteMode,
+    PackContext context{options.srcDir,
+                        options.byteMode,
                         options.key.empty() ? XXT::DefaultKeyString() : options.key,
-                        options.luaBundleWriter, options.info,
+                        options.luaBundleWriter,
+                        options.info,
                         options.bindingLuaDir};
     std::vector<PackItem> items;
     for (const auto& producer : options.producers) {

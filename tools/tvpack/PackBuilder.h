@@ -18,7 +18,7 @@ struct BuildOptions {
     std::optional<int32_t> buildId;  // both or neither: they become patch_info.json
     std::optional<int32_t> patchId;
     bool byteMode = false;
-    std::string key;  // empty: the cipher's default key text
+    std::string key;                  // empty: the cipher's default key text
     LuaBundleWriter luaBundleWriter;  // empty: WriteLuaBundle
     // The binding layer's support scripts for the Lua bundle; empty: none (the command line
     // defaults to DefaultBindingLuaDir()).

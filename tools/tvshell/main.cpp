@@ -10,7 +10,11 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
+#include "shell/boot/BootSteps.h"
 #include "shell/boot/Main.h"
+#include "shell/boot/NativeBootSteps.h"
+#include "shell/boot/Qorv_main.h"
+#include "tools/tvshell/DesktopSdkBridge.h"
 #include "tools/tvshell/PlayerOptions.h"
 #include "tools/tvshell/PlayerSetup.h"
 
@@ -48,8 +52,20 @@ int main(int argc, char** argv) {
     engine::Log::AddSink(console);
     engine::Resources::SetRoot(options.resourcesDir);
 
+    TvFramework::BootSteps& steps = TvFramework::BootSteps::Current();
+    TvFramework::InstallResourceBootSteps(steps);
+    TvFramework::InstallLuaBootSteps(steps);
+    TvFramework::InstallNativeBootSteps(steps);
+    tvshell::RegisterDesktopSdkBridge();
+
     engine::Runtime::Reset();
-    engine::Node::Create("Main")->AddComponent<TvFramework::Main>();
+    if (options.host) {
+        // Embedded: the host harness loads "Game/Scenes/main", which holds the start-up node.
+        Qorv_main::InstallMainSceneFallback();
+        engine::Node::Create("Qorv_main")->AddComponent<Qorv_main>();
+    } else {
+        engine::Node::Create("Main")->AddComponent<TvFramework::Main>();
+    }
 
     const int frames = tvshell::FramesToRun(options);
     for (int frame = 0; frame < frames; ++frame) {

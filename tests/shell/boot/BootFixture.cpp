@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/assets/AssetPump.h"
 #include "engine/runtime/Time.h"
 #include "shell/DataPack.h"
 #include "shell/EventDispatcher.h"
@@ -36,7 +35,6 @@ void BootFixture::RestartProcess() {
     log->Clear();
     EventDispatcher::ClearForTests();
     Main::ResetForTests();
-    assetPump_ = engine::ScopedFrameHook(engine::FramePoint::BeforeUpdate, [] { engine::AssetPump::Update(); });
 
     for (int id = 1; id <= 5; ++id) {
         EventDispatcher::RegisterCommonEvent(id, [this, id](const EventData& data) {

@@ -35,9 +35,6 @@ protected:
     std::vector<std::string> Events(int id) const;
     int manifestFramesLeft = 0;  // frames the manifest operation takes; <0: no operation
     engine::ScopedLogCapture log;
-
-private:
-    engine::ScopedFrameHook assetPump_;
 };
 
 }  // namespace TvFramework::testing

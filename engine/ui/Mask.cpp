@@ -1,0 +1,14 @@
+#include "engine/ui/Mask.h"
+
+#include "engine/ui/RectTransformUtility.h"
+
+namespace engine {
+
+bool Mask::IsRaycastLocationValid(glm::vec2 screenPoint, const Component* eventCamera) const {
+    if (!isActiveAndEnabled()) {
+        return true;
+    }
+    return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, eventCamera);
+}
+
+}  // namespace engine

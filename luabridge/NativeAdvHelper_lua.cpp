@@ -1,0 +1,10 @@
+#include "engine/assets/Texture2D.h"
+#include "luabridge/NativeAdvHelper.h"
+#include "luabridge/binding/LuaBind.h"
+
+void RegisterNativeAdvHelper(luabind::Registry& registry) {
+    luabind::Class<NativeAdvHelper>(registry, "NativeAdvHelper")
+        .Constructor<>()
+        .StaticMethod("GetTextureFromLocal", &NativeAdvHelper::GetTextureFromLocal)
+        .StaticMethod("SaveTextureToLocal", &NativeAdvHelper::SaveTextureToLocal);
+}

@@ -1,0 +1,91 @@
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "luabridge/binding/LuaBind.h"
+#include "shell/EventDispatcher.h"
+
+namespace TvFramework {
+namespace {
+
+// Scripts name an owner with any Lua value (usually their own table). Each distinct value gets one
+// listener object for the life of the process, so RemoveEvent(value) finds the registrations that
+// RegisterEvent(id, value, f) made. Owners of a closed interpreter are dropped when a new owner
+// arrives; their registrations are then unreachable by value, like the interpreter's functions.
+class ScriptListener final : public IEventListener {
+public:
+    explicit ScriptListener(luabind::LuaRef owner) : owner(std::move(owner)) {}
+    luabind::LuaRef owner;
+};
+
+std::vector<std::unique_ptr<ScriptListener>>& ScriptListeners() {
+    static std::vector<std::unique_ptr<ScriptListener>> listeners;
+    return listeners;
+}
+
+ScriptListener* FindListener(const luabind::LuaRef& owner) {
+    for (const auto& listener : ScriptListeners()) {
+        if (listener->owner.IsAlive() && listener->owner == owner) {
+            return listener.get();
+        }
+    }
+    return nullptr;
+}
+
+ScriptListener* ListenerFor(const luabind::LuaRef& owner) {
+    if (ScriptListener* found = FindListener(owner)) {
+        return found;
+    }
+    // Listener objects stay alive (the dispatcher's nodes point at them); only their key goes.
+    auto& listeners = ScriptListeners();
+    for (auto& listener : listeners) {
+        if (!listener->owner.IsAlive() && !listener->owner.IsEmpty()) {
+            listener->owner.Reset();
+        }
+    }
+    listeners.push_back(std::make_unique<ScriptListener>(owner));
+    return listeners.back().get();
+}
+
+// A failing Lua handler must end the dispatch (the dispatcher logs it), so it throws.
+IEventHander MakeHandler(luabind::LuaFunction function, const char* operation) {
+    if (function.IsEmpty()) {
+        throw std::invalid_argument(std::string(operation) + ": a handler function is required");
+    }
+    return [function = std::move(function)](const EventData& data) {
+        function.InvokeWith(luabind::OnError::Throw, data);
+    };
+}
+
+}  // namespace
+
+void RegisterEventDispatcher(luabind::Registry& registry) {
+    luabind::Class<EventDispatcher>(registry, "EventDispatcher")
+        .Constructor<>()
+        .StaticMethod("RegisterCommonEvent",
+                      [](int eventId, luabind::LuaFunction handler) {
+                          EventDispatcher::RegisterCommonEvent(
+                              eventId, MakeHandler(std::move(handler), "EventDispatcher.RegisterCommonEvent"));
+                      })
+        .StaticMethod("RegisterEvent",
+                      [](int eventId, luabind::LuaRef listener, luabind::LuaFunction handler) {
+                          if (listener.IsEmpty()) {
+                              throw std::invalid_argument("EventDispatcher.RegisterEvent: a listener is required");
+                          }
+                          IEventHander wrapped = MakeHandler(std::move(handler), "EventDispatcher.RegisterEvent");
+                          EventDispatcher::RegisterEvent(eventId, ListenerFor(listener), std::move(wrapped));
+                      })
+        .StaticMethod("RemoveCommonEvent", &EventDispatcher::RemoveCommonEvent)
+        .StaticMethod("RemoveEvent",
+                      [](luabind::LuaRef listener) {
+                          if (ScriptListener* found = FindListener(listener)) {
+                              EventDispatcher::RemoveEvent(found);
+                          }
+                      })
+        .StaticMethod("DispatchEvent", [](int eventId, std::optional<std::any> data) {
+            EventDispatcher::DispatchEvent(eventId, data ? *data : EventData{});
+        });
+}
+
+}  // namespace TvFramework

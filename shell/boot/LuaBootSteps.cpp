@@ -1,0 +1,41 @@
+#include "engine/scene/Node.h"
+#include "luabridge/LuaBehaviour.h"
+#include "luabridge/LuaBoot.h"
+#include "luabridge/LuaManager.h"
+#include "shell/boot/BootSteps.h"
+#include "shell/boot/Main.h"
+
+namespace TvFramework {
+namespace {
+
+LuaManager* Manager() { return dynamic_cast<LuaManager*>(Main::luaMgr.Get()); }
+
+}  // namespace
+
+void InstallLuaBootSteps(BootSteps& steps) {
+    steps.addManagers = [others = steps.addManagers](engine::Node& startupNode) {
+        Main::luaMgr = startupNode.AddComponent<LuaManager>();
+        if (others) {
+            others(startupNode);
+        }
+    };
+    steps.setLuaBehaviourInitialize = [](bool value) { LuaBehaviour::initialize = value; };
+    steps.startLua = [] {
+        if (LuaManager* manager = Manager()) {
+            manager->InitStart();
+        }
+    };
+    steps.restartLua = [] {
+        if (LuaManager* manager = Manager()) {
+            manager->Restart();
+        }
+    };
+    steps.callLuaFunction = [](const std::string& function) {
+        if (LuaManager* manager = Manager()) {
+            manager->CallFunction(function);
+        }
+    };
+    steps.hasLuaManager = [] { return Manager() != nullptr; };
+}
+
+}  // namespace TvFramework

@@ -1,0 +1,13 @@
+#include "shell/boot/NativeBootSteps.h"
+
+#include "luabridge/TvNativeBridge.h"
+#include "shell/boot/BootSteps.h"
+
+namespace TvFramework {
+
+void InstallNativeBootSteps(BootSteps& steps) {
+    steps.setGameCallback = &TvNativeBridge::SetGameCallback;
+    steps.sendToGame = &TvNativeBridge::SendToGame;
+}
+
+}  // namespace TvFramework

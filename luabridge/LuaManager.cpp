@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/task/Awaitables.h"
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/binding/Coroutines.h"
 #include "luabridge/modules/LuaModules.h"
@@ -86,13 +87,45 @@ void LuaManager::InitStart() {
     LuaBehaviour::BindPendingCalls(*looper);
 }
 
+bool LuaManager::InsideLua() const {
+    if (!lua || !lua->IsOpen()) {
+        return false;
+    }
+    lua_Debug frame;
+    return lua_getstack(lua->state(), 0, &frame) == 1;
+}
+
+engine::Task LuaManager::Deferred(bool restart) {
+    co_await engine::WaitForEndOfFrame{};
+    deferred_ = false;
+    if (restart) {
+        Restart();
+    } else {
+        Close();
+    }
+}
+
 void LuaManager::Restart() {
+    if (InsideLua()) {
+        if (!deferred_) {
+            deferred_ = true;
+            StartTask(Deferred(true), "LuaManager.Restart");
+        }
+        return;
+    }
     Close();
     CreateInterpreter();
     InitStart();
 }
 
 void LuaManager::Close() {
+    if (InsideLua() && !IsDestroyed()) {
+        if (!deferred_) {
+            deferred_ = true;
+            StartTask(Deferred(false), "LuaManager.Close");
+        }
+        return;
+    }
     if (luabind::LuaLooper* looper = loop.Get()) {
         engine::Object::DestroyImmediate(looper);
     }

@@ -47,6 +47,9 @@ public:
     void OnDestroy() override;
 
     void InitStart();
+    // Restart and Close asked for from inside a call into this interpreter (a script whose
+    // handler reboots at once) cannot close the state under the running script: they are
+    // carried out at the end of the frame instead.
     void Restart();
     void Close();
 
@@ -81,6 +84,12 @@ public:
     luabind::LuaLooper* looper() const { return loop.Get(); }
 
 private:
+    // True while a Lua function of this interpreter is running (closing it now would pull the
+    // state from under it).
+    bool InsideLua() const;
+    engine::Task Deferred(bool restart);
+    bool deferred_ = false;
+
     // Creation steps: loader, state, native modules, empty stack, binding, waiting functions.
     void CreateInterpreter();
 };

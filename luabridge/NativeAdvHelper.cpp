@@ -42,7 +42,8 @@ engine::Texture2D* NativeAdvHelper::GetTextureFromLocal(const std::string& url) 
     try {
         bytes = TvFramework::fileio::ReadBytes(path);
     } catch (const std::exception& error) {
-        engine::Log::Error(engine::Concat("NativeAdvHelper: cannot read the cached image of ", url, ": ", error.what()));
+        engine::Log::Error(
+            engine::Concat("NativeAdvHelper: cannot read the cached image of ", url, ": ", error.what()));
         return nullptr;
     }
     engine::Texture2D* texture = engine::Texture2D::Create(kPlaceholderSize, kPlaceholderSize);
@@ -65,8 +66,8 @@ void NativeAdvHelper::SaveTextureToLocal(const std::string& url, const engine::T
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     if (ec) {
-        engine::Log::Error(engine::Concat("NativeAdvHelper: cannot create the cache directory for ", path, ": ",
-                                          ec.message()));
+        engine::Log::Error(engine::Concat("NativeAdvHelper: cannot create the cache directory for ", path,
+                                          ": ", ec.message()));
         return;
     }
     const std::vector<std::uint8_t> png = tex->EncodeToPNG();

@@ -18,7 +18,7 @@ class Texture2D;
 // A cache that cannot be read or written is not the script's problem: failures are logged and
 // the operation is abandoned (the script simply downloads again).
 class NativeAdvHelper {
-public:
+  public:
     static constexpr const char* CACHE_DIR = "AdvTemp";
 
     // "{writable data directory}/AdvTemp/{md5 of url}{extension}"; the extension runs from the

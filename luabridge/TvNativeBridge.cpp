@@ -86,7 +86,8 @@ void TvNativeBridge::Init(ResultCallback onResult) {
 void TvNativeBridge::SendToSdk(const std::string& param) {
     BridgeState& state = State();
     if (!state.tvEngineBridge || !state.tvEngineBridge->IsOpen()) {
-        engine::Log::Warning("TvNativeBridge: the bridge is not initialised (call Init first); request dropped.");
+        engine::Log::Warning(
+            "TvNativeBridge: the bridge is not initialised (call Init first); request dropped.");
         return;
     }
     state.tvEngineBridge->CallStatic(NotifyMethod, param);

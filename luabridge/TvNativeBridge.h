@@ -25,7 +25,7 @@ class NativeClass;
 class TvNativeBridge : public engine::Behaviour {
     ENGINE_COMPONENT(TvNativeBridge)
 
-public:
+  public:
     static constexpr const char* NAME = "NativeBridge";
     static constexpr const char* CALLBACK_NAME = "OnResult";
     static constexpr const char* NativeClassName = "com.tavrekosh.common.TvEngineBridge";

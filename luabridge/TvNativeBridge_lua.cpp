@@ -1,24 +1,48 @@
+#include <string>
+
+#include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Reflect.h"
 #include "luabridge/TvNativeBridge.h"
 #include "luabridge/binding/LuaBind.h"
 
 TV_REFLECT_DECLARE(TvNativeBridge);
 
-// Scripts add the component themselves (the shell creates none), so its type must be known by
-// name; Register is idempotent.
+namespace {
+
+// Behaviour's members reach the bridge only when the class list bound Behaviour before it;
+// bound alone (tests, a minimal player) it stands on Object.
+bool IsBound(lua_State* L, const luabind::ClassTag* tag) {
+    luabind::PushClassMetatable(L, tag);
+    const bool bound = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return bound;
+}
+
+// The Lua function becomes a delegate tied to its interpreter: once that interpreter is closed,
+// a kept callback does nothing.
+std::function<void(const std::string&)> Delegate(luabind::LuaFunction function) {
+    return luabind::MakeDelegate<void(const std::string&)>(std::move(function));
+}
+
+}  // namespace
+
 void RegisterTvNativeBridge(luabind::Registry& registry) {
+    // Scripts add the component themselves (the shell creates none), so its type must be known
+    // by name; Register is idempotent.
     engine::TypeRegistry::Global().Register<TvNativeBridge>();
-    luabind::Class<TvNativeBridge>(registry, "TvNativeBridge")
-        .Constant("NAME", std::string(TvNativeBridge::NAME))
-        // The Lua function becomes a delegate tied to its interpreter: once that interpreter is
-        // closed, a kept callback does nothing.
-        .StaticMethod("Init", [](luabind::LuaFunction onResult) {
-            TvNativeBridge::Init(luabind::MakeDelegate<void(const std::string&)>(std::move(onResult)));
-        })
+    luabind::Class<TvNativeBridge> cls(registry, "TvNativeBridge");
+    if (IsBound(registry.state(), &luabind::TagOf<engine::Behaviour>())) {
+        cls.Base<engine::Behaviour>();
+    }
+    cls.Constant("NAME", std::string(TvNativeBridge::NAME))
+        .StaticMethod(
+            "Init",
+            [](luabind::LuaFunction onResult) { TvNativeBridge::Init(Delegate(std::move(onResult))); })
         .StaticMethod("SendToSdk", &TvNativeBridge::SendToSdk)
         .Method("OnResult", &TvNativeBridge::OnResult)
-        .StaticMethod("SetGameCallback", [](luabind::LuaFunction callback) {
-            TvNativeBridge::SetGameCallback(luabind::MakeDelegate<void(const std::string&)>(std::move(callback)));
-        })
+        .StaticMethod("SetGameCallback",
+                      [](luabind::LuaFunction callback) {
+                          TvNativeBridge::SetGameCallback(Delegate(std::move(callback)));
+                      })
         .StaticMethod("SendToGame", &TvNativeBridge::SendToGame);
 }

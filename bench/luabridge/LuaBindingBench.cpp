@@ -30,7 +30,7 @@ std::string SourcePath(const std::string& relative) {
 // A stand-in for LuaBehaviour: caches the table's Update and registers it with the driver.
 class BenchBehaviour final : public engine::Behaviour {
     ENGINE_COMPONENT(BenchBehaviour)
-public:
+  public:
     luabind::BehaviourCall call;
 };
 
@@ -148,12 +148,12 @@ BENCHMARK(BM_OneCallPerBehaviour)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per iteration (ns) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime() *
-                                                    (run.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
+                times[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -161,15 +161,16 @@ public:
     std::map<std::string, double> times;
 };
 
-void PrintRatio(const RatioReporter& reporter, const char* what, const char* ours, const char* base, double limit) {
+void PrintRatio(const RatioReporter& reporter, const char* what, const char* ours, const char* base,
+                double limit) {
     auto a = reporter.times.find(ours);
     auto b = reporter.times.find(base);
     if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) {
         return;
     }
     double ratio = a->second / b->second;
-    std::printf("%-44s %10.1f ns vs %10.1f ns   ratio %5.2f (target <= %.1f) %s\n", what, a->second, b->second, ratio,
-                limit, ratio <= limit ? "ok" : "OVER");
+    std::printf("%-44s %10.1f ns vs %10.1f ns   ratio %5.2f (target <= %.1f) %s\n", what, a->second,
+                b->second, ratio, limit, ratio <= limit ? "ok" : "OVER");
 }
 
 }  // namespace
@@ -179,16 +180,20 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    PrintRatio(reporter, "CallFunction(\"_G.sendMsg\") / raw C API", "BM_CallFunctionSendMsg", "BM_RawCApiSendMsg",
-               2.0);
+    PrintRatio(reporter, "CallFunction(\"_G.sendMsg\") / raw C API", "BM_CallFunctionSendMsg",
+               "BM_RawCApiSendMsg", 2.0);
     PrintRatio(reporter, "driver frame / pure-Lua loop (10,000)", "BM_DriverFrame", "BM_PureLuaLoop", 1.5);
-    PrintRatio(reporter, "one C->Lua call each / pure-Lua loop", "BM_OneCallPerBehaviour", "BM_PureLuaLoop", 1e9);
+    PrintRatio(reporter, "one C->Lua call each / pure-Lua loop", "BM_OneCallPerBehaviour", "BM_PureLuaLoop",
+               1e9);
     if (auto found = reporter.times.find("BM_OneCallPerBehaviour"); found != reporter.times.end()) {
-        std::printf("%-44s %10.1f ns per behaviour\n", "one C->Lua pcall per behaviour", found->second / kBehaviours);
+        std::printf("%-44s %10.1f ns per behaviour\n", "one C->Lua pcall per behaviour",
+                    found->second / kBehaviours);
     }
     if (auto found = reporter.times.find("BM_DriverFrame"); found != reporter.times.end()) {
         std::printf("%-44s %10.1f ns per behaviour\n", "batched driver", found->second / kBehaviours);
     }
+    // The dispatch must really have called the behaviours.
+    TheWorld().interpreter->DoString("io.write('updates of the first behaviour: ', objects[1].ticks, '\\n')");
     benchmark::Shutdown();
     return 0;
 }

@@ -44,13 +44,16 @@ std::string ReadText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string ScriptPath(int i) { return "game/module" + std::to_string(i); }
+std::string ScriptPath(int i) {
+    return "game/module" + std::to_string(i);
+}
 
 // A script of about 3 KB, the size of a typical game module.
 std::string ScriptSource(int i) {
     std::string source = "local M = {}\n";
     for (int f = 0; source.size() < 3000; ++f) {
-        source += "function M.f" + std::to_string(f) + "(a, b)\n  local t = { a = a, b = b, n = " + std::to_string(i) +
+        source += "function M.f" + std::to_string(f) +
+                  "(a, b)\n  local t = { a = a, b = b, n = " + std::to_string(i) +
                   " }\n  return t.a + t.b * t.n\nend\n";
     }
     return source + "return M\n";
@@ -102,7 +105,8 @@ struct World {
             lua_rawgeti(L, -1, i);
             luabind::LuaTable table = luabind::LuaTable::FromStack(L, -1);
             lua_pop(L, 2);
-            auto* behaviour = engine::Node::Create("n" + std::to_string(i))->AddComponent<TvFramework::LuaBehaviour>();
+            auto* behaviour =
+                engine::Node::Create("n" + std::to_string(i))->AddComponent<TvFramework::LuaBehaviour>();
             behaviour->OnInit(table);
             behaviours.push_back(behaviour);
         }
@@ -115,7 +119,8 @@ struct World {
         std::filesystem::create_directories(dir);
         engine::AssetBundleWriter writer("lua.vexab");
         auto add = [&](const std::string& path, const std::string& source, bool keep) {
-            std::vector<std::uint8_t> bytes = XXT::Encrypt(std::vector<std::uint8_t>(source.begin(), source.end()));
+            std::vector<std::uint8_t> bytes =
+                XXT::Encrypt(std::vector<std::uint8_t>(source.begin(), source.end()));
             writer.AddBytes(TvFramework::LuaLoader::ScriptAssetName(path), bytes);
             if (keep) {
                 enciphered.push_back(std::move(bytes));
@@ -204,12 +209,13 @@ BENCHMARK(BM_ReadBundleScripts2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecryptOnly2000)->Unit(benchmark::kMillisecond);
 
 class TimesReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 // Nanoseconds per iteration whatever the display unit.
-                times[run.run_name.function_name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+                times[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -243,11 +249,12 @@ int main(int argc, char** argv) {
         std::printf("%-52s %9.1f ns per behaviour\n", "batched dispatch (whole frame)", frame / kBehaviours);
     }
     if (perCall > 0) {
-        std::printf("%-52s %9.1f ns per behaviour (%.1fx the pure-Lua loop)\n", "one C->Lua protected call each",
-                    perCall / kBehaviours, pure > 0 ? perCall / pure : 0.0);
+        std::printf("%-52s %9.1f ns per behaviour (%.1fx the pure-Lua loop)\n",
+                    "one C->Lua protected call each", perCall / kBehaviours, pure > 0 ? perCall / pure : 0.0);
     }
     if (read > 0) {
-        std::printf("%-52s %9.0f scripts/s\n", "Lua bundle reads (2,000 enciphered, ~3 KB)", kScripts / (read / 1e9));
+        std::printf("%-52s %9.0f scripts/s\n", "Lua bundle reads (2,000 enciphered, ~3 KB)",
+                    kScripts / (read / 1e9));
         if (decrypt > 0) {
             std::printf("%-52s %9.1f %%\n", "share of XXT.Decrypt in a read", 100.0 * decrypt / read);
         }

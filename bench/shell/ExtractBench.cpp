@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/UrlFetch.h"
 #include "shell/DataPackExtractor.h"
 
 namespace {
@@ -60,9 +61,35 @@ int Make(size_t files, size_t bytes, const fs::path& out) {
     return 0;
 }
 
-// `load` is how the pack gets into memory: "map" maps the file (what a fetch of a local file
-// can hand over without a copy), "read" reads it into a fresh heap buffer.
+// The boot's own path: the engine's URL fetch of the packaged file, the extractor over what
+// the fetch holds.
+int ExtractFetched(const fs::path& pack, const std::string& target) {
+    const auto start = std::chrono::steady_clock::now();
+    auto request = engine::UrlRequest::Get("file://" + fs::absolute(pack).string());
+    if (!request->WaitBlocking() || !request->error().empty()) {
+        std::cerr << "cannot fetch " << pack << ": " << request->error() << '\n';
+        return 1;
+    }
+    TvFramework::DataPackExtractor extractor(request->data(), target);
+    while (!extractor.Done()) {
+        extractor.ExtractNext();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (extractor.Failed()) {
+        std::cerr << extractor.Error() << '\n';
+        return 1;
+    }
+    std::printf("%.6f\n", seconds);
+    engine::UrlFetchService::Shutdown();
+    return 0;
+}
+
+// `load` is how the pack gets into memory: "fetch" is the boot's path (ExtractFetched),
+// "map" maps the file itself, "read" reads it into a fresh heap buffer.
 int Extract(const fs::path& pack, const std::string& target, const std::string& load) {
+    if (load == "fetch") {
+        return ExtractFetched(pack, target);
+    }
     const auto start = std::chrono::steady_clock::now();
     const size_t size = fs::file_size(pack);
     const int fd = ::open(pack.c_str(), O_RDONLY | O_CLOEXEC);
@@ -115,9 +142,9 @@ int main(int argc, char** argv) {
     }
     if (mode == "extract") {
         return Extract(Arg(argc, argv, "--pack", "data.tavrekosh"), Arg(argc, argv, "--target", "out/"),
-                       Arg(argc, argv, "--load", "map"));
+                       Arg(argc, argv, "--load", "fetch"));
     }
     std::cerr << "usage: tv_extract_bench make --files N --bytes B --out DIR | extract --pack FILE --target "
-                 "DIR [--load map|read]\n";
+                 "DIR [--load fetch|map|read]\n";
     return 2;
 }

@@ -2,9 +2,10 @@
 # Extraction of a data pack against `tar -xf` of the same files from an uncompressed tar,
 # each into an empty directory, side by side in one run. All are timed from outside as whole
 # processes; each case runs several times in rotating order and the medians are compared.
-# Ours runs twice: with the pack mapped (what a fetch of a local file can hand over without a
-# copy; the ratio the target is set on) and read into a fresh heap buffer (a fetch that
-# copies: the first touch of 200 MB of new memory costs about as much as the writes).
+# Ours runs twice: the boot's own path (the engine's URL fetch of the pack, which maps a large
+# local file, then the extractor; the ratio the target is set on) and with the pack read into
+# a fresh heap buffer (for comparison: the first touch of 200 MB of new memory costs about as
+# much as the writes).
 #
 #   bench/shell/compare_extract.sh [BUILD_DIR] [REPEATS]
 #
@@ -48,7 +49,7 @@ run_case() {
             1)
                 rm -rf "$dir/o"; mkdir "$dir/o"
                 start=$(now)
-                "$BENCH" extract --pack "$dir/pack/data.tavrekosh" --target "$dir/o/" --load map > /dev/null
+                "$BENCH" extract --pack "$dir/pack/data.tavrekosh" --target "$dir/o/" --load fetch > /dev/null
                 mapTimes+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')") ;;
             2)
                 rm -rf "$dir/r"; mkdir "$dir/r"
@@ -58,15 +59,15 @@ run_case() {
             esac
         done
     done
-    # Same files, same bytes.
-    diff -rq "$dir/t" "$dir/o" > /dev/null || { echo "$name: extracted trees differ" >&2; exit 1; }
-    diff -rq "$dir/t" "$dir/r" > /dev/null || { echo "$name: extracted trees differ" >&2; exit 1; }
+    # Same files, same bytes (the pack also holds the manifest bundle every build adds).
+    diff -rq -x PublishAssets "$dir/t" "$dir/o" > /dev/null || { echo "$name: extracted trees differ" >&2; exit 1; }
+    diff -rq -x PublishAssets "$dir/t" "$dir/r" > /dev/null || { echo "$name: extracted trees differ" >&2; exit 1; }
     local tarMedian mapMedian readMedian
     tarMedian=$(printf '%s\n' "${tarTimes[@]}" | median)
     mapMedian=$(printf '%s\n' "${mapTimes[@]}" | median)
     readMedian=$(printf '%s\n' "${readTimes[@]}" | median)
     awk -v n="$name" -v t="$tarMedian" -v m="$mapMedian" -v r="$readMedian" 'BEGIN {
-        printf "%-22s tar -xf %7.4f s | pack mapped %7.4f s  ratio tar/ours %5.2f | pack read %7.4f s  ratio %5.2f\n",
+        printf "%-22s tar -xf %7.4f s | boot path (fetch) %7.4f s  ratio tar/ours %5.2f | pack read %7.4f s  ratio %5.2f\n",
             n, t, m, t / m, r, t / r }'
     rm -rf "$dir"
 }

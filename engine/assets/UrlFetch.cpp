@@ -212,13 +212,30 @@ const std::string& UrlRequest::error() const {
     return IsDone() ? job_->error : kNoText;
 }
 
+std::span<const std::uint8_t> UrlRequest::data() const {
+    if (disposed_ || !IsDone()) {
+        return {};
+    }
+    if (job_->mapped) {
+        return {job_->mapped->data(), job_->mapped->size()};
+    }
+    return job_->bytes;
+}
+
 const std::vector<std::uint8_t>& UrlRequest::bytes() const {
-    return !disposed_ && IsDone() ? job_->bytes : kNoBytes;
+    if (disposed_ || !IsDone()) {
+        return kNoBytes;
+    }
+    if (job_->mapped && job_->bytes.empty()) {
+        // A caller wants a vector of a mapped file: copied once, on demand.
+        job_->bytes.assign(job_->mapped->data(), job_->mapped->data() + job_->mapped->size());
+    }
+    return job_->bytes;
 }
 
 std::string UrlRequest::text() const {
-    const auto& data = bytes();
-    return std::string(data.begin(), data.end());
+    const auto content = data();
+    return std::string(content.begin(), content.end());
 }
 
 float UrlRequest::progress() const {
@@ -235,7 +252,7 @@ float UrlRequest::progress() const {
 }
 
 std::uint64_t UrlRequest::bytesDownloaded() const {
-    return IsDone() ? bytes().size() : job_->received.load();
+    return IsDone() ? data().size() : job_->received.load();
 }
 
 long UrlRequest::responseCode() const {
@@ -250,7 +267,7 @@ Texture2D* UrlRequest::texture() const {
     }
     auto result = std::make_unique<Texture2D>(2, 2);
     std::string reason;
-    if (!result->LoadImage(bytes(), &reason)) {
+    if (!result->LoadImage(data(), &reason)) {
         Log::Error(Concat("No texture from ", url_, ": ", reason));
         return nullptr;
     }
@@ -261,7 +278,7 @@ bool UrlRequest::LoadImageIntoTexture(Texture2D* target) const {
     if (target == nullptr || !IsDone() || !error().empty()) {
         return false;
     }
-    return target->LoadImage(bytes());
+    return target->LoadImage(data());
 }
 
 AssetBundle* UrlRequest::assetBundle() {
@@ -273,7 +290,7 @@ AssetBundle* UrlRequest::assetBundle() {
     }
     bundleTried_ = true;
     std::string reason;
-    AssetBundle* bundle = AssetBundle::LoadFromMemory(bytes(), &reason, url_);
+    AssetBundle* bundle = AssetBundle::LoadFromMemory(data(), &reason, url_);
     bundle_ = bundle;
     return bundle;
 }
@@ -290,6 +307,7 @@ void UrlRequest::Dispose() {
         } else {
             job_->bytes.clear();
             job_->bytes.shrink_to_fit();
+            job_->mapped.reset();
         }
     }
     disposed_ = true;

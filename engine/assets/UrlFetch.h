@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ class UrlRequest {
     // Empty on success. For http an answer outside 2xx reads like "404 Not Found"; for files a text
     // naming the path and the reason.
     const std::string& error() const;
+    // The content without a copy: large local files are mapped, not read (see UrlFetchJob.h).
+    std::span<const std::uint8_t> data() const;
+    // The content as a vector; for a mapped file this copies it once.
     const std::vector<std::uint8_t>& bytes() const;
     std::string text() const;
     // 0..1 while running (0 when the size is unknown), 1 once done.

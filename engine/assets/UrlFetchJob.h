@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,12 +21,31 @@ struct FetchLimits {
     std::uint64_t maxBytes = 1ull << 30;
 };
 
+// A read-only mapping of a whole local file. Large packaged files (the data pack) are mapped
+// rather than read: the page cache is handed over without a copy or a first touch of fresh
+// memory. The packaged content is read-only for the life of the process.
+class MappedFile {
+public:
+    MappedFile(const void* data, std::size_t size) : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+};
+
 struct FetchJob {
     std::string url;
     FetchLimits limits;
 
     // Written by the worker, read by the main thread only after `finished` was seen under `mutex`.
     std::vector<std::uint8_t> bytes;
+    // Set instead of bytes for a large local file; bytes is then filled only when asked for.
+    std::shared_ptr<const MappedFile> mapped;
     std::string error;
     long responseCode = 0;
 

@@ -6,6 +6,9 @@
 #include <zip.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +48,26 @@ bool HasDotDotComponent(std::string_view path) {
     return false;
 }
 
+constexpr std::uint64_t kMapThresholdBytes = 8u << 20;
+
+// Maps the file; false (nothing set) when it cannot be mapped, so the caller reads it instead.
+bool MapWholeFile(const std::string& path, const struct stat& info, FetchJob& job) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (data == MAP_FAILED) {
+        return false;
+    }
+    ::madvise(data, size, MADV_SEQUENTIAL);
+    job.mapped = std::make_shared<MappedFile>(data, size);
+    job.received = size;
+    return true;
+}
+
 bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, FetchJob& job) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
@@ -60,12 +83,15 @@ bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, FetchJob& jo
             Concat("Couldn't open file ", path, ": ", info.st_size, " bytes is over the limit of ", maxBytes);
         return false;
     }
+    job.expected = static_cast<std::uint64_t>(info.st_size);
+    if (static_cast<std::uint64_t>(info.st_size) >= kMapThresholdBytes && MapWholeFile(path, info, job)) {
+        return true;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         job.error = Concat("Couldn't open file ", path, ": ", std::strerror(errno));
         return false;
     }
-    job.expected = static_cast<std::uint64_t>(info.st_size);
     job.bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t total = 0;
     while (total < job.bytes.size() && !job.cancelled) {
@@ -302,5 +328,7 @@ void RunFetch(FetchJob& job) {
             Concat("Unsupported URL ", job.url, ": expected file://, jar:file://, http:// or https://");
     }
 }
+
+MappedFile::~MappedFile() { ::munmap(const_cast<std::uint8_t*>(data_), size_); }
 
 }  // namespace engine::detail

@@ -64,7 +64,9 @@ void EnsureInstalled() {
     Runtime::AddFrameHook(FramePoint::FrameStart, ApplyFrame, -1000);
 }
 
-int MouseKey(int button) { return static_cast<int>(KeyCode::Mouse0) + button; }
+int MouseKey(int button) {
+    return static_cast<int>(KeyCode::Mouse0) + button;
+}
 
 void Press(InputState& state, int key) {
     if (state.held.insert(key).second) {
@@ -80,7 +82,8 @@ void Release(InputState& state, int key) {
 
 Touch* FindTouch(InputState& state, int finger) {
     for (Touch& touch : state.touches) {
-        if (touch.fingerId == finger && touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled) {
+        if (touch.fingerId == finger && touch.phase != TouchPhase::Ended &&
+            touch.phase != TouchPhase::Canceled) {
             return &touch;
         }
     }
@@ -94,7 +97,8 @@ void ApplyTouch(InputState& state, const InputEvent& event) {
             if (touch) {
                 touch->phase = TouchPhase::Canceled;  // a finger cannot start twice: the old contact is lost
             }
-            state.touches.push_back(Touch{event.finger, event.position, event.position, glm::vec2(0.0f), 0.0f, 1, TouchPhase::Began});
+            state.touches.push_back(Touch{event.finger, event.position, event.position, glm::vec2(0.0f), 0.0f,
+                                          1, TouchPhase::Began});
             return;
         case InputEvent::Kind::TouchMove:
         case InputEvent::Kind::TouchEnd:
@@ -161,7 +165,9 @@ void ApplyFrame() {
     state.up.clear();
     state.text.clear();
     state.scroll = glm::vec2(0.0f);
-    std::erase_if(state.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(state.touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (Touch& touch : state.touches) {
         touch.phase = TouchPhase::Stationary;
         touch.deltaPosition = glm::vec2(0.0f);
@@ -223,9 +229,15 @@ bool Input::GetKeyUp(KeyCode key) {
     EnsureInstalled();
     return State().up.contains(static_cast<int>(key));
 }
-bool Input::GetKey(std::string_view name) { return GetKey(static_cast<KeyCode>(KeyOf(name))); }
-bool Input::GetKeyDown(std::string_view name) { return GetKeyDown(static_cast<KeyCode>(KeyOf(name))); }
-bool Input::GetKeyUp(std::string_view name) { return GetKeyUp(static_cast<KeyCode>(KeyOf(name))); }
+bool Input::GetKey(std::string_view name) {
+    return GetKey(static_cast<KeyCode>(KeyOf(name)));
+}
+bool Input::GetKeyDown(std::string_view name) {
+    return GetKeyDown(static_cast<KeyCode>(KeyOf(name)));
+}
+bool Input::GetKeyUp(std::string_view name) {
+    return GetKeyUp(static_cast<KeyCode>(KeyOf(name)));
+}
 
 bool Input::anyKey() {
     EnsureInstalled();
@@ -265,16 +277,24 @@ float Input::GetAxisRaw(std::string_view name) {
     return 0.0f;
 }
 
-float Input::GetAxis(std::string_view name) { return GetAxisRaw(name); }
+float Input::GetAxis(std::string_view name) {
+    return GetAxisRaw(name);
+}
 
 void Input::ResetInputAxes() {
     EnsureInstalled();
     State().axes.clear();
 }
 
-bool Input::GetMouseButton(int button) { return GetKey(static_cast<KeyCode>(MouseKey(button))); }
-bool Input::GetMouseButtonDown(int button) { return GetKeyDown(static_cast<KeyCode>(MouseKey(button))); }
-bool Input::GetMouseButtonUp(int button) { return GetKeyUp(static_cast<KeyCode>(MouseKey(button))); }
+bool Input::GetMouseButton(int button) {
+    return GetKey(static_cast<KeyCode>(MouseKey(button)));
+}
+bool Input::GetMouseButtonDown(int button) {
+    return GetKeyDown(static_cast<KeyCode>(MouseKey(button)));
+}
+bool Input::GetMouseButtonUp(int button) {
+    return GetKeyUp(static_cast<KeyCode>(MouseKey(button)));
+}
 
 glm::vec3 Input::mousePosition() {
     EnsureInstalled();
@@ -284,8 +304,12 @@ glm::vec2 Input::mouseScrollDelta() {
     EnsureInstalled();
     return State().scroll;
 }
-bool Input::mousePresent() { return State().mousePresent; }
-void Input::SetMousePresent(bool present) { State().mousePresent = present; }
+bool Input::mousePresent() {
+    return State().mousePresent;
+}
+void Input::SetMousePresent(bool present) {
+    State().mousePresent = present;
+}
 
 int Input::touchCount() {
     EnsureInstalled();
@@ -299,23 +323,41 @@ Touch Input::GetTouch(int index) {
     }
     return touches[static_cast<std::size_t>(index)];
 }
-bool Input::touchSupported() { return State().touchSupported; }
-void Input::SetTouchSupported(bool supported) { State().touchSupported = supported; }
-bool Input::multiTouchEnabled() { return State().multiTouchEnabled; }
-void Input::SetMultiTouchEnabled(bool enabled) { State().multiTouchEnabled = enabled; }
+bool Input::touchSupported() {
+    return State().touchSupported;
+}
+void Input::SetTouchSupported(bool supported) {
+    State().touchSupported = supported;
+}
+bool Input::multiTouchEnabled() {
+    return State().multiTouchEnabled;
+}
+void Input::SetMultiTouchEnabled(bool enabled) {
+    State().multiTouchEnabled = enabled;
+}
 
-Gyroscope& Input::gyro() { return State().gyro; }
-glm::vec3 Input::acceleration() { return State().acceleration; }
-void Input::SetAcceleration(const glm::vec3& value) { State().acceleration = value; }
+Gyroscope& Input::gyro() {
+    return State().gyro;
+}
+glm::vec3 Input::acceleration() {
+    return State().acceleration;
+}
+void Input::SetAcceleration(const glm::vec3& value) {
+    State().acceleration = value;
+}
 
 void Input::Schedule(int frame, InputEvent event) {
     EnsureInstalled();
     State().pending.push_back({frame, std::move(event)});
 }
 
-void Input::SimulateNextFrame(InputEvent event) { Schedule(Time::frameCount() + 1, std::move(event)); }
+void Input::SimulateNextFrame(InputEvent event) {
+    Schedule(Time::frameCount() + 1, std::move(event));
+}
 
-int Input::pendingEventCount() { return static_cast<int>(State().pending.size()); }
+int Input::pendingEventCount() {
+    return static_cast<int>(State().pending.size());
+}
 
 void Input::SimulateKeyDown(KeyCode key) {
     InputEvent e;
@@ -398,6 +440,8 @@ void Input::SimulateText(std::string_view characters) {
     SimulateNextFrame(std::move(e));
 }
 
-void Input::ResetState() { State() = InputState(); }
+void Input::ResetState() {
+    State() = InputState();
+}
 
 }  // namespace engine

@@ -51,7 +51,7 @@ struct InputEvent {
 // 0.1). GetAxis is not smoothed: it reads the same as GetAxisRaw, so frames are exactly repeatable.
 // Unknown axis or key names log an error once and read 0 / false.
 class Input {
-public:
+  public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);

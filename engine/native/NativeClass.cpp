@@ -69,7 +69,8 @@ bool IsNativeClassRegistered(std::string_view name) {
     return Registry().classes.contains(name);
 }
 
-ScopedNativeClass::ScopedNativeClass(std::string name, std::shared_ptr<NativeClassImplementation> implementation)
+ScopedNativeClass::ScopedNativeClass(std::string name,
+                                     std::shared_ptr<NativeClassImplementation> implementation)
     : name_(std::move(name)) {
     auto& classes = Registry().classes;
     if (auto it = classes.find(name_); it != classes.end()) {
@@ -138,8 +139,8 @@ std::optional<std::string> NativeClass::CallStaticWith(std::string_view method,
     std::string result;
     try {
         if (!implementation_->CallStatic(method, args, result)) {
-            Log::Error(Concat("NativeClass '", name_, "': no static method '", method, "' taking ", args.size(),
-                              " string argument(s)."));
+            Log::Error(Concat("NativeClass '", name_, "': no static method '", method, "' taking ",
+                              args.size(), " string argument(s)."));
             return std::nullopt;
         }
     } catch (const std::exception& error) {

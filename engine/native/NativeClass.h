@@ -19,7 +19,8 @@ class NativeClassImplementation {
     virtual ~NativeClassImplementation() = default;
     // Runs the static method `method`. False when the class has no such method (or refuses the
     // arguments); `result` is the method's answer, left empty by methods that return nothing.
-    virtual bool CallStatic(std::string_view method, std::span<const std::string> args, std::string& result) = 0;
+    virtual bool CallStatic(std::string_view method, std::span<const std::string> args,
+                            std::string& result) = 0;
 };
 
 // A native class made of one function per static method.
@@ -80,7 +81,8 @@ class NativeClass {
     std::optional<std::string> CallStatic(std::string_view method, const Args&... args) const {
         return CallStaticWith(method, std::vector<std::string>{std::string(args)...});
     }
-    std::optional<std::string> CallStaticWith(std::string_view method, const std::vector<std::string>& args) const;
+    std::optional<std::string> CallStaticWith(std::string_view method,
+                                              const std::vector<std::string>& args) const;
 
     // Gives the reference back; the handle reads as empty afterwards. Safe to repeat.
     void Release();

@@ -1,5 +1,8 @@
 #include "engine/reflect/EngineTypes.h"
 
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
@@ -12,6 +15,11 @@ using engine::FieldFlags;
 using engine::Node;
 using engine::RectTransform;
 using engine::Transform;
+
+// Described beside their classes.
+TV_REFLECT_DECLARE(engine::Camera);
+TV_REFLECT_DECLARE(engine::AudioSource);
+TV_REFLECT_DECLARE(engine::AudioListener);
 
 // The engine's own classes are described here rather than beside them: the scene graph stays free
 // of reflection headers, and one file shows what scripts and templates can reach.
@@ -78,6 +86,9 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.Register<Behaviour>();
     registry.Register<Transform>();
     registry.Register<RectTransform>();
+    registry.Register<engine::Camera>();
+    registry.Register<engine::AudioSource>();
+    registry.Register<engine::AudioListener>();
 }
 
 }  // namespace engine

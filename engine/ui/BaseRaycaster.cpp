@@ -19,10 +19,16 @@ BaseRaycaster::~BaseRaycaster() {
     }
 }
 
-int BaseRaycaster::sortOrderPriority() const { return INT_MIN; }
-int BaseRaycaster::renderOrderPriority() const { return INT_MIN; }
+int BaseRaycaster::sortOrderPriority() const {
+    return INT_MIN;
+}
+int BaseRaycaster::renderOrderPriority() const {
+    return INT_MIN;
+}
 
-const std::vector<BaseRaycaster*>& BaseRaycaster::allRaycasters() { return Listed(); }
+const std::vector<BaseRaycaster*>& BaseRaycaster::allRaycasters() {
+    return Listed();
+}
 
 void BaseRaycaster::OnEnable() {
     UIBehaviour::OnEnable();

@@ -10,7 +10,7 @@ namespace engine {
 // Something the event system asks which nodes lie under a pointer. Enabled raycasters are listed
 // in the order they were enabled.
 class BaseRaycaster : public UIBehaviour {
-public:
+  public:
     // Appends hits under eventData.position (not sorted; the event system sorts across raycasters).
     virtual void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) = 0;
     // The camera that sees what this raycaster tests (null: screen-space overlay).
@@ -23,13 +23,13 @@ public:
 
     static const std::vector<BaseRaycaster*>& allRaycasters();
 
-protected:
+  protected:
     BaseRaycaster() = default;
     ~BaseRaycaster() override;
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     bool listed_ = false;
 };
 

@@ -11,7 +11,7 @@ namespace engine {
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
     ENGINE_COMPONENT(Button)
 
-public:
+  public:
     using ButtonClickedEvent = UIEvent<>;
 
     Button() = default;
@@ -26,7 +26,7 @@ public:
     // Presses, shows the pressed state, and fades back after fadeDuration of real time.
     void OnSubmit(BaseEventData& eventData) override;
 
-private:
+  private:
     Task FinishSubmit();
 
     ButtonClickedEvent onClick_;

@@ -24,7 +24,8 @@ void Walk(Transform* t, bool isStart, std::vector<Graphic*>& out) {
         return;
     }
     if (!isStart) {
-        if (Canvas* nested = node->GetComponent<Canvas>(); nested && nested->isActiveAndEnabled() && nested->overrideSorting()) {
+        if (Canvas* nested = node->GetComponent<Canvas>();
+            nested && nested->isActiveAndEnabled() && nested->overrideSorting()) {
             return;  // draws on its own
         }
     }
@@ -52,7 +53,9 @@ Canvas::~Canvas() {
     }
 }
 
-void Canvas::Awake() { EnsureRectTransform(node()); }
+void Canvas::Awake() {
+    EnsureRectTransform(node());
+}
 
 void Canvas::OnEnable() {
     UiSystem::EnsureInstalled();
@@ -70,7 +73,9 @@ void Canvas::OnDisable() {
     }
 }
 
-const std::vector<Canvas*>& Canvas::allCanvases() { return Enabled(); }
+const std::vector<Canvas*>& Canvas::allCanvases() {
+    return Enabled();
+}
 
 Canvas* Canvas::parentCanvas() const {
     Transform* parent = node() && transform() ? transform()->parent() : nullptr;
@@ -82,7 +87,9 @@ Canvas* Canvas::parentCanvas() const {
     return nullptr;
 }
 
-bool Canvas::isRootCanvas() const { return parentCanvas() == nullptr; }
+bool Canvas::isRootCanvas() const {
+    return parentCanvas() == nullptr;
+}
 
 Canvas* Canvas::rootCanvas() const {
     const Canvas* canvas = this;
@@ -104,7 +111,9 @@ Canvas* Canvas::sortingRoot() const {
     return const_cast<Canvas*>(canvas);
 }
 
-RenderMode Canvas::renderMode() const { return rootCanvas()->renderMode_; }
+RenderMode Canvas::renderMode() const {
+    return rootCanvas()->renderMode_;
+}
 
 void Canvas::SetRenderMode(RenderMode mode) {
     renderMode_ = mode;
@@ -116,9 +125,13 @@ void Canvas::SetWorldCamera(Component* camera) {
     UpdateRootPlacement();
 }
 
-int Canvas::sortingOrder() const { return sortingRoot()->sortingOrder_; }
+int Canvas::sortingOrder() const {
+    return sortingRoot()->sortingOrder_;
+}
 
-float Canvas::scaleFactor() const { return rootCanvas()->scaleFactor_; }
+float Canvas::scaleFactor() const {
+    return rootCanvas()->scaleFactor_;
+}
 
 void Canvas::SetScaleFactor(float factor) {
     if (!(factor > 0.0f) || factor == scaleFactor_) {
@@ -128,7 +141,9 @@ void Canvas::SetScaleFactor(float factor) {
     UpdateRootPlacement();
 }
 
-float Canvas::referencePixelsPerUnit() const { return rootCanvas()->referencePixelsPerUnit_; }
+float Canvas::referencePixelsPerUnit() const {
+    return rootCanvas()->referencePixelsPerUnit_;
+}
 
 void Canvas::SetReferencePixelsPerUnit(float value) {
     if (value > 0.0f) {
@@ -136,7 +151,9 @@ void Canvas::SetReferencePixelsPerUnit(float value) {
     }
 }
 
-Rect Canvas::pixelRect() const { return Rect(0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())); }
+Rect Canvas::pixelRect() const {
+    return Rect(0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+}
 
 std::vector<Graphic*> Canvas::CollectDrawOrder() const {
     std::vector<Graphic*> out;
@@ -162,15 +179,20 @@ void Canvas::UpdateRootPlacement() {
     SetIfChanged(rect->pivot(), glm::vec2(0.5f), [rect](glm::vec2 v) { rect->SetPivot(v); });
     SetIfChanged(rect->sizeDelta(), screen / s, [rect](glm::vec2 v) { rect->SetSizeDelta(v); });
     Component* camera = worldCamera();
-    if (renderMode_ == RenderMode::ScreenSpaceCamera && camera && RectTransformUtility::cameraBridge().placeCanvas) {
+    if (renderMode_ == RenderMode::ScreenSpaceCamera && camera &&
+        RectTransformUtility::cameraBridge().placeCanvas) {
         RectTransformUtility::cameraBridge().placeCanvas(*this, camera);
         return;
     }
     SetIfChanged(rect->localScale(), glm::vec3(s), [rect](glm::vec3 v) { rect->SetLocalScale(v); });
-    SetIfChanged(rect->rotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), [rect](glm::quat q) { rect->SetRotation(q); });
-    SetIfChanged(rect->position(), glm::vec3(screen * 0.5f, 0.0f), [rect](glm::vec3 v) { rect->SetPosition(v); });
+    SetIfChanged(rect->rotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                 [rect](glm::quat q) { rect->SetRotation(q); });
+    SetIfChanged(rect->position(), glm::vec3(screen * 0.5f, 0.0f),
+                 [rect](glm::vec3 v) { rect->SetPosition(v); });
 }
 
-void Canvas::ForceUpdateCanvases() { UiSystem::UpdateCanvases(); }
+void Canvas::ForceUpdateCanvases() {
+    UiSystem::UpdateCanvases();
+}
 
 }  // namespace engine

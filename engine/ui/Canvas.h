@@ -26,7 +26,7 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpac
 class Canvas final : public Behaviour {
     ENGINE_COMPONENT(Canvas)
 
-public:
+  public:
     Canvas() = default;
     ~Canvas() override;
 
@@ -72,12 +72,12 @@ public:
     // Enabled canvases, in the order they were enabled.
     static const std::vector<Canvas*>& allCanvases();
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     WeakRef<Component> worldCamera_;
     float planeDistance_ = 100.0f;
@@ -87,8 +87,6 @@ private:
     float referencePixelsPerUnit_ = 100.0f;
     bool pixelPerfect_ = false;
     bool listed_ = false;
-
-    friend struct CanvasFields;
 };
 
 }  // namespace engine

@@ -27,7 +27,9 @@ void ForEachGroup(const Node* node, F visit) {
 
 }  // namespace
 
-bool CanvasGroup::IsRaycastLocationValid(glm::vec2, const Component*) const { return blocksRaycasts; }
+bool CanvasGroup::IsRaycastLocationValid(glm::vec2, const Component*) const {
+    return blocksRaycasts;
+}
 
 float CanvasGroup::InheritedAlpha(const Node* node) {
     float alpha = 1.0f;

@@ -13,7 +13,7 @@ class Node;
 class CanvasGroup final : public Behaviour, public ICanvasRaycastFilter {
     ENGINE_COMPONENT(CanvasGroup)
 
-public:
+  public:
     CanvasGroup() = default;
 
     float alpha = 1.0f;

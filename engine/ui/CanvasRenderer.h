@@ -19,7 +19,7 @@ class Material;
 class CanvasRenderer final : public Component {
     ENGINE_COMPONENT(CanvasRenderer)
 
-public:
+  public:
     CanvasRenderer() = default;
 
     Color GetColor() const { return color_; }
@@ -54,7 +54,7 @@ public:
     // Counts SetMesh calls; lets a renderer cache per mesh and tests see rebuilds.
     int meshVersion() const { return meshVersion_; }
 
-private:
+  private:
     Color color_ = Color::white();
     bool cull_ = false;
     std::vector<UIVertex> vertices_;

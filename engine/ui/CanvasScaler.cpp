@@ -12,11 +12,16 @@ namespace {
 
 float UnitDpi(CanvasScaler::Unit unit) {
     switch (unit) {
-        case CanvasScaler::Unit::Centimeters: return 2.54f;
-        case CanvasScaler::Unit::Millimeters: return 25.4f;
-        case CanvasScaler::Unit::Inches: return 1.0f;
-        case CanvasScaler::Unit::Points: return 72.0f;
-        case CanvasScaler::Unit::Picas: return 6.0f;
+        case CanvasScaler::Unit::Centimeters:
+            return 2.54f;
+        case CanvasScaler::Unit::Millimeters:
+            return 25.4f;
+        case CanvasScaler::Unit::Inches:
+            return 1.0f;
+        case CanvasScaler::Unit::Points:
+            return 72.0f;
+        case CanvasScaler::Unit::Picas:
+            return 6.0f;
     }
     return 72.0f;
 }
@@ -28,14 +33,18 @@ float CanvasScaler::ComputeScaleFactor(glm::vec2 screen, float dpi) const {
         case ScaleMode::ConstantPixelSize:
             return scaleFactor;
         case ScaleMode::ScaleWithScreenSize: {
-            if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) {
+            if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
+                screen.y <= 0.0f) {
                 return 1.0f;
             }
             const glm::vec2 ratio = screen / referenceResolution;
             switch (screenMatchMode) {
-                case ScreenMatchMode::Expand: return std::min(ratio.x, ratio.y);
-                case ScreenMatchMode::Shrink: return std::max(ratio.x, ratio.y);
-                case ScreenMatchMode::MatchWidthOrHeight: break;
+                case ScreenMatchMode::Expand:
+                    return std::min(ratio.x, ratio.y);
+                case ScreenMatchMode::Shrink:
+                    return std::max(ratio.x, ratio.y);
+                case ScreenMatchMode::MatchWidthOrHeight:
+                    break;
             }
             const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
             const float logWeighted = std::log2(ratio.x) + (std::log2(ratio.y) - std::log2(ratio.x)) * match;
@@ -76,6 +85,8 @@ void CanvasScaler::OnDisable() {
     UIBehaviour::OnDisable();
 }
 
-void CanvasScaler::Update() { Handle(); }
+void CanvasScaler::Update() {
+    Handle();
+}
 
 }  // namespace engine

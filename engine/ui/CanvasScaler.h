@@ -20,7 +20,7 @@ class Canvas;
 class CanvasScaler final : public UIBehaviour {
     ENGINE_COMPONENT(CanvasScaler)
 
-public:
+  public:
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
     enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
     enum class Unit { Centimeters = 0, Millimeters = 1, Inches = 2, Points = 3, Picas = 4 };
@@ -42,7 +42,7 @@ public:
     // Applies the current settings to the canvas now.
     void Handle();
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -43,7 +43,8 @@ bool Alive(const Queued& q) {
 }
 
 bool Contains(const std::vector<Queued>& queue, const ICanvasElement* element) {
-    return std::any_of(queue.begin(), queue.end(), [element](const Queued& q) { return q.element == element; });
+    return std::any_of(queue.begin(), queue.end(),
+                       [element](const Queued& q) { return q.element == element; });
 }
 
 bool Add(std::vector<Queued>& queue, ICanvasElement* element) {
@@ -102,7 +103,8 @@ void RunLayout(RegistryState& state) {
     for (const Queued& q : state.layout) {
         keyed.emplace_back(ParentCount(q), q);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < keyed.size(); ++i) {
         state.layout[i] = keyed[i].second;
     }
@@ -151,7 +153,8 @@ void RunGraphics(RegistryState& state) {
 bool CanvasUpdateRegistry::TryRegisterCanvasElementForLayoutRebuild(ICanvasElement* element) {
     RegistryState& state = State();
     if (state.rebuildingLayout) {
-        Log::Error("Trying to add a UI element for layout rebuild while a layout rebuild is running; ignored.");
+        Log::Error(
+            "Trying to add a UI element for layout rebuild while a layout rebuild is running; ignored.");
         return false;
     }
     return Add(state.layout, element);
@@ -164,7 +167,8 @@ void CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(ICanvasElement*
 bool CanvasUpdateRegistry::TryRegisterCanvasElementForGraphicRebuild(ICanvasElement* element) {
     RegistryState& state = State();
     if (state.rebuildingGraphics) {
-        Log::Error("Trying to add a UI element for graphic rebuild while a graphic rebuild is running; ignored.");
+        Log::Error(
+            "Trying to add a UI element for graphic rebuild while a graphic rebuild is running; ignored.");
         return false;
     }
     return Add(state.graphics, element);
@@ -187,11 +191,19 @@ void CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(ICanvasElement* ele
     UnRegisterCanvasElementForGraphicRebuild(element);
 }
 
-bool CanvasUpdateRegistry::IsRebuildingLayout() { return State().rebuildingLayout; }
-bool CanvasUpdateRegistry::IsRebuildingGraphics() { return State().rebuildingGraphics; }
+bool CanvasUpdateRegistry::IsRebuildingLayout() {
+    return State().rebuildingLayout;
+}
+bool CanvasUpdateRegistry::IsRebuildingGraphics() {
+    return State().rebuildingGraphics;
+}
 
-bool CanvasUpdateRegistry::IsQueuedForLayout(const ICanvasElement* element) { return Contains(State().layout, element); }
-bool CanvasUpdateRegistry::IsQueuedForGraphics(const ICanvasElement* element) { return Contains(State().graphics, element); }
+bool CanvasUpdateRegistry::IsQueuedForLayout(const ICanvasElement* element) {
+    return Contains(State().layout, element);
+}
+bool CanvasUpdateRegistry::IsQueuedForGraphics(const ICanvasElement* element) {
+    return Contains(State().graphics, element);
+}
 
 void CanvasUpdateRegistry::PerformUpdate() {
     RegistryState& state = State();

@@ -17,7 +17,7 @@ namespace engine {
 // the render stages run; a layout rebuild may queue graphics. Unregistering is allowed at any time.
 // Elements that are Objects are held weakly: one destroyed while queued is skipped, never called.
 class CanvasUpdateRegistry {
-public:
+  public:
     static void RegisterCanvasElementForLayoutRebuild(ICanvasElement* element);
     static bool TryRegisterCanvasElementForLayoutRebuild(ICanvasElement* element);
     static void RegisterCanvasElementForGraphicRebuild(ICanvasElement* element);

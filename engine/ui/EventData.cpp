@@ -5,11 +5,16 @@
 
 namespace engine {
 
-bool RaycastResult::isValid() const { return module.Get() != nullptr && gameObject.Get() != nullptr; }
+bool RaycastResult::isValid() const {
+    return module.Get() != nullptr && gameObject.Get() != nullptr;
+}
 
-BaseEventData::BaseEventData(EventSystem* eventSystem) : eventSystem_(eventSystem ? eventSystem : EventSystem::current()) {}
+BaseEventData::BaseEventData(EventSystem* eventSystem)
+    : eventSystem_(eventSystem ? eventSystem : EventSystem::current()) {}
 
-EventSystem* BaseEventData::eventSystem() const { return eventSystem_.Get(); }
+EventSystem* BaseEventData::eventSystem() const {
+    return eventSystem_.Get();
+}
 
 Node* BaseEventData::selectedObject() const {
     EventSystem* system = eventSystem();

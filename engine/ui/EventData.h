@@ -33,7 +33,7 @@ struct RaycastResult {
 
 // What every UI event carries: the event system it came from and whether a handler used it.
 class BaseEventData {
-public:
+  public:
     explicit BaseEventData(EventSystem* eventSystem = nullptr);
     virtual ~BaseEventData() = default;
 
@@ -45,7 +45,7 @@ public:
     Node* selectedObject() const;
     void SetSelectedObject(Node* node);
 
-private:
+  private:
     WeakRef<EventSystem> eventSystem_;
     bool used_ = false;
 };
@@ -54,7 +54,7 @@ enum class MoveDirection { Left = 0, Up = 1, Right = 2, Down = 3, None = 4 };
 
 // A navigation move (arrow keys, stick).
 class AxisEventData : public BaseEventData {
-public:
+  public:
     using BaseEventData::BaseEventData;
     glm::vec2 moveVector{0.0f};
     MoveDirection moveDir = MoveDirection::None;
@@ -63,7 +63,7 @@ public:
 // One pointer (a mouse button or a finger) as the event system tracks it across frames. Positions
 // are screen pixels, origin bottom-left, y up.
 class PointerEventData : public BaseEventData {
-public:
+  public:
     enum class InputButton { Left = 0, Right = 1, Middle = 2 };
     enum class FramePressState { Pressed = 0, Released = 1, PressedAndReleased = 2, NotChanged = 3 };
 

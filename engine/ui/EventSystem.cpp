@@ -134,9 +134,13 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
     std::stable_sort(results.begin(), results.end(), &EventSystem::RaycastComparer);
 }
 
-bool EventSystem::IsPointerOverGameObject(int pointerId) const { return module_->IsPointerOverGameObject(pointerId); }
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    return module_->IsPointerOverGameObject(pointerId);
+}
 
-void EventSystem::Process() { module_->Process(); }
+void EventSystem::Process() {
+    module_->Process();
+}
 
 void EventSystem::ProcessCurrent() {
     if (EventSystem* system = current()) {

@@ -21,7 +21,7 @@ namespace engine {
 class EventSystem final : public UIBehaviour {
     ENGINE_COMPONENT(EventSystem)
 
-public:
+  public:
     EventSystem();
     ~EventSystem() override;
 
@@ -52,12 +52,12 @@ public:
     static void ProcessCurrent();
     static void ResetStatics();
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
 
-private:
+  private:
     WeakRef<Node> selected_;
     WeakRef<Node> firstSelected_;
     bool selecting_ = false;

@@ -30,7 +30,7 @@ class EventTrigger : public Behaviour,
                      public ICancelHandler {
     ENGINE_COMPONENT(EventTrigger)
 
-public:
+  public:
     using TriggerEvent = UIEvent<BaseEventData&>;
     struct Entry {
         EventKind eventID = EventKind::PointerClick;
@@ -59,7 +59,7 @@ public:
     void OnSubmit(BaseEventData& eventData) override;
     void OnCancel(BaseEventData& eventData) override;
 
-protected:
+  protected:
     void Run(EventKind kind, BaseEventData& eventData);
 };
 

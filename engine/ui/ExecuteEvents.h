@@ -17,7 +17,7 @@ class Node;
 // Move an AxisEventData; other data is refused with an error in the log. Exceptions escaping a
 // handler are logged and delivery goes on.
 class ExecuteEvents {
-public:
+  public:
     static bool Execute(Node* target, BaseEventData& eventData, EventKind kind);
     // Execute on target, then its parent, and so on; stops at the first node that handled the
     // event and returns it (null when none did).

@@ -46,7 +46,9 @@ void Graphic::OnDisable() {
     UIBehaviour::OnDisable();
 }
 
-void Graphic::OnDestroy() { CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this); }
+void Graphic::OnDestroy() {
+    CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
+}
 
 void Graphic::OnRectTransformDimensionsChange() {
     SetVerticesDirty();
@@ -93,7 +95,9 @@ Canvas* Graphic::canvas() const {
     return nullptr;
 }
 
-CanvasRenderer* Graphic::canvasRenderer() const { return node() ? node()->GetComponent<CanvasRenderer>() : nullptr; }
+CanvasRenderer* Graphic::canvasRenderer() const {
+    return node() ? node()->GetComponent<CanvasRenderer>() : nullptr;
+}
 
 Component* Graphic::eventCamera() const {
     Canvas* c = canvas();
@@ -129,7 +133,9 @@ void Graphic::SetMaterialDirty() {
     }
 }
 
-Transform* Graphic::elementTransform() const { return transform(); }
+Transform* Graphic::elementTransform() const {
+    return transform();
+}
 
 void Graphic::Rebuild(CanvasUpdate update) {
     CanvasRenderer* renderer = canvasRenderer();
@@ -224,7 +230,8 @@ Task Graphic::FadeRoutine(Color start, Color target, float duration, bool ignore
     fading_ = false;
 }
 
-void Graphic::CrossFadeColor(const Color& targetColor, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB) {
+void Graphic::CrossFadeColor(const Color& targetColor, float duration, bool ignoreTimeScale, bool useAlpha,
+                             bool useRGB) {
     CanvasRenderer* renderer = canvasRenderer();
     if (!renderer || (!useRGB && !useAlpha)) {
         return;

@@ -29,7 +29,7 @@ class CanvasRenderer;
 // call; a non-positive duration, or a node that is inactive, sets the target at once. A new fade
 // replaces the running one.
 class Graphic : public UIBehaviour, public ICanvasElement {
-public:
+  public:
     const Color& color() const { return color_; }
     void SetColor(const Color& color);
     bool raycastTarget() const { return raycastTarget_; }
@@ -70,7 +70,8 @@ public:
     // and its parents say (masks, canvas groups). The rect test is the raycaster's.
     virtual bool Raycast(glm::vec2 screenPoint, const Component* eventCamera) const;
 
-    void CrossFadeColor(const Color& targetColor, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB = true);
+    void CrossFadeColor(const Color& targetColor, float duration, bool ignoreTimeScale, bool useAlpha,
+                        bool useRGB = true);
     void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
     bool isCrossFading() const { return fading_; }
 
@@ -87,7 +88,7 @@ public:
     // The camera that sees this graphic's canvas (null for overlay canvases).
     Component* eventCamera() const;
 
-protected:
+  protected:
     Graphic();
     void Awake() override;
     void OnEnable() override;
@@ -103,7 +104,7 @@ protected:
     Color color_ = Color::white();
     bool raycastTarget_ = true;
 
-private:
+  private:
     Task FadeRoutine(Color start, Color target, float duration, bool ignoreTimeScale, int mode);
     void ApplyFade(const Color& start, const Color& target, float t, int mode);
 

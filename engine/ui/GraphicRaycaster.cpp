@@ -12,7 +12,9 @@
 
 namespace engine {
 
-Canvas* GraphicRaycaster::canvas() const { return node() ? node()->GetComponent<Canvas>() : nullptr; }
+Canvas* GraphicRaycaster::canvas() const {
+    return node() ? node()->GetComponent<Canvas>() : nullptr;
+}
 
 Component* GraphicRaycaster::eventCamera() const {
     Canvas* c = canvas();
@@ -99,9 +101,10 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
         hit.gameObject = graphic->node();
         hit.module = this;
         const float denominator = glm::dot(graphicForward, ray.direction());
-        const float planeDistance = std::fabs(denominator) > 1e-6f
-                                        ? glm::dot(graphicForward, graphic->transform()->position() - ray.origin()) / denominator
-                                        : 0.0f;
+        const float planeDistance =
+            std::fabs(denominator) > 1e-6f
+                ? glm::dot(graphicForward, graphic->transform()->position() - ray.origin()) / denominator
+                : 0.0f;
         // Overlay hits all lie on the screen: their distance is 0 so only draw order decides.
         hit.distance = camera ? planeDistance : 0.0f;
         hit.worldPosition = ray.GetPoint(planeDistance);

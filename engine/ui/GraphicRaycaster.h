@@ -14,7 +14,7 @@ class Graphic;
 class GraphicRaycaster final : public BaseRaycaster {
     ENGINE_COMPONENT(GraphicRaycaster)
 
-public:
+  public:
     GraphicRaycaster() = default;
 
     // Skip graphics turned away from the viewer (rotated more than 90 degrees about x or y).

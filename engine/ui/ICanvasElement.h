@@ -10,7 +10,7 @@ inline constexpr int kCanvasUpdateCount = 5;
 
 // Something rebuilt by the UI pass: layout elements (layout stages) and graphics (render stages).
 class ICanvasElement {
-public:
+  public:
     virtual ~ICanvasElement() = default;
     virtual void Rebuild(CanvasUpdate executing) = 0;
     // Which transform the element belongs to; layout rebuilds run parents first by its depth.

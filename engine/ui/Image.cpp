@@ -35,7 +35,9 @@ void Image::SetSpriteRef(const AssetRef& ref) {
     SetAllDirty();
 }
 
-Sprite* Image::overrideSprite() const { return overrideSprite_.Get(); }
+Sprite* Image::overrideSprite() const {
+    return overrideSprite_.Get();
+}
 
 void Image::SetOverrideSprite(Sprite* sprite) {
     if (overrideSprite_.Get() != sprite) {
@@ -49,7 +51,9 @@ Sprite* Image::activeSprite() const {
     return over ? over : sprite();
 }
 
-void Image::Changed() { SetVerticesDirty(); }
+void Image::Changed() {
+    SetVerticesDirty();
+}
 
 void Image::SetType(Type type) {
     if (type_ != type) {
@@ -113,7 +117,8 @@ float Image::pixelsPerUnit() const {
 
 bool Image::hasBorder() const {
     const Sprite* s = activeSprite();
-    return s && (s->border().x > 0.0f || s->border().y > 0.0f || s->border().z > 0.0f || s->border().w > 0.0f);
+    return s &&
+           (s->border().x > 0.0f || s->border().y > 0.0f || s->border().z > 0.0f || s->border().w > 0.0f);
 }
 
 Object* Image::mainTexture() const {
@@ -168,7 +173,8 @@ bool Image::Raycast(glm::vec2 screenPoint, const Component* eventCamera) const {
         return false;
     }
     glm::vec2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(rectTransform(), screenPoint, eventCamera, local)) {
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(rectTransform(), screenPoint, eventCamera,
+                                                                  local)) {
         return false;
     }
     const Rect r = GetPixelAdjustedRect();
@@ -200,7 +206,8 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
         case Type::Simple:
             if (preserveAspect_ && s) {
                 const RectTransform* rect = rectTransform();
-                source.rect = image_mesh::PreserveAspect(source.rect, s->rect().size(), rect ? rect->pivot() : glm::vec2(0.5f));
+                source.rect = image_mesh::PreserveAspect(source.rect, s->rect().size(),
+                                                         rect ? rect->pivot() : glm::vec2(0.5f));
             }
             image_mesh::Simple(source, vh);
             return;
@@ -221,7 +228,8 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
         case Type::Filled:
             if (preserveAspect_ && s) {
                 const RectTransform* rect = rectTransform();
-                source.rect = image_mesh::PreserveAspect(source.rect, s->rect().size(), rect ? rect->pivot() : glm::vec2(0.5f));
+                source.rect = image_mesh::PreserveAspect(source.rect, s->rect().size(),
+                                                         rect ? rect->pivot() : glm::vec2(0.5f));
             }
             image_mesh::Filled(source, fillMethod_, fillAmount_, fillOrigin_, fillClockwise_, vh);
             return;

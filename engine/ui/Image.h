@@ -2,6 +2,7 @@
 
 // Sprite.h reads its texture inline, so Texture2D must be complete first.
 #include "engine/assets/Texture2D.h"
+
 #include "engine/assets/Sprite.h"
 #include "engine/reflect/AssetRef.h"
 #include "engine/ui/LayoutInterfaces.h"
@@ -26,7 +27,7 @@ namespace engine {
 class Image : public MaskableGraphic, public ILayoutElement {
     ENGINE_COMPONENT(Image)
 
-public:
+  public:
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
 
@@ -81,10 +82,10 @@ public:
     float flexibleHeight() const override { return -1.0f; }
     int layoutPriority() const override { return 0; }
 
-protected:
+  protected:
     void OnPopulateMesh(VertexHelper& vh) override;
 
-private:
+  private:
     void Changed();
 
     mutable WeakRef<Sprite> sprite_;
@@ -105,19 +106,20 @@ private:
 namespace image_mesh {
 
 struct Source {
-    Rect rect;                      // where to draw, local space
-    glm::vec2 uvMin{0.0f};          // the sprite's outer uv
+    Rect rect;              // where to draw, local space
+    glm::vec2 uvMin{0.0f};  // the sprite's outer uv
     glm::vec2 uvMax{1.0f};
-    glm::vec4 border{0.0f};         // l, b, r, t in canvas units
-    glm::vec4 uvBorder{0.0f};       // the same in uv units
-    glm::vec2 tileSize{0.0f};       // one repeat, canvas units
+    glm::vec4 border{0.0f};    // l, b, r, t in canvas units
+    glm::vec4 uvBorder{0.0f};  // the same in uv units
+    glm::vec2 tileSize{0.0f};  // one repeat, canvas units
     Color color = Color::white();
 };
 
 void Simple(const Source& s, VertexHelper& vh);
 void Sliced(const Source& s, bool fillCenter, VertexHelper& vh);
 void Tiled(const Source& s, VertexHelper& vh);
-void Filled(const Source& s, Image::FillMethod method, float amount, int origin, bool clockwise, VertexHelper& vh);
+void Filled(const Source& s, Image::FillMethod method, float amount, int origin, bool clockwise,
+            VertexHelper& vh);
 // rect shrunk to keep the aspect ratio of size, placed by pivot.
 Rect PreserveAspect(const Rect& rect, glm::vec2 size, glm::vec2 pivot);
 

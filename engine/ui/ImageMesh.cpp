@@ -12,7 +12,8 @@ constexpr int kMaxTiles = 10000;
 
 glm::vec2 UvAt(const Source& s, glm::vec2 p) {
     const glm::vec2 size = s.rect.size();
-    const glm::vec2 t(size.x != 0.0f ? (p.x - s.rect.x) / size.x : 0.0f, size.y != 0.0f ? (p.y - s.rect.y) / size.y : 0.0f);
+    const glm::vec2 t(size.x != 0.0f ? (p.x - s.rect.x) / size.x : 0.0f,
+                      size.y != 0.0f ? (p.y - s.rect.y) / size.y : 0.0f);
     return s.uvMin + (s.uvMax - s.uvMin) * t;
 }
 
@@ -20,10 +21,14 @@ glm::vec2 UvAt(const Source& s, glm::vec2 p) {
 glm::vec2 BoundaryPoint(const Rect& r, glm::vec2 c, float angle) {
     const glm::vec2 d(std::cos(angle), std::sin(angle));
     float t = 1e30f;
-    if (d.x > 1e-6f) t = std::min(t, (r.xMax() - c.x) / d.x);
-    if (d.x < -1e-6f) t = std::min(t, (r.xMin() - c.x) / d.x);
-    if (d.y > 1e-6f) t = std::min(t, (r.yMax() - c.y) / d.y);
-    if (d.y < -1e-6f) t = std::min(t, (r.yMin() - c.y) / d.y);
+    if (d.x > 1e-6f)
+        t = std::min(t, (r.xMax() - c.x) / d.x);
+    if (d.x < -1e-6f)
+        t = std::min(t, (r.xMin() - c.x) / d.x);
+    if (d.y > 1e-6f)
+        t = std::min(t, (r.yMax() - c.y) / d.y);
+    if (d.y < -1e-6f)
+        t = std::min(t, (r.yMin() - c.y) / d.y);
     return c + d * std::max(t, 0.0f);
 }
 
@@ -31,7 +36,8 @@ void Radial(const Source& s, glm::vec2 centre, float start, float sweep, bool cl
     const float lo = clockwise ? start - sweep : start;
     const float hi = clockwise ? start : start + sweep;
     std::vector<float> angles{lo};
-    const glm::vec2 corners[4] = {s.rect.min(), {s.rect.xMin(), s.rect.yMax()}, s.rect.max(), {s.rect.xMax(), s.rect.yMin()}};
+    const glm::vec2 corners[4] = {
+        s.rect.min(), {s.rect.xMin(), s.rect.yMax()}, s.rect.max(), {s.rect.xMax(), s.rect.yMin()}};
     for (const glm::vec2& corner : corners) {
         const glm::vec2 d = corner - centre;
         if (glm::dot(d, d) < 1e-8f) {
@@ -52,7 +58,7 @@ void Radial(const Source& s, glm::vec2 centre, float start, float sweep, bool cl
     }
     for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
         const int a = first + 1 + static_cast<int>(i);
-        vh.AddTriangle(first, a, a + 1);
+        vh.AddTriangle(first, a + 1, a);  // clockwise, like the quads
     }
 }
 
@@ -74,7 +80,9 @@ Rect PreserveAspect(const Rect& rect, glm::vec2 size, glm::vec2 pivot) {
     return out;
 }
 
-void Simple(const Source& s, VertexHelper& vh) { vh.AddRect(s.rect.min(), s.rect.max(), s.color, s.uvMin, s.uvMax); }
+void Simple(const Source& s, VertexHelper& vh) {
+    vh.AddRect(s.rect.min(), s.rect.max(), s.color, s.uvMin, s.uvMax);
+}
 
 void Sliced(const Source& s, bool fillCenter, VertexHelper& vh) {
     glm::vec4 border = s.border;
@@ -97,7 +105,8 @@ void Sliced(const Source& s, bool fillCenter, VertexHelper& vh) {
             if ((x == 1 && y == 1 && !fillCenter) || xs[x + 1] <= xs[x] || ys[y + 1] <= ys[y]) {
                 continue;
             }
-            vh.AddRect({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, s.color, {us[x], vs[y]}, {us[x + 1], vs[y + 1]});
+            vh.AddRect({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, s.color, {us[x], vs[y]},
+                       {us[x + 1], vs[y + 1]});
         }
     }
 }
@@ -120,7 +129,8 @@ void Tiled(const Source& s, VertexHelper& vh) {
     }
 }
 
-void Filled(const Source& s, Image::FillMethod method, float amount, int origin, bool clockwise, VertexHelper& vh) {
+void Filled(const Source& s, Image::FillMethod method, float amount, int origin, bool clockwise,
+            VertexHelper& vh) {
     amount = std::clamp(amount, 0.0f, 1.0f);
     if (amount <= 0.0f) {
         return;
@@ -151,7 +161,10 @@ void Filled(const Source& s, Image::FillMethod method, float amount, int origin,
             return;
         }
         case Image::FillMethod::Radial180: {
-            const glm::vec2 mids[4] = {{r.center().x, r.yMin()}, {r.xMin(), r.center().y}, {r.center().x, r.yMax()}, {r.xMax(), r.center().y}};
+            const glm::vec2 mids[4] = {{r.center().x, r.yMin()},
+                                       {r.xMin(), r.center().y},
+                                       {r.center().x, r.yMax()},
+                                       {r.xMax(), r.center().y}};
             const float inward[4] = {0.5f * kPi, 0.0f, -0.5f * kPi, kPi};
             const int o = std::clamp(origin, 0, 3);
             const float start = inward[o] + (clockwise ? 0.5f * kPi : -0.5f * kPi);

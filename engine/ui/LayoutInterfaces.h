@@ -6,7 +6,7 @@ namespace engine {
 // before any horizontal layout is set, the vertical ones after, since heights often follow widths.
 // -1 means "no opinion" for any of the sizes.
 class ILayoutElement {
-public:
+  public:
     virtual ~ILayoutElement() = default;
     virtual void CalculateLayoutInputHorizontal() = 0;
     virtual void CalculateLayoutInputVertical() = 0;
@@ -23,7 +23,7 @@ public:
 // Something that sets rects during layout (parents first): groups place children, self
 // controllers size their own rect.
 class ILayoutController {
-public:
+  public:
     virtual ~ILayoutController() = default;
     virtual void SetLayoutHorizontal() = 0;
     virtual void SetLayoutVertical() = 0;
@@ -37,7 +37,7 @@ class ILayoutSelfController : public ILayoutController {};
 
 // An element that asks layout groups to leave it alone.
 class ILayoutIgnorer {
-public:
+  public:
     virtual ~ILayoutIgnorer() = default;
     virtual bool ignoreLayout() const = 0;
 };

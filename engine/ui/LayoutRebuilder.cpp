@@ -30,7 +30,9 @@ std::vector<I*> ActiveOn(const Transform* transform) {
     return out;
 }
 
-bool HasActiveLayoutGroup(const Transform* transform) { return transform && !ActiveOn<ILayoutGroup>(transform).empty(); }
+bool HasActiveLayoutGroup(const Transform* transform) {
+    return transform && !ActiveOn<ILayoutGroup>(transform).empty();
+}
 
 std::vector<RectTransform*> RectChildren(const Transform* transform) {
     std::vector<RectTransform*> out;
@@ -108,7 +110,9 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
         return;
     }
     auto& pending = Pending();
-    std::erase_if(pending, [](const auto& r) { return !r->root_ && !CanvasUpdateRegistry::IsQueuedForLayout(r.get()); });
+    std::erase_if(pending, [](const auto& r) {
+        return !r->root_ && !CanvasUpdateRegistry::IsQueuedForLayout(r.get());
+    });
     for (const auto& existing : pending) {
         if (existing->root() == layoutRoot) {
             return;
@@ -132,7 +136,9 @@ void LayoutRebuilder::Rebuild(CanvasUpdate executing) {
     }
 }
 
-Transform* LayoutRebuilder::elementTransform() const { return root_.Get(); }
+Transform* LayoutRebuilder::elementTransform() const {
+    return root_.Get();
+}
 
 void LayoutRebuilder::LayoutComplete() {
     // Called by the registry's pass, which clears its queue right after: freeing now is safe
@@ -146,6 +152,8 @@ void LayoutRebuilder::LayoutComplete() {
     }
 }
 
-void LayoutRebuilder::ClearAll() { Pending().clear(); }
+void LayoutRebuilder::ClearAll() {
+    Pending().clear();
+}
 
 }  // namespace engine

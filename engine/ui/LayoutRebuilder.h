@@ -6,7 +6,6 @@
 
 namespace engine {
 
-
 // Runs the layout of one layout root: the topmost rect reached from a changed rect by walking up
 // through parents that hold an active layout group.
 //
@@ -14,7 +13,7 @@ namespace engine {
 // (ILayoutController, parents before children, self controllers before groups on one node), then
 // the same for vertical. Only enabled components on active nodes take part.
 class LayoutRebuilder final : public ICanvasElement {
-public:
+  public:
     // Queues the layout root above rect for the next layout stage. Nothing when rect has no layout
     // controller and no parent layout group (nothing would change).
     static void MarkLayoutForRebuild(RectTransform* rect);
@@ -32,7 +31,7 @@ public:
     // Drops every pending rebuilder (reset).
     static void ClearAll();
 
-private:
+  private:
     explicit LayoutRebuilder(RectTransform* root) : root_(root) {}
 
     WeakRef<RectTransform> root_;

@@ -9,7 +9,7 @@ class ILayoutElement;
 // the child's node (-1 answers are ignored); 0 when nobody answers. Preferred sizes are at least
 // the min sizes.
 class LayoutUtility {
-public:
+  public:
     static float GetMinSize(const RectTransform* rect, int axis);
     static float GetPreferredSize(const RectTransform* rect, int axis);
     static float GetFlexibleSize(const RectTransform* rect, int axis);

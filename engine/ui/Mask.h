@@ -11,7 +11,7 @@ namespace engine {
 class Mask final : public UIBehaviour, public ICanvasRaycastFilter {
     ENGINE_COMPONENT(Mask)
 
-public:
+  public:
     Mask() = default;
 
     bool showMaskGraphic = true;

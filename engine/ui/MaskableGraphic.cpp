@@ -41,7 +41,8 @@ bool MaskableGraphic::GetClipRect(Rect& clip) const {
         const Node* n = t->node();
         const RectMask2D* rectMask = n->GetComponent<RectMask2D>();
         const Mask* mask = n->GetComponent<Mask>();
-        const bool masks = (rectMask && rectMask->isActiveAndEnabled()) || (mask && mask->isActiveAndEnabled() && n != node());
+        const bool masks = (rectMask && rectMask->isActiveAndEnabled()) ||
+                           (mask && mask->isActiveAndEnabled() && n != node());
         if (!masks) {
             continue;
         }

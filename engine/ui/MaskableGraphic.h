@@ -9,7 +9,7 @@ namespace engine {
 // rectangles: the renderer draws only inside the intersection of every enabled mask's screen rect
 // above the graphic, and pointer hits outside it are refused by the masks themselves.
 class MaskableGraphic : public Graphic {
-public:
+  public:
     bool maskable() const { return maskable_; }
     void SetMaskable(bool value);
 
@@ -19,7 +19,7 @@ public:
     // again when masks moved).
     void RefreshClipping();
 
-protected:
+  protected:
     MaskableGraphic() = default;
     void UpdateGeometry() override;
 

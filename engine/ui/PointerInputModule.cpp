@@ -170,7 +170,8 @@ void PointerInputModule::ProcessMouse() {
     }
     PointerEventData* leftData = GetPointerData(kMouseLeftId);
     if (leftData && leftData->IsScrolling()) {
-        Node* handler = ExecuteEvents::GetEventHandler(leftData->pointerCurrentRaycast.node(), EventKind::Scroll);
+        Node* handler =
+            ExecuteEvents::GetEventHandler(leftData->pointerCurrentRaycast.node(), EventKind::Scroll);
         ExecuteEvents::ExecuteHierarchy(handler, *leftData, EventKind::Scroll);
     }
 }
@@ -250,7 +251,8 @@ void PointerInputModule::ProcessDrag(PointerEventData& data) {
         return;
     }
     if (!data.dragging &&
-        ShouldStartDrag(data.pressPosition, data.position, static_cast<float>(system_.pixelDragThreshold), data.useDragThreshold)) {
+        ShouldStartDrag(data.pressPosition, data.position, static_cast<float>(system_.pixelDragThreshold),
+                        data.useDragThreshold)) {
         ExecuteEvents::Execute(data.pointerDrag.Get(), data, EventKind::BeginDrag);
         data.dragging = true;
     }
@@ -270,7 +272,9 @@ void PointerInputModule::ProcessDrag(PointerEventData& data) {
     }
 }
 
-void PointerInputModule::ProcessMove(PointerEventData& data) { HandlePointerExitAndEnter(data, data.pointerCurrentRaycast.node()); }
+void PointerInputModule::ProcessMove(PointerEventData& data) {
+    HandlePointerExitAndEnter(data, data.pointerCurrentRaycast.node());
+}
 
 void PointerInputModule::HandlePointerExitAndEnter(PointerEventData& data, Node* newEnterTarget) {
     WeakRef<Node> target(newEnterTarget);

@@ -28,7 +28,7 @@ class EventSystem;
 // Mouse pointers have ids -1 (left), -2 (right), -3 (middle); touches their finger id. A second
 // press on the same node within 0.3 s of unscaled time counts up clickCount.
 class PointerInputModule {
-public:
+  public:
     static constexpr int kMouseLeftId = -1;
     static constexpr int kMouseRightId = -2;
     static constexpr int kMouseMiddleId = -3;
@@ -44,7 +44,7 @@ public:
     float repeatDelay = 0.5f;
     float inputActionsPerSecond = 10.0f;
 
-private:
+  private:
     PointerEventData& PointerData(int pointerId, bool& created);
     void Raycast(PointerEventData& data);
     bool ProcessTouches();

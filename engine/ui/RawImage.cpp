@@ -44,7 +44,8 @@ void RawImage::SetNativeSize() {
         return;
     }
     rect->SetAnchorMax(rect->anchorMin());
-    rect->SetSizeDelta(glm::vec2(static_cast<float>(tex->width()) * uvRect_.width, static_cast<float>(tex->height()) * uvRect_.height));
+    rect->SetSizeDelta(glm::vec2(static_cast<float>(tex->width()) * uvRect_.width,
+                                 static_cast<float>(tex->height()) * uvRect_.height));
 }
 
 void RawImage::OnPopulateMesh(VertexHelper& vh) {

@@ -10,7 +10,7 @@ namespace engine {
 class RawImage final : public MaskableGraphic {
     ENGINE_COMPONENT(RawImage)
 
-public:
+  public:
     RawImage() = default;
 
     // The texture set, resolving textureRef on first use. Held weakly.
@@ -25,10 +25,10 @@ public:
     // The texture's size in pixels × the uvRect's size (Texture2D only).
     void SetNativeSize() override;
 
-protected:
+  protected:
     void OnPopulateMesh(VertexHelper& vh) override;
 
-private:
+  private:
     mutable WeakRef<Object> texture_;
     AssetRef textureRef_;
     mutable bool textureResolved_ = true;

@@ -9,7 +9,7 @@ namespace engine {
 class RectMask2D final : public UIBehaviour, public ICanvasRaycastFilter {
     ENGINE_COMPONENT(RectMask2D)
 
-public:
+  public:
     RectMask2D() = default;
     bool IsRaycastLocationValid(glm::vec2 screenPoint, const Component* eventCamera) const override;
 };

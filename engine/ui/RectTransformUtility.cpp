@@ -17,7 +17,9 @@ bool CameraUnavailable() {
     static bool reported = false;
     if (!reported) {
         reported = true;
-        Log::Warning("UI: a camera canvas needs the camera bridge; screen conversions for it fail until one is installed");
+        Log::Warning(
+            "UI: a camera canvas needs the camera bridge; screen conversions for it fail until one is "
+            "installed");
     }
     return false;
 }
@@ -53,8 +55,9 @@ glm::vec2 RectTransformUtility::WorldToScreenPoint(const Component* camera, glm:
     return Bridge().worldToScreenPoint(camera, worldPoint);
 }
 
-bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rect, glm::vec2 screenPoint,
-                                                              const Component* camera, glm::vec3& worldPoint) {
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rect,
+                                                              glm::vec2 screenPoint, const Component* camera,
+                                                              glm::vec3& worldPoint) {
     worldPoint = glm::vec3(0.0f);
     if (!rect) {
         return false;
@@ -76,8 +79,9 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, glm::vec2 screenPoint,
-                                                              const Component* camera, glm::vec2& localPoint) {
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect,
+                                                              glm::vec2 screenPoint, const Component* camera,
+                                                              glm::vec2& localPoint) {
     localPoint = glm::vec2(0.0f);
     glm::vec3 world;
     if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world)) {
@@ -87,13 +91,19 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, glm::vec2 screenPoint, const Component* camera) {
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, glm::vec2 screenPoint,
+                                                        const Component* camera) {
     glm::vec2 local;
-    return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local) && rect->rect().Contains(local);
+    return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local) &&
+           rect->rect().Contains(local);
 }
 
-void RectTransformUtility::SetCameraBridge(UiCameraBridge bridge) { Bridge() = std::move(bridge); }
+void RectTransformUtility::SetCameraBridge(UiCameraBridge bridge) {
+    Bridge() = std::move(bridge);
+}
 
-const UiCameraBridge& RectTransformUtility::cameraBridge() { return Bridge(); }
+const UiCameraBridge& RectTransformUtility::cameraBridge() {
+    return Bridge();
+}
 
 }  // namespace engine

@@ -29,19 +29,20 @@ struct UiCameraBridge {
 // With a camera the bridge answers; without an installed bridge camera conversions fail (false, a
 // warning in the log once).
 class RectTransformUtility {
-public:
+  public:
     static Ray ScreenPointToRay(const Component* camera, glm::vec2 screenPoint);
     static glm::vec2 WorldToScreenPoint(const Component* camera, glm::vec3 worldPoint);
 
     // Where the ray through the screen point meets the plane of rect; false when it misses (the
     // plane is edge-on, or behind the ray).
-    static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, glm::vec2 screenPoint, const Component* camera,
-                                                   glm::vec3& worldPoint);
+    static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, glm::vec2 screenPoint,
+                                                   const Component* camera, glm::vec3& worldPoint);
     // The same point in rect's local space (relative to its pivot).
-    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, glm::vec2 screenPoint, const Component* camera,
-                                                   glm::vec2& localPoint);
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, glm::vec2 screenPoint,
+                                                   const Component* camera, glm::vec2& localPoint);
     // Whether the screen point falls inside rect (min edges inclusive, max edges exclusive).
-    static bool RectangleContainsScreenPoint(const RectTransform* rect, glm::vec2 screenPoint, const Component* camera = nullptr);
+    static bool RectangleContainsScreenPoint(const RectTransform* rect, glm::vec2 screenPoint,
+                                             const Component* camera = nullptr);
 
     static void SetCameraBridge(UiCameraBridge bridge);
     static const UiCameraBridge& cameraBridge();

@@ -25,9 +25,13 @@ Selectable::~Selectable() {
     }
 }
 
-const std::vector<Selectable*>& Selectable::allSelectables() { return Listed(); }
+const std::vector<Selectable*>& Selectable::allSelectables() {
+    return Listed();
+}
 
-void Selectable::Awake() { UIBehaviour::Awake(); }
+void Selectable::Awake() {
+    UIBehaviour::Awake();
+}
 
 void Selectable::OnEnable() {
     UIBehaviour::OnEnable();
@@ -56,14 +60,17 @@ void Selectable::SetInteractable(bool value) {
     }
     interactable_ = value;
     if (!value) {
-        if (EventSystem* system = EventSystem::current(); system && system->currentSelectedGameObject() == node()) {
+        if (EventSystem* system = EventSystem::current();
+            system && system->currentSelectedGameObject() == node()) {
             system->SetSelectedGameObject(nullptr);
         }
     }
     EvaluateAndTransitionToSelectionState();
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::AllowsInteraction(node()); }
+bool Selectable::IsInteractable() const {
+    return interactable_ && CanvasGroup::AllowsInteraction(node());
+}
 
 void Selectable::SetTransition(Transition transition) {
     transition_ = transition;
@@ -88,7 +95,9 @@ void Selectable::SetTargetGraphic(Graphic* graphic) {
     EvaluateAndTransitionToSelectionState();
 }
 
-Image* Selectable::image() const { return dynamic_cast<Image*>(targetGraphic()); }
+Image* Selectable::image() const {
+    return dynamic_cast<Image*>(targetGraphic());
+}
 
 Selectable::SelectionState Selectable::currentSelectionState() const {
     if (!IsInteractable()) {
@@ -130,21 +139,40 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
     if (transition_ == Transition::ColorTint) {
         Color tint = colors_.normalColor;
         switch (state) {
-            case SelectionState::Normal: tint = colors_.normalColor; break;
-            case SelectionState::Highlighted: tint = colors_.highlightedColor; break;
-            case SelectionState::Pressed: tint = colors_.pressedColor; break;
-            case SelectionState::Selected: tint = colors_.selectedColor; break;
-            case SelectionState::Disabled: tint = colors_.disabledColor; break;
+            case SelectionState::Normal:
+                tint = colors_.normalColor;
+                break;
+            case SelectionState::Highlighted:
+                tint = colors_.highlightedColor;
+                break;
+            case SelectionState::Pressed:
+                tint = colors_.pressedColor;
+                break;
+            case SelectionState::Selected:
+                tint = colors_.selectedColor;
+                break;
+            case SelectionState::Disabled:
+                tint = colors_.disabledColor;
+                break;
         }
         StartColorTween(tint * colors_.colorMultiplier, instant);
     } else if (transition_ == Transition::SpriteSwap) {
         Sprite* sprite = nullptr;
         switch (state) {
-            case SelectionState::Highlighted: sprite = spriteState.highlightedSprite.Get(); break;
-            case SelectionState::Pressed: sprite = spriteState.pressedSprite.Get(); break;
-            case SelectionState::Selected: sprite = spriteState.selectedSprite.Get(); break;
-            case SelectionState::Disabled: sprite = spriteState.disabledSprite.Get(); break;
-            case SelectionState::Normal: break;
+            case SelectionState::Highlighted:
+                sprite = spriteState.highlightedSprite.Get();
+                break;
+            case SelectionState::Pressed:
+                sprite = spriteState.pressedSprite.Get();
+                break;
+            case SelectionState::Selected:
+                sprite = spriteState.selectedSprite.Get();
+                break;
+            case SelectionState::Disabled:
+                sprite = spriteState.disabledSprite.Get();
+                break;
+            case SelectionState::Normal:
+                break;
         }
         DoSpriteSwap(sprite);
     }

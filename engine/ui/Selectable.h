@@ -1,6 +1,8 @@
 #pragma once
 
+// Sprite.h reads its texture inline, so Texture2D must be complete first.
 #include "engine/assets/Texture2D.h"
+
 #include "engine/assets/Sprite.h"
 #include "engine/math/Color.h"
 #include "engine/scene/WeakRef.h"
@@ -51,7 +53,7 @@ class Selectable : public UIBehaviour,
                    public ISelectHandler,
                    public IDeselectHandler,
                    public IMoveHandler {
-public:
+  public:
     enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
     enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
 
@@ -91,7 +93,7 @@ public:
     // Enabled selectables, in the order they were enabled.
     static const std::vector<Selectable*>& allSelectables();
 
-protected:
+  protected:
     Selectable() = default;
     ~Selectable() override;
     void Awake() override;
@@ -108,7 +110,7 @@ protected:
     WeakRef<Graphic> targetGraphic_;
     bool targetGraphicAssigned_ = false;
 
-private:
+  private:
     void StartColorTween(const Color& target, bool instant);
     void DoSpriteSwap(Sprite* sprite);
 

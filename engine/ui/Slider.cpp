@@ -19,7 +19,9 @@ float Slider::ClampValue(float input) const {
     return v;
 }
 
-float Slider::value() const { return wholeNumbers_ ? std::round(value_) : value_; }
+float Slider::value() const {
+    return wholeNumbers_ ? std::round(value_) : value_;
+}
 
 void Slider::Set(float input, bool sendCallback) {
     if (std::isnan(input)) {
@@ -67,7 +69,9 @@ float Slider::normalizedValue() const {
     return std::clamp((value() - minValue_) / (maxValue_ - minValue_), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float value) { SetValue(minValue_ + (maxValue_ - minValue_) * std::clamp(value, 0.0f, 1.0f)); }
+void Slider::SetNormalizedValue(float value) {
+    SetValue(minValue_ + (maxValue_ - minValue_) * std::clamp(value, 0.0f, 1.0f));
+}
 
 void Slider::SetDirection(Direction direction) {
     if (direction_ != direction) {
@@ -76,12 +80,16 @@ void Slider::SetDirection(Direction direction) {
     }
 }
 
-RectTransform* Slider::fillRect() const { return fillRect_.Get(); }
+RectTransform* Slider::fillRect() const {
+    return fillRect_.Get();
+}
 void Slider::SetFillRect(RectTransform* rect) {
     fillRect_ = rect;
     UpdateVisuals();
 }
-RectTransform* Slider::handleRect() const { return handleRect_.Get(); }
+RectTransform* Slider::handleRect() const {
+    return handleRect_.Get();
+}
 void Slider::SetHandleRect(RectTransform* rect) {
     handleRect_ = rect;
     UpdateVisuals();
@@ -152,7 +160,8 @@ void Slider::UpdateDrag(const PointerEventData& eventData, const Component* came
         return;
     }
     glm::vec2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(clickRect, eventData.position, camera, local)) {
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(clickRect, eventData.position, camera,
+                                                                  local)) {
         return;
     }
     local -= clickRect->rect().position();
@@ -169,9 +178,11 @@ void Slider::OnPointerDown(PointerEventData& eventData) {
     RectTransform* handle = handleRect_.Get();
     const glm::vec2 pressPoint = eventData.pointerPressRaycast.screenPosition;
     if (handle && ContainerOf(handle) &&
-        RectTransformUtility::RectangleContainsScreenPoint(handle, pressPoint, eventData.enterEventCamera())) {
+        RectTransformUtility::RectangleContainsScreenPoint(handle, pressPoint,
+                                                           eventData.enterEventCamera())) {
         glm::vec2 local;
-        if (RectTransformUtility::ScreenPointToLocalPointInRectangle(handle, pressPoint, eventData.pressEventCamera(), local)) {
+        if (RectTransformUtility::ScreenPointToLocalPointInRectangle(handle, pressPoint,
+                                                                     eventData.pressEventCamera(), local)) {
             offset_ = local;
         }
     } else {
@@ -185,7 +196,9 @@ void Slider::OnDrag(PointerEventData& eventData) {
     }
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& eventData) { eventData.useDragThreshold = false; }
+void Slider::OnInitializePotentialDrag(PointerEventData& eventData) {
+    eventData.useDragThreshold = false;
+}
 
 void Slider::OnMove(AxisEventData& eventData) {
     if (!IsActive() || !IsInteractable()) {
@@ -195,11 +208,20 @@ void Slider::OnMove(AxisEventData& eventData) {
     const bool horizontal = axis() == 0;
     float sign = 0.0f;
     switch (eventData.moveDir) {
-        case MoveDirection::Left: sign = horizontal ? -1.0f : 0.0f; break;
-        case MoveDirection::Right: sign = horizontal ? 1.0f : 0.0f; break;
-        case MoveDirection::Up: sign = horizontal ? 0.0f : 1.0f; break;
-        case MoveDirection::Down: sign = horizontal ? 0.0f : -1.0f; break;
-        case MoveDirection::None: break;
+        case MoveDirection::Left:
+            sign = horizontal ? -1.0f : 0.0f;
+            break;
+        case MoveDirection::Right:
+            sign = horizontal ? 1.0f : 0.0f;
+            break;
+        case MoveDirection::Up:
+            sign = horizontal ? 0.0f : 1.0f;
+            break;
+        case MoveDirection::Down:
+            sign = horizontal ? 0.0f : -1.0f;
+            break;
+        case MoveDirection::None:
+            break;
     }
     if (sign == 0.0f) {
         return;

@@ -23,7 +23,7 @@ class RectTransform;
 class Slider final : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
     ENGINE_COMPONENT(Slider)
 
-public:
+  public:
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
     using SliderEvent = UIEvent<float>;
 
@@ -59,15 +59,19 @@ public:
 
     void UpdateVisuals();
 
-protected:
+  protected:
     void OnEnable() override;
     void OnRectTransformDimensionsChange() override;
 
-private:
+  private:
     void Set(float input, bool sendCallback);
     float ClampValue(float input) const;
-    int axis() const { return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft ? 0 : 1; }
-    bool reverseValue() const { return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom; }
+    int axis() const {
+        return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft ? 0 : 1;
+    }
+    bool reverseValue() const {
+        return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
+    }
     bool MayDrag(const PointerEventData& eventData) const;
     void UpdateDrag(const PointerEventData& eventData, const Component* camera);
     RectTransform* ContainerOf(const RectTransform* rect) const;

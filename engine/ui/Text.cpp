@@ -65,9 +65,13 @@ void Text::SetVerticalOverflow(VerticalWrapMode mode) {
     }
 }
 
-float Text::preferredWidth() const { return TextGenerator::PreferredWidth(text_, settings_); }
+float Text::preferredWidth() const {
+    return TextGenerator::PreferredWidth(text_, settings_);
+}
 
-float Text::preferredHeight() const { return TextGenerator::PreferredHeight(text_, settings_, GetPixelAdjustedRect().width); }
+float Text::preferredHeight() const {
+    return TextGenerator::PreferredHeight(text_, settings_, GetPixelAdjustedRect().width);
+}
 
 void Text::OnPopulateMesh(VertexHelper& vh) {
     glyphs_.clear();

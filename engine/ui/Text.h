@@ -15,7 +15,7 @@ namespace engine {
 class Text final : public MaskableGraphic, public ILayoutElement {
     ENGINE_COMPONENT(Text)
 
-public:
+  public:
     enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
     Text() = default;
@@ -56,10 +56,10 @@ public:
     float flexibleHeight() const override { return -1.0f; }
     int layoutPriority() const override { return 0; }
 
-protected:
+  protected:
     void OnPopulateMesh(VertexHelper& vh) override;
 
-private:
+  private:
     void Changed();
 
     std::string text_;

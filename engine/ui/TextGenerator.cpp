@@ -30,7 +30,8 @@ std::size_t TagLength(const std::u32string& text, std::size_t i) {
     const std::size_t cut = name.find('=');
     const std::string_view base = name.substr(0, cut);
     for (std::string_view tag : kPairedTags) {
-        if (base == tag && (cut != std::string_view::npos || tag == "b" || tag == "i" || inner.front() == '/')) {
+        if (base == tag &&
+            (cut != std::string_view::npos || tag == "b" || tag == "i" || inner.front() == '/')) {
             return close - i + 1;
         }
     }
@@ -48,7 +49,8 @@ std::vector<Token> Tokens(const std::u32string& paragraph, int fontSize) {
     for (char32_t c : paragraph) {
         const bool space = c == U' ' || c == U'\t';
         const bool wide = TextGenerator::IsWide(c);
-        if (space || wide || tokens.empty() || tokens.back().space || TextGenerator::IsWide(tokens.back().glyphs.back())) {
+        if (space || wide || tokens.empty() || tokens.back().space ||
+            TextGenerator::IsWide(tokens.back().glyphs.back())) {
             tokens.push_back(Token{});
             tokens.back().space = space;
         }
@@ -115,7 +117,9 @@ float TextGenerator::Advance(char32_t c, int fontSize) {
     return static_cast<float>(fontSize) * (IsWide(c) ? 1.0f : 0.5f);
 }
 
-float TextGenerator::LineHeight(const TextSettings& s) { return static_cast<float>(s.fontSize) * s.lineSpacing; }
+float TextGenerator::LineHeight(const TextSettings& s) {
+    return static_cast<float>(s.fontSize) * s.lineSpacing;
+}
 
 std::u32string TextGenerator::Decode(std::string_view utf8) {
     std::u32string out;
@@ -159,7 +163,8 @@ std::u32string TextGenerator::VisibleText(std::string_view text, bool richText) 
     return out;
 }
 
-std::vector<TextLine> TextGenerator::Lines(std::string_view text, const TextSettings& settings, float wrapWidth) {
+std::vector<TextLine> TextGenerator::Lines(std::string_view text, const TextSettings& settings,
+                                           float wrapWidth) {
     std::vector<TextLine> lines;
     const std::u32string visible = VisibleText(text, settings.richText);
     if (visible.empty()) {
@@ -169,7 +174,8 @@ std::vector<TextLine> TextGenerator::Lines(std::string_view text, const TextSett
     std::size_t start = 0;
     while (true) {
         const std::size_t end = visible.find(U'\n', start);
-        Wrap(visible.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start), settings.fontSize, width, lines);
+        Wrap(visible.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start),
+             settings.fontSize, width, lines);
         if (end == std::u32string::npos) {
             break;
         }
@@ -190,12 +196,14 @@ float TextGenerator::PreferredHeight(std::string_view text, const TextSettings& 
     return static_cast<float>(Lines(text, settings, width).size()) * LineHeight(settings);
 }
 
-std::vector<GlyphBox> TextGenerator::Layout(std::string_view text, const TextSettings& settings, const Rect& rect) {
+std::vector<GlyphBox> TextGenerator::Layout(std::string_view text, const TextSettings& settings,
+                                            const Rect& rect) {
     std::vector<GlyphBox> boxes;
     std::vector<TextLine> lines = Lines(text, settings, rect.width);
     const float lineHeight = LineHeight(settings);
     if (settings.verticalOverflow == VerticalWrapMode::Truncate && lineHeight > 0.0f) {
-        const auto fit = static_cast<std::size_t>(std::max(0.0f, std::floor(rect.height / lineHeight + 1e-4f)));
+        const auto fit =
+            static_cast<std::size_t>(std::max(0.0f, std::floor(rect.height / lineHeight + 1e-4f)));
         lines.resize(std::min(lines.size(), fit));
     }
     const int column = static_cast<int>(settings.alignment) % 3;

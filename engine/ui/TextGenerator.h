@@ -9,9 +9,15 @@
 namespace engine {
 
 enum class TextAnchor {
-    UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
-    MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
-    LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
 };
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
@@ -43,7 +49,7 @@ struct GlyphBox {
 // in angle brackets is literal. Lines break at "\n"; with Wrap, also before a word (or a wide
 // character) that would pass the width, and inside a word longer than the width.
 class TextGenerator {
-public:
+  public:
     static bool IsWide(char32_t code);
     static float Advance(char32_t code, int fontSize);
     static float LineHeight(const TextSettings& settings);
@@ -57,7 +63,8 @@ public:
     // The height of the text wrapped at width (when settings wrap).
     static float PreferredHeight(std::string_view text, const TextSettings& settings, float width);
     // One box per visible non-space character placed in rect by alignment and overflow rules.
-    static std::vector<GlyphBox> Layout(std::string_view text, const TextSettings& settings, const Rect& rect);
+    static std::vector<GlyphBox> Layout(std::string_view text, const TextSettings& settings,
+                                        const Rect& rect);
 };
 
 }  // namespace engine

@@ -7,14 +7,18 @@
 
 namespace engine {
 
-Graphic* Toggle::graphic() const { return graphic_.Get(); }
+Graphic* Toggle::graphic() const {
+    return graphic_.Get();
+}
 
 void Toggle::SetGraphic(Graphic* graphic) {
     graphic_ = graphic;
     PlayEffect(true);
 }
 
-ToggleGroup* Toggle::group() const { return group_.Get(); }
+ToggleGroup* Toggle::group() const {
+    return group_.Get();
+}
 
 void Toggle::SetGroup(ToggleGroup* group) {
     SetToggleGroup(group, true);
@@ -32,7 +36,9 @@ void Toggle::OnDisable() {
     Selectable::OnDisable();
 }
 
-void Toggle::Start() { PlayEffect(true); }
+void Toggle::Start() {
+    PlayEffect(true);
+}
 
 void Toggle::SetToggleGroup(ToggleGroup* newGroup, bool setMemberValue) {
     if (ToggleGroup* old = group_.Get()) {
@@ -89,6 +95,8 @@ void Toggle::OnPointerClick(PointerEventData& eventData) {
     }
 }
 
-void Toggle::OnSubmit(BaseEventData&) { InternalToggle(); }
+void Toggle::OnSubmit(BaseEventData&) {
+    InternalToggle();
+}
 
 }  // namespace engine

@@ -21,7 +21,7 @@ class ToggleGroup;
 class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler, public ICanvasElement {
     ENGINE_COMPONENT(Toggle)
 
-public:
+  public:
     enum class ToggleTransition { None = 0, Fade = 1 };
     using ToggleEvent = UIEvent<bool>;
 
@@ -51,12 +51,12 @@ public:
     void GraphicUpdateComplete() override {}
     bool IsDestroyed() const override { return Object::IsDestroyed(); }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
 
-private:
+  private:
     void Set(bool value, bool sendCallback);
     void SetToggleGroup(ToggleGroup* newGroup, bool setMemberValue);
     void PlayEffect(bool instant);

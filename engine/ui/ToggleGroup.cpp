@@ -22,7 +22,9 @@ void ToggleGroup::OnEnable() {
     EnsureValidState();
 }
 
-void ToggleGroup::Start() { EnsureValidState(); }
+void ToggleGroup::Start() {
+    EnsureValidState();
+}
 
 void ToggleGroup::RegisterToggle(Toggle* toggle) {
     if (toggle && std::find(toggles_.begin(), toggles_.end(), WeakRef<Toggle>(toggle)) == toggles_.end()) {
@@ -30,11 +32,14 @@ void ToggleGroup::RegisterToggle(Toggle* toggle) {
     }
 }
 
-void ToggleGroup::UnregisterToggle(Toggle* toggle) { std::erase(toggles_, WeakRef<Toggle>(toggle)); }
+void ToggleGroup::UnregisterToggle(Toggle* toggle) {
+    std::erase(toggles_, WeakRef<Toggle>(toggle));
+}
 
 bool ToggleGroup::ValidateToggleIsInGroup(const Toggle* toggle) const {
     if (!toggle || std::find(toggles_.begin(), toggles_.end(), WeakRef<Toggle>(toggle)) == toggles_.end()) {
-        Log::Error(Concat("Toggle '", toggle ? toggle->name() : std::string("null"), "' is not part of ToggleGroup '", name(), "'"));
+        Log::Error(Concat("Toggle '", toggle ? toggle->name() : std::string("null"),
+                          "' is not part of ToggleGroup '", name(), "'"));
         return false;
     }
     return true;

@@ -15,7 +15,7 @@ class Toggle;
 class ToggleGroup final : public UIBehaviour {
     ENGINE_COMPONENT(ToggleGroup)
 
-public:
+  public:
     ToggleGroup() = default;
 
     bool allowSwitchOff() const { return allowSwitchOff_; }
@@ -34,11 +34,11 @@ public:
 
     std::vector<Toggle*> toggles() const;
 
-protected:
+  protected:
     void OnEnable() override;
     void Start() override;
 
-private:
+  private:
     bool ValidateToggleIsInGroup(const Toggle* toggle) const;
 
     bool allowSwitchOff_ = false;

@@ -15,7 +15,9 @@ std::vector<UIBehaviour*>& Tracked() {
     return list;
 }
 
-glm::vec2 SizeOf(const RectTransform* rect) { return rect ? rect->rect().size() : glm::vec2(0.0f); }
+glm::vec2 SizeOf(const RectTransform* rect) {
+    return rect ? rect->rect().size() : glm::vec2(0.0f);
+}
 
 }  // namespace
 
@@ -35,9 +37,13 @@ UIBehaviour::~UIBehaviour() {
     }
 }
 
-RectTransform* UIBehaviour::rectTransform() const { return node() ? dynamic_cast<RectTransform*>(node()->transform()) : nullptr; }
+RectTransform* UIBehaviour::rectTransform() const {
+    return node() ? dynamic_cast<RectTransform*>(node()->transform()) : nullptr;
+}
 
-void UIBehaviour::Awake() { EnsureRectTransform(node()); }
+void UIBehaviour::Awake() {
+    EnsureRectTransform(node());
+}
 
 void UIBehaviour::OnEnable() {
     UiSystem::EnsureInstalled();

@@ -16,7 +16,7 @@ class RectTransform;
 // Puts a RectTransform on the node when it has a plain Transform: UI components only make sense
 // on UI rects.
 class UIBehaviour : public Behaviour {
-public:
+  public:
     // Enabled on an active node.
     virtual bool IsActive() const { return isActiveAndEnabled(); }
     RectTransform* rectTransform() const;
@@ -25,7 +25,7 @@ public:
     // since the last check.
     static void NotifyDimensionChanges();
 
-protected:
+  protected:
     UIBehaviour() = default;
     ~UIBehaviour() override;
 
@@ -35,7 +35,7 @@ protected:
 
     virtual void OnRectTransformDimensionsChange() {}
 
-private:
+  private:
     glm::vec2 lastSize_{0.0f};
     bool tracked_ = false;
 };

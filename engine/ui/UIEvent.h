@@ -20,7 +20,7 @@ namespace engine {
 // still run.
 template <typename... Args>
 class UIEvent {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
     using ListenerId = int;
 
@@ -82,7 +82,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Entry {
         ListenerId id;
         Listener listener;

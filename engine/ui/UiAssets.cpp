@@ -24,6 +24,8 @@ Asset* UiAssets::Resolve(const AssetRef& ref, AssetType type) {
     return asset;
 }
 
-void UiAssets::SetResolver(Resolver resolver) { Current() = std::move(resolver); }
+void UiAssets::SetResolver(Resolver resolver) {
+    Current() = std::move(resolver);
+}
 
 }  // namespace engine

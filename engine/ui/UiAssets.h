@@ -12,7 +12,7 @@ namespace engine {
 // (Resources::Load); the resource layer installs one that also searches loaded bundles. Kept across
 // Runtime::Reset. A name that resolves to nothing leaves the field empty, with a warning.
 class UiAssets {
-public:
+  public:
     using Resolver = std::function<Asset*(const AssetRef& ref, AssetType type)>;
 
     static Asset* Resolve(const AssetRef& ref, AssetType type);

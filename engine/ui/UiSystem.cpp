@@ -33,9 +33,11 @@ void UiSystem::EnsureInstalled() {
         });
     }
     installed = true;
-    Runtime::AddFrameHook(FramePoint::BeforeUpdate, [] { EventSystem::ProcessCurrent(); }, -100);
+    Runtime::AddFrameHook(
+        FramePoint::BeforeUpdate, [] { EventSystem::ProcessCurrent(); }, -100);
     // Before cameras render, which read the rebuilt meshes.
-    Runtime::AddFrameHook(FramePoint::Render, [] { UpdateCanvases(); }, -1000);
+    Runtime::AddFrameHook(
+        FramePoint::Render, [] { UpdateCanvases(); }, -1000);
 }
 
 void UiSystem::UpdateCanvases() {
@@ -53,7 +55,8 @@ void UiSystem::UpdateCanvases() {
     UIBehaviour::NotifyDimensionChanges();
     CanvasUpdateRegistry::PerformUpdate();
     for (const auto& ref : refs) {
-        if (Canvas* canvas = ref.Get(); canvas && canvas->isActiveAndEnabled() && canvas->sortingRoot() == canvas) {
+        if (Canvas* canvas = ref.Get();
+            canvas && canvas->isActiveAndEnabled() && canvas->sortingRoot() == canvas) {
             canvas->CollectDrawOrder();
         }
     }

@@ -12,7 +12,7 @@ namespace engine {
 // The hooks are installed when the first UI component is enabled (or anything queues a rebuild),
 // and again after each Runtime::Reset, which also clears the UI's static state.
 class UiSystem {
-public:
+  public:
     static void EnsureInstalled();
     // The UI pass, run now (Canvas::ForceUpdateCanvases).
     static void UpdateCanvases();

@@ -52,8 +52,8 @@ TV_REFLECT(Canvas, "Canvas", Behaviour) {
         .Property("overrideSorting", &Canvas::overrideSorting, &Canvas::SetOverrideSorting)
         .Property("pixelPerfect", &Canvas::pixelPerfect, &Canvas::SetPixelPerfect)
         .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor, FieldFlags::Transient)
-        .Property("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit, &Canvas::SetReferencePixelsPerUnit,
-                  FieldFlags::Transient)
+        .Property("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit,
+                  &Canvas::SetReferencePixelsPerUnit, FieldFlags::Transient)
         .Property("isRootCanvas", &Canvas::isRootCanvas)
         .Property("pixelRect", &Canvas::pixelRect);
 }
@@ -63,9 +63,10 @@ TV_REFLECT(CanvasScaler, "CanvasScaler", UIBehaviour) {
     type.Enum<S::ScaleMode>("ScaleMode", {{"ConstantPixelSize", S::ScaleMode::ConstantPixelSize},
                                           {"ScaleWithScreenSize", S::ScaleMode::ScaleWithScreenSize},
                                           {"ConstantPhysicalSize", S::ScaleMode::ConstantPhysicalSize}})
-        .Enum<S::ScreenMatchMode>("ScreenMatchMode", {{"MatchWidthOrHeight", S::ScreenMatchMode::MatchWidthOrHeight},
-                                                      {"Expand", S::ScreenMatchMode::Expand},
-                                                      {"Shrink", S::ScreenMatchMode::Shrink}})
+        .Enum<S::ScreenMatchMode>("ScreenMatchMode",
+                                  {{"MatchWidthOrHeight", S::ScreenMatchMode::MatchWidthOrHeight},
+                                   {"Expand", S::ScreenMatchMode::Expand},
+                                   {"Shrink", S::ScreenMatchMode::Shrink}})
         .Enum<S::Unit>("Unit", {{"Centimeters", S::Unit::Centimeters},
                                 {"Millimeters", S::Unit::Millimeters},
                                 {"Inches", S::Unit::Inches},
@@ -102,7 +103,8 @@ TV_REFLECT(GraphicRaycaster, "GraphicRaycaster", BaseRaycaster) {
 TV_REFLECT(EventSystem, "EventSystem", UIBehaviour) {
     type.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
         .Field("sendNavigationEvents", &EventSystem::sendNavigationEvents)
-        .Property("firstSelectedGameObject", &EventSystem::firstSelectedGameObject, &EventSystem::SetFirstSelectedGameObject);
+        .Property("firstSelectedGameObject", &EventSystem::firstSelectedGameObject,
+                  &EventSystem::SetFirstSelectedGameObject);
 }
 
 TV_REFLECT(EventTrigger, "EventTrigger", Behaviour) {}
@@ -120,7 +122,9 @@ TV_REFLECT(MaskableGraphic, "MaskableGraphic", Graphic) {
 
 TV_REFLECT(Image, "Image", MaskableGraphic) {
     using I = Image;
-    type.Enum<I::Type>("ImageType", {{"Simple", I::Type::Simple}, {"Sliced", I::Type::Sliced}, {"Tiled", I::Type::Tiled},
+    type.Enum<I::Type>("ImageType", {{"Simple", I::Type::Simple},
+                                     {"Sliced", I::Type::Sliced},
+                                     {"Tiled", I::Type::Tiled},
                                      {"Filled", I::Type::Filled}})
         .Enum<I::FillMethod>("FillMethod", {{"Horizontal", I::FillMethod::Horizontal},
                                             {"Vertical", I::FillMethod::Vertical},
@@ -160,8 +164,10 @@ TV_REFLECT(Text, "Text", MaskableGraphic) {
                                          {"LowerLeft", TextAnchor::LowerLeft},
                                          {"LowerCenter", TextAnchor::LowerCenter},
                                          {"LowerRight", TextAnchor::LowerRight}})
-        .Enum<HorizontalWrapMode>("HorizontalWrapMode", {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}})
-        .Enum<VerticalWrapMode>("VerticalWrapMode", {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}})
+        .Enum<HorizontalWrapMode>("HorizontalWrapMode", {{"Wrap", HorizontalWrapMode::Wrap},
+                                                         {"Overflow", HorizontalWrapMode::Overflow}})
+        .Enum<VerticalWrapMode>("VerticalWrapMode", {{"Truncate", VerticalWrapMode::Truncate},
+                                                     {"Overflow", VerticalWrapMode::Overflow}})
         .Property("text", &Text::text, &Text::SetText)
         .Property("font", &Text::font, &Text::SetFont)
         .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
@@ -177,7 +183,10 @@ TV_REFLECT(Text, "Text", MaskableGraphic) {
 
 TV_REFLECT(Selectable, "Selectable", UIBehaviour) {
     using T = Selectable::Transition;
-    type.Enum<T>("Transition", {{"None", T::None}, {"ColorTint", T::ColorTint}, {"SpriteSwap", T::SpriteSwap}, {"Animation", T::Animation}})
+    type.Enum<T>("Transition", {{"None", T::None},
+                                {"ColorTint", T::ColorTint},
+                                {"SpriteSwap", T::SpriteSwap},
+                                {"Animation", T::Animation}})
         .Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
         .Property("transition", &Selectable::transition, &Selectable::SetTransition)
         .Property("colors", &Selectable::colors, &Selectable::SetColors)
@@ -201,8 +210,10 @@ TV_REFLECT(Toggle, "Toggle", Selectable) {
 
 TV_REFLECT(Slider, "Slider", Selectable) {
     using D = Slider::Direction;
-    type.Enum<D>("SliderDirection", {{"LeftToRight", D::LeftToRight}, {"RightToLeft", D::RightToLeft},
-                                     {"BottomToTop", D::BottomToTop}, {"TopToBottom", D::TopToBottom}})
+    type.Enum<D>("SliderDirection", {{"LeftToRight", D::LeftToRight},
+                                     {"RightToLeft", D::RightToLeft},
+                                     {"BottomToTop", D::BottomToTop},
+                                     {"TopToBottom", D::TopToBottom}})
         .Property("fillRect", &Slider::fillRect, &Slider::SetFillRect)
         .Property("handleRect", &Slider::handleRect, &Slider::SetHandleRect)
         .Property("direction", &Slider::direction, &Slider::SetDirection)
@@ -210,12 +221,15 @@ TV_REFLECT(Slider, "Slider", Selectable) {
         .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
         .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
         .Property("value", &Slider::value, &Slider::SetValueWithoutNotify)
-        .Property("normalizedValue", &Slider::normalizedValue, &Slider::SetNormalizedValue, FieldFlags::Transient);
+        .Property("normalizedValue", &Slider::normalizedValue, &Slider::SetNormalizedValue,
+                  FieldFlags::Transient);
 }
 
 TV_REFLECT(RectMask2D, "RectMask2D", UIBehaviour) {}
 
-TV_REFLECT(Mask, "Mask", UIBehaviour) { type.Field("showMaskGraphic", &Mask::showMaskGraphic); }
+TV_REFLECT(Mask, "Mask", UIBehaviour) {
+    type.Field("showMaskGraphic", &Mask::showMaskGraphic);
+}
 
 namespace engine {
 

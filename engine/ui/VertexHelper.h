@@ -16,10 +16,10 @@ struct UIVertex {
     glm::vec2 uv0{0.0f};
 };
 
-// Builds a graphic's mesh: vertices and triangles (three indices each, counter-clockwise seen
-// from the screen, y up).
+// Builds a graphic's mesh: vertices and triangles (three indices each, clockwise seen from the
+// screen with y up, as lower-left, upper-left, upper-right of a quad).
 class VertexHelper {
-public:
+  public:
     void Clear() {
         vertices_.clear();
         indices_.clear();
@@ -27,7 +27,9 @@ public:
     int currentVertCount() const { return static_cast<int>(vertices_.size()); }
     int currentIndexCount() const { return static_cast<int>(indices_.size()); }
 
-    void AddVert(const glm::vec3& position, const Color& color, const glm::vec2& uv) { vertices_.push_back({position, color, uv}); }
+    void AddVert(const glm::vec3& position, const Color& color, const glm::vec2& uv) {
+        vertices_.push_back({position, color, uv});
+    }
     void AddVert(const UIVertex& vertex) { vertices_.push_back(vertex); }
     void AddTriangle(int a, int b, int c) {
         indices_.push_back(a);
@@ -57,7 +59,7 @@ public:
     const std::vector<int>& indices() const { return indices_; }
     std::vector<UIVertex>& mutableVertices() { return vertices_; }
 
-private:
+  private:
     std::vector<UIVertex> vertices_;
     std::vector<int> indices_;
 };

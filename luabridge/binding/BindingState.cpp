@@ -75,9 +75,15 @@ int LogAt(lua_State* L, engine::LogLevel level) {
     engine::Log::Write(level, text != nullptr ? std::string_view(text, size) : std::string_view("nil"));
     return 0;
 }
-int LogInfo(lua_State* L) { return LogAt(L, engine::LogLevel::Info); }
-int LogWarning(lua_State* L) { return LogAt(L, engine::LogLevel::Warning); }
-int LogError(lua_State* L) { return LogAt(L, engine::LogLevel::Error); }
+int LogInfo(lua_State* L) {
+    return LogAt(L, engine::LogLevel::Info);
+}
+int LogWarning(lua_State* L) {
+    return LogAt(L, engine::LogLevel::Warning);
+}
+int LogError(lua_State* L) {
+    return LogAt(L, engine::LogLevel::Error);
+}
 
 // The "luabind" module of the support scripts: logging into the engine log and the traceback
 // handler, without adding globals.
@@ -104,7 +110,8 @@ void InstallBinding(lua_State* L, BindingState& state) {
     lua_pushcfunction(L, Traceback);
     state.tracebackRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
 
-    if (luaL_loadbuffer(L, detail::kClassFactorySource, std::strlen(detail::kClassFactorySource), "=luabind") != 0) {
+    if (luaL_loadbuffer(L, detail::kClassFactorySource, std::strlen(detail::kClassFactorySource),
+                        "=luabind") != 0) {
         engine::Log::Error(engine::Concat("Lua: the class factory does not compile: ", lua_tostring(L, -1)));
         lua_pop(L, 1);
     } else {
@@ -172,9 +179,12 @@ BindingState::BindingState(lua_State* mainThread) : token_(std::make_shared<Inte
     token_->registry = lua_topointer(mainThread, LUA_REGISTRYINDEX);
 }
 
-BindingState::~BindingState() { token_->alive = false; }
+BindingState::~BindingState() {
+    token_->alive = false;
+}
 
-OverloadSet& BindingState::Overloads(const ClassTag* tag, const std::string& member, char kind, bool& created) {
+OverloadSet& BindingState::Overloads(const ClassTag* tag, const std::string& member, char kind,
+                                     bool& created) {
     auto key = std::make_pair(tag, std::string(1, kind) + member);
     auto found = overloads_.find(key);
     created = found == overloads_.end();
@@ -187,9 +197,13 @@ OverloadSet& BindingState::Overloads(const ClassTag* tag, const std::string& mem
     return *found->second;
 }
 
-void BindingState::PushTraceback(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, tracebackRef_); }
+void BindingState::PushTraceback(lua_State* L) const {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, tracebackRef_);
+}
 
-void BindingState::PushClassFactory(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, classFactoryRef_); }
+void BindingState::PushClassFactory(lua_State* L) const {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, classFactoryRef_);
+}
 
 void RaiseError(lua_State* L, const std::string& message) {
     luaL_where(L, 1);

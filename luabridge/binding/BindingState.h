@@ -28,7 +28,7 @@ struct InterpreterToken {
 // Lua registry, so it goes with lua_close whoever closes the state. Holds the overload sets
 // that the installed C closures point at.
 class BindingState {
-public:
+  public:
     // The state of L's interpreter, installed on first use (the base metatables, the identity
     // cache, the "luabind" support module and the global IsNull).
     static BindingState& Get(lua_State* L);
@@ -51,7 +51,7 @@ public:
     // Pushes the class-table factory (see ClassBuilder.cpp).
     void PushClassFactory(lua_State* L) const;
 
-private:
+  private:
     friend void InstallBinding(lua_State* L, BindingState& state);
 
     std::shared_ptr<InterpreterToken> token_;

@@ -47,7 +47,7 @@ int InvokeConstructor(lua_State* L, const void*) {
 
 template <typename T>
 class Class {
-public:
+  public:
     static constexpr bool kIsObject = std::is_base_of_v<engine::Object, T>;
 
     Class(Registry& registry, std::string name) : registry_(registry), L_(registry.state()) {
@@ -65,7 +65,8 @@ public:
     template <typename B>
     Class& Base() {
         static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "Base<B>: B must be a base class");
-        static_assert(std::is_base_of_v<engine::Object, B> == kIsObject, "engine objects derive from engine objects");
+        static_assert(std::is_base_of_v<engine::Object, B> == kIsObject,
+                      "engine objects derive from engine objects");
         ClassTag& tag = TagOf<T>();
         tag.base = &TagOf<B>();
         if constexpr (!kIsObject) {
@@ -145,9 +146,11 @@ public:
     Class& StaticProperty(const std::string& name, G getter) {
         if constexpr (std::is_pointer_v<G> && !std::is_function_v<std::remove_pointer_t<G>>) {
             using V = std::remove_pointer_t<G>;
-            AddAccessor(name, 'G', "__sgetters", MakeStaticOverload([getter]() -> const V& { return *getter; }));
+            AddAccessor(name, 'G', "__sgetters",
+                        MakeStaticOverload([getter]() -> const V& { return *getter; }));
             if constexpr (!std::is_const_v<V>) {
-                AddAccessor(name, 'W', "__ssetters", MakeStaticOverload([getter](V value) { *getter = std::move(value); }));
+                AddAccessor(name, 'W', "__ssetters",
+                            MakeStaticOverload([getter](V value) { *getter = std::move(value); }));
                 registry_.Record(TagOf<T>().name, name, ApiKind::Property, ApiAccess::ReadWrite, true);
                 return *this;
             }
@@ -183,7 +186,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     void PushFalse() { lua_pushboolean(L_, 0); }
 
     void AddStatic(const std::string& name, Overload overload, bool record) {
@@ -209,8 +212,9 @@ private:
     template <typename G>
     void AddGetter(const std::string& name, G getter) {
         if constexpr (std::is_member_object_pointer_v<G>) {
-            AddAccessor(name, 'g', "__getters",
-                        MakeInstanceOverload([getter](const T& self) -> decltype(auto) { return (self.*getter); }));
+            AddAccessor(
+                name, 'g', "__getters",
+                MakeInstanceOverload([getter](const T& self) -> decltype(auto) { return (self.*getter); }));
         } else {
             AddAccessor(name, 'g', "__getters", MakeInstanceOverload(std::move(getter)));
         }
@@ -222,7 +226,8 @@ private:
 
 // A global table of the enum's names and values; arguments of type E accept either.
 template <typename E>
-void Enum(Registry& registry, const std::string& name, std::initializer_list<std::pair<const char*, E>> entries) {
+void Enum(Registry& registry, const std::string& name,
+          std::initializer_list<std::pair<const char*, E>> entries) {
     registry.Record(name, "", ApiKind::Class, ApiAccess::None);
     EnumTag& tag = EnumTagOf<E>();
     tag.name = name;

@@ -97,7 +97,12 @@ const Overload& OverloadSet::Choose(lua_State* L) const {
 int DispatchOverloads(lua_State* L) {
     const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
     const Overload& overload = set->Choose(L);
-    return Protect(L, [&] { return overload.invoke(L, overload.function.get()); });
+    if (overload.maxArgs < 0) {
+        // A raw lua_CFunction returns the top values, whatever lies below them.
+        return Protect(L, [&] { return overload.invoke(L, overload.function.get()); });
+    }
+    ResultGuard guard(L);
+    return guard.Return(Protect(L, [&] { return overload.invoke(L, overload.function.get()); }));
 }
 
 namespace detail {
@@ -136,7 +141,8 @@ void SetClassBase(lua_State* L, const ClassTag* tag, const ClassTag* base) {
     PushClassMetatable(L, base);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        engine::Log::Error(engine::Concat("Lua: base class ", base->name, " of ", tag->name, " is not registered"));
+        engine::Log::Error(
+            engine::Concat("Lua: base class ", base->name, " of ", tag->name, " is not registered"));
         return;
     }
     BindingState::Get(L).PushClassFactory(L);
@@ -157,7 +163,8 @@ void SetClassEntry(lua_State* L, const ClassTag* tag, const char* table, const s
     lua_pop(L, 3);
 }
 
-void InstallClosure(lua_State* L, const ClassTag* tag, const char* table, const std::string& key, OverloadSet& set) {
+void InstallClosure(lua_State* L, const ClassTag* tag, const char* table, const std::string& key,
+                    OverloadSet& set) {
     lua_pushlightuserdata(L, &set);
     lua_pushcclosure(L, DispatchOverloads, 1);
     SetClassEntry(L, tag, table, key);

@@ -56,9 +56,18 @@ struct RunningEntry {
 
 bool OperationDone(const LuaRef& operation);
 
-engine::Task RunCoroutine(std::shared_ptr<CoroutineHost> host, LuaRef threadRef, lua_State* thread, int argumentCount) {
+struct PollOperation {
+    LuaRef operation;
+    bool operator()() const { return OperationDone(operation); }
+};
+
+// Kept free of temporaries with destructors inside co_await expressions and of co_await inside
+// switch statements: GCC 12 destroys such temporaries twice.
+engine::Task RunCoroutine(std::shared_ptr<CoroutineHost> host, LuaRef threadRef, lua_State* thread,
+                          int argumentCount) {
     RunningEntry entry{host, thread};
     int arguments = argumentCount;
+    LuaRef operation;
     while (host->token->alive) {
         int status = lua_resume(thread, arguments);
         arguments = 0;
@@ -75,7 +84,6 @@ engine::Task RunCoroutine(std::shared_ptr<CoroutineHost> host, LuaRef threadRef,
         }
         Wait wait = Wait::Frame;
         double amount = 1.0;
-        LuaRef operation;
         if (lua_gettop(thread) >= 2 && lua_touserdata(thread, 1) == &kWaitMarker) {
             wait = static_cast<Wait>(static_cast<int>(lua_tonumber(thread, 2)));
             if (wait == Wait::Operation) {
@@ -85,24 +93,21 @@ engine::Task RunCoroutine(std::shared_ptr<CoroutineHost> host, LuaRef threadRef,
             }
         }
         lua_settop(thread, 0);
-        switch (wait) {
-            case Wait::Frame:
-                for (int i = 0; i < static_cast<int>(amount) || i == 0; ++i) {
-                    co_await engine::NextFrame{};
-                }
-                break;
-            case Wait::Seconds:
-                co_await engine::WaitForSeconds(amount);
-                break;
-            case Wait::FixedUpdate:
-                co_await engine::WaitForFixedUpdate{};
-                break;
-            case Wait::EndOfFrame:
-                co_await engine::WaitForEndOfFrame{};
-                break;
-            case Wait::Operation:
-                co_await engine::WaitUntil([operation] { return OperationDone(operation); });
-                break;
+        if (wait == Wait::Frame) {
+            const int frames = amount >= 1.0 ? static_cast<int>(amount) : 1;
+            for (int i = 0; i < frames; ++i) {
+                co_await engine::NextFrame{};
+            }
+        } else if (wait == Wait::Seconds) {
+            co_await engine::WaitForSeconds(amount);
+        } else if (wait == Wait::FixedUpdate) {
+            co_await engine::WaitForFixedUpdate{};
+        } else if (wait == Wait::EndOfFrame) {
+            co_await engine::WaitForEndOfFrame{};
+        } else {
+            engine::WaitUntil until(std::function<bool()>(PollOperation{operation}));
+            co_await std::move(until);
+            operation.Reset();
         }
     }
     (void)threadRef;
@@ -163,7 +168,8 @@ int Start(lua_State* L) {
         lua_xmove(L, thread, 1);
     }
     holder->running[thread] = Running{};
-    engine::TaskHandle handle = host->StartTask(RunCoroutine(holder, threadRef, thread, count - 1), "LuaCoroutine");
+    engine::TaskHandle handle =
+        host->StartTask(RunCoroutine(holder, threadRef, thread, count - 1), "LuaCoroutine");
     auto found = holder->running.find(thread);
     if (found != holder->running.end()) {
         found->second.handle = handle;
@@ -205,8 +211,12 @@ int Step(lua_State* L) {
     return YieldFor(L, Wait::Frame, 1);
 }
 
-int WaitForFixedUpdate(lua_State* L) { return YieldFor(L, Wait::FixedUpdate, 0); }
-int WaitForEndOfFrame(lua_State* L) { return YieldFor(L, Wait::EndOfFrame, 0); }
+int WaitForFixedUpdate(lua_State* L) {
+    return YieldFor(L, Wait::FixedUpdate, 0);
+}
+int WaitForEndOfFrame(lua_State* L) {
+    return YieldFor(L, Wait::EndOfFrame, 0);
+}
 
 int Www(lua_State* L) {
     if (lua_isnoneornil(L, 1)) {
@@ -264,7 +274,8 @@ void RegisterCoroutines(Interpreter& interpreter, engine::Component* host) {
         {"stop", Barrier<Stop>},
     };
     for (const auto& [name, function] : functions) {
-        new (lua_newuserdata(L, sizeof(std::shared_ptr<CoroutineHost>))) std::shared_ptr<CoroutineHost>(state);
+        new (lua_newuserdata(L, sizeof(std::shared_ptr<CoroutineHost>)))
+            std::shared_ptr<CoroutineHost>(state);
         lua_createtable(L, 0, 1);
         lua_pushcfunction(L, CollectHolder);
         lua_setfield(L, -2, "__gc");

@@ -18,14 +18,16 @@ int CollectHeld(lua_State* L) {
 
 int CallHeld(lua_State* L) {
     const auto* held = static_cast<const HeldFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
-    return Protect(L, [&] { return held->invoke(L, held->function.get()); });
+    ResultGuard guard(L);
+    return guard.Return(Protect(L, [&] { return held->invoke(L, held->function.get()); }));
 }
 
 const char kHeldMetatableKey = 0;
 
 }  // namespace
 
-void PushStdFunctionClosure(lua_State* L, int (*invoke)(lua_State*, const void*), std::shared_ptr<void> function) {
+void PushStdFunctionClosure(lua_State* L, int (*invoke)(lua_State*, const void*),
+                            std::shared_ptr<void> function) {
     void* memory = lua_newuserdata(L, sizeof(HeldFunction));
     new (memory) HeldFunction{invoke, std::move(function)};
     lua_pushlightuserdata(L, const_cast<char*>(&kHeldMetatableKey));

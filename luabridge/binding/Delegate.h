@@ -25,24 +25,30 @@ template <typename T>
 std::optional<T> FromLuaValue(const LuaValue& value) {
     using D = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<D, bool>) {
-        if (const bool* b = value.AsBool()) return *b;
+        if (const bool* b = value.AsBool())
+            return *b;
         return !value.IsNil();
     } else if constexpr (std::is_arithmetic_v<D>) {
-        if (const double* d = value.AsNumber()) return static_cast<D>(*d);
+        if (const double* d = value.AsNumber())
+            return static_cast<D>(*d);
         return std::nullopt;
     } else if constexpr (std::is_same_v<D, std::string>) {
-        if (const std::string* s = value.AsString()) return *s;
-        if (const double* d = value.AsNumber()) return std::to_string(*d);
+        if (const std::string* s = value.AsString())
+            return *s;
+        if (const double* d = value.AsNumber())
+            return std::to_string(*d);
         return std::nullopt;
     } else if constexpr (std::is_same_v<D, LuaValue>) {
         return value;
     } else if constexpr (std::is_same_v<D, LuaRef>) {
-        if (const LuaRef* ref = value.AsRef()) return *ref;
+        if (const LuaRef* ref = value.AsRef())
+            return *ref;
         return LuaRef();
     } else if constexpr (std::is_same_v<D, LuaTable> || std::is_same_v<D, LuaFunction>) {
         if (const LuaRef* ref = value.AsRef()) {
             D typed(*ref);
-            if (typed.Type() == (std::is_same_v<D, LuaTable> ? LUA_TTABLE : LUA_TFUNCTION)) return typed;
+            if (typed.Type() == (std::is_same_v<D, LuaTable> ? LUA_TTABLE : LUA_TFUNCTION))
+                return typed;
         }
         return D();
     } else {
@@ -102,7 +108,8 @@ struct Stack<std::any> {
 
 namespace detail {
 // A C closure owning `function` and calling it through `invoke` inside the exception barrier.
-void PushStdFunctionClosure(lua_State* L, int (*invoke)(lua_State*, const void*), std::shared_ptr<void> function);
+void PushStdFunctionClosure(lua_State* L, int (*invoke)(lua_State*, const void*),
+                            std::shared_ptr<void> function);
 }  // namespace detail
 
 template <typename R, typename... A>
@@ -111,7 +118,8 @@ void Stack<std::function<R(A...)>>::Push(lua_State* L, const std::function<R(A..
         lua_pushnil(L);
         return;
     }
-    detail::PushStdFunctionClosure(L, &detail::InvokeFree<std::function<R(A...)>, 1>, detail::StoreFunction(function));
+    detail::PushStdFunctionClosure(L, &detail::InvokeFree<std::function<R(A...)>, 1>,
+                                   detail::StoreFunction(function));
 }
 
 }  // namespace luabind

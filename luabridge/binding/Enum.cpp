@@ -40,8 +40,9 @@ std::string EnumTag::ValidNames() const {
 
 namespace {
 [[noreturn]] void EnumError(lua_State* L, int idx, const EnumTag& tag, const std::string& got) {
-    detail::ArgError(L, idx, (tag.name.empty() ? std::string("enum") : tag.name) + " expected, got " + got +
-                                 " (valid: " + tag.ValidNames() + ")");
+    detail::ArgError(L, idx,
+                     (tag.name.empty() ? std::string("enum") : tag.name) + " expected, got " + got +
+                         " (valid: " + tag.ValidNames() + ")");
 }
 }  // namespace
 

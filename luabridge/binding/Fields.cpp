@@ -5,6 +5,7 @@
 #include "engine/reflect/TypeInfo.h"
 #include "luabridge/binding/Barrier.h"
 #include "luabridge/binding/Class.h"
+#include "luabridge/binding/StackGuard.h"
 #include "luabridge/binding/ValueTypes.h"
 
 // Reflected fields as Lua properties: the field's type-erased engine::Value converted to and
@@ -73,7 +74,8 @@ void PushFieldValue(lua_State* L, const engine::Value& value, const engine::Fiel
 }
 
 // Converts the Lua value at idx for a field of `type`; false with a reason when it does not fit.
-bool ReadFieldValue(lua_State* L, int idx, const engine::FieldType& type, engine::Value& out, std::string& error) {
+bool ReadFieldValue(lua_State* L, int idx, const engine::FieldType& type, engine::Value& out,
+                    std::string& error) {
     using engine::FieldKind;
     idx = idx < 0 ? lua_gettop(L) + idx + 1 : idx;
     const int luaType = lua_type(L, idx);
@@ -97,7 +99,8 @@ bool ReadFieldValue(lua_State* L, int idx, const engine::FieldType& type, engine
                     out = entry->value;
                     return true;
                 }
-                error = std::string("'") + lua_tostring(L, idx) + "' is not one of " + type.Enum()->NameList();
+                error =
+                    std::string("'") + lua_tostring(L, idx) + "' is not one of " + type.Enum()->NameList();
                 return false;
             }
             if (luaType != LUA_TNUMBER) {
@@ -120,27 +123,33 @@ bool ReadFieldValue(lua_State* L, int idx, const engine::FieldType& type, engine
             out = std::string(lua_tostring(L, idx));
             return true;
         case FieldKind::Vec2:
-            if (luaType != LUA_TTABLE) return expect("Vector2");
+            if (luaType != LUA_TTABLE)
+                return expect("Vector2");
             out = Stack<glm::vec2>::Check(L, idx);
             return true;
         case FieldKind::Vec3:
-            if (luaType != LUA_TTABLE) return expect("Vector3");
+            if (luaType != LUA_TTABLE)
+                return expect("Vector3");
             out = Stack<glm::vec3>::Check(L, idx);
             return true;
         case FieldKind::Vec4:
-            if (luaType != LUA_TTABLE) return expect("Vector4");
+            if (luaType != LUA_TTABLE)
+                return expect("Vector4");
             out = Stack<glm::vec4>::Check(L, idx);
             return true;
         case FieldKind::Quat:
-            if (luaType != LUA_TTABLE) return expect("Quaternion");
+            if (luaType != LUA_TTABLE)
+                return expect("Quaternion");
             out = Stack<glm::quat>::Check(L, idx);
             return true;
         case FieldKind::Color:
-            if (luaType != LUA_TTABLE) return expect("Color");
+            if (luaType != LUA_TTABLE)
+                return expect("Color");
             out = Stack<engine::Color>::Check(L, idx).ToVec4();
             return true;
         case FieldKind::Rect: {
-            if (luaType != LUA_TTABLE) return expect("Rect");
+            if (luaType != LUA_TTABLE)
+                return expect("Rect");
             glm::vec4 rect(0.0f);
             const char* names[] = {"x", "y", "width", "height"};
             for (int k = 0; k < 4; ++k) {
@@ -164,7 +173,8 @@ bool ReadFieldValue(lua_State* L, int idx, const engine::FieldType& type, engine
             return true;
         }
         case FieldKind::List: {
-            if (luaType != LUA_TTABLE) return expect("table");
+            if (luaType != LUA_TTABLE)
+                return expect("table");
             engine::ValueList list;
             int count = static_cast<int>(lua_objlen(L, idx));
             for (int k = 1; k <= count; ++k) {
@@ -182,7 +192,8 @@ bool ReadFieldValue(lua_State* L, int idx, const engine::FieldType& type, engine
             return true;
         }
         case FieldKind::Struct: {
-            if (luaType != LUA_TTABLE) return expect("table");
+            if (luaType != LUA_TTABLE)
+                return expect("table");
             const engine::TypeInfo* info = type.Type();
             engine::ValueStruct structure;
             if (info != nullptr) {
@@ -221,10 +232,11 @@ int GetField(lua_State* L) {
     const auto* field = static_cast<const engine::FieldInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     const auto* tag = static_cast<const ClassTag*>(lua_touserdata(L, lua_upvalueindex(2)));
     void* instance = FieldInstance(L, tag);
-    return Protect(L, [&] {
+    ResultGuard guard(L);
+    return guard.Return(Protect(L, [&] {
         PushFieldValue(L, field->Get(instance), field->Type());
         return 1;
-    });
+    }));
 }
 
 int SetField(lua_State* L) {
@@ -259,7 +271,8 @@ namespace detail {
 void AddReflectedFields(Registry& registry, const ClassTag* tag, const engine::TypeInfo* info) {
     lua_State* L = registry.state();
     if (info == nullptr) {
-        engine::Log::Error(engine::Concat("Lua: ", tag->name, ".Fields(): the class has no reflected description"));
+        engine::Log::Error(
+            engine::Concat("Lua: ", tag->name, ".Fields(): the class has no reflected description"));
         return;
     }
     const_cast<ClassTag*>(tag)->typeInfo = info;

@@ -60,7 +60,7 @@ struct Overload {
 };
 
 class OverloadSet {
-public:
+  public:
     std::string className;
     std::string name;
     bool isInstance = false;
@@ -114,7 +114,8 @@ int ScoreAll(lua_State* L, int first) {
 template <typename Tuple, std::size_t... I>
 constexpr int RequiredCount(std::index_sequence<I...>) {
     int required = 0;
-    ((required = IsOptionalArg<Bare<std::tuple_element_t<I, Tuple>>>() ? required : static_cast<int>(I) + 1), ...);
+    ((required = IsOptionalArg<Bare<std::tuple_element_t<I, Tuple>>>() ? required : static_cast<int>(I) + 1),
+     ...);
     return required;
 }
 
@@ -151,7 +152,8 @@ int InvokeFree(lua_State* L, const void* data) {
     using Args = typename Traits::Args;
     return CallAndPush<typename Traits::Result>(L, [&]() -> decltype(auto) {
         return WithArgs<Args>(
-            L, First, [&](auto&&... a) -> decltype(auto) { return std::invoke(f, std::forward<decltype(a)>(a)...); },
+            L, First,
+            [&](auto&&... a) -> decltype(auto) { return std::invoke(f, std::forward<decltype(a)>(a)...); },
             std::make_index_sequence<std::tuple_size_v<Args>>{});
     });
 }
@@ -167,7 +169,9 @@ int InvokeMember(lua_State* L, const void* data) {
     return CallAndPush<typename Traits::Result>(L, [&]() -> decltype(auto) {
         return WithArgs<Args>(
             L, 2,
-            [&](auto&&... a) -> decltype(auto) { return std::invoke(f, self, std::forward<decltype(a)>(a)...); },
+            [&](auto&&... a) -> decltype(auto) {
+                return std::invoke(f, self, std::forward<decltype(a)>(a)...);
+            },
             std::make_index_sequence<std::tuple_size_v<Args>>{});
     });
 }
@@ -204,7 +208,9 @@ int InvokeWithSelf(lua_State* L, const void* data) {
     });
 }
 
-inline int InvokeRaw(lua_State* L, const void* data) { return (*static_cast<const lua_CFunction*>(data))(L); }
+inline int InvokeRaw(lua_State* L, const void* data) {
+    return (*static_cast<const lua_CFunction*>(data))(L);
+}
 
 template <typename F>
 std::shared_ptr<void> StoreFunction(F f) {
@@ -271,7 +277,8 @@ void CreateClassTables(lua_State* L, const ClassTag* tag, const ClassTag* base, 
 // Chains the member tables of tag's class to those of base (base must be registered).
 void SetClassBase(lua_State* L, const ClassTag* tag, const ClassTag* base);
 // Sets meta[table][key] to the closure over `set` (creating the closure when `created`).
-void InstallClosure(lua_State* L, const ClassTag* tag, const char* table, const std::string& key, OverloadSet& set);
+void InstallClosure(lua_State* L, const ClassTag* tag, const char* table, const std::string& key,
+                    OverloadSet& set);
 // meta[table][key] = the value on top of the stack (popped).
 void SetClassEntry(lua_State* L, const ClassTag* tag, const char* table, const std::string& key);
 }  // namespace detail

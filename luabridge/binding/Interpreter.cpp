@@ -8,7 +8,9 @@
 namespace luabind {
 namespace {
 
-std::string ChunkName(std::string_view fileName) { return "@" + StripLuaExtension(fileName) + ".lua"; }
+std::string ChunkName(std::string_view fileName) {
+    return "@" + StripLuaExtension(fileName) + ".lua";
+}
 
 // package.loaders entry: finds modules through the registered loader.
 int SearchLoader(lua_State* L) {
@@ -104,13 +106,15 @@ Interpreter::Interpreter() : L_(TvFramework::NewLuaState()) {
     InstallLoaderHooks(L_);
 }
 
-Interpreter::~Interpreter() { Close(); }
+Interpreter::~Interpreter() {
+    Close();
+}
 
 const std::vector<std::string>& Interpreter::SupportScripts() {
     static const std::vector<std::string> scripts = {
-        "LuaBinding/Vector2.lua", "LuaBinding/Vector3.lua",
-        "LuaBinding/Vector4.lua", "LuaBinding/Quaternion.lua", "LuaBinding/Color.lua",
-        "LuaBinding/Event.lua",   "LuaBinding/Looper.lua",
+        "LuaBinding/Vector2.lua",    "LuaBinding/Vector3.lua", "LuaBinding/Vector4.lua",
+        "LuaBinding/Quaternion.lua", "LuaBinding/Color.lua",   "LuaBinding/Event.lua",
+        "LuaBinding/Looper.lua",
     };
     return scripts;
 }

@@ -21,7 +21,7 @@ namespace luabind {
 // support scripts through the registered LuaFileLoader. Close (or destruction) marks every
 // reference into it dead, disposes the registered loader and closes the state.
 class Interpreter {
-public:
+  public:
     Interpreter();
     ~Interpreter();
     Interpreter(const Interpreter&) = delete;
@@ -99,7 +99,7 @@ public:
     // A full garbage collection cycle.
     void Collect();
 
-private:
+  private:
     // Pushes the value at the dotted path; nil when a step is missing (no error).
     void PushPath(lua_State* L, std::string_view path);
     // Pushes the function at path, or logs the missing function and pushes nothing.

@@ -17,13 +17,16 @@ LuaFileLoader*& Registered() {
 
 std::string StripLuaExtension(std::string_view fileName) {
     constexpr std::string_view kExtension = ".lua";
-    if (fileName.size() >= kExtension.size() && fileName.substr(fileName.size() - kExtension.size()) == kExtension) {
+    if (fileName.size() >= kExtension.size() &&
+        fileName.substr(fileName.size() - kExtension.size()) == kExtension) {
         fileName.remove_suffix(kExtension.size());
     }
     return std::string(fileName);
 }
 
-LuaFileLoader::LuaFileLoader() { Registered() = this; }
+LuaFileLoader::LuaFileLoader() {
+    Registered() = this;
+}
 
 LuaFileLoader::~LuaFileLoader() {
     if (Registered() == this) {
@@ -31,7 +34,9 @@ LuaFileLoader::~LuaFileLoader() {
     }
 }
 
-LuaFileLoader* LuaFileLoader::Instance() { return Registered(); }
+LuaFileLoader* LuaFileLoader::Instance() {
+    return Registered();
+}
 
 std::optional<std::vector<std::uint8_t>> LuaFileLoader::ReadFile(const std::string& fileName) {
     if (beZip) {
@@ -40,7 +45,9 @@ std::optional<std::vector<std::uint8_t>> LuaFileLoader::ReadFile(const std::stri
     return ReadFromSearchPaths(fileName);
 }
 
-std::optional<std::vector<std::uint8_t>> LuaFileLoader::ReadZipFile(const std::string&) { return std::nullopt; }
+std::optional<std::vector<std::uint8_t>> LuaFileLoader::ReadZipFile(const std::string&) {
+    return std::nullopt;
+}
 
 void LuaFileLoader::AddSearchPath(const std::string& directory, bool front) {
     std::string pattern = directory;
@@ -89,7 +96,8 @@ std::string LuaFileLoader::FindFile(const std::string& fileName) const {
     return {};
 }
 
-std::optional<std::vector<std::uint8_t>> LuaFileLoader::ReadFromSearchPaths(const std::string& fileName) const {
+std::optional<std::vector<std::uint8_t>> LuaFileLoader::ReadFromSearchPaths(
+    const std::string& fileName) const {
     const std::string path = FindFile(fileName);
     if (path.empty()) {
         return std::nullopt;

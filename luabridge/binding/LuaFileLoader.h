@@ -25,7 +25,7 @@ namespace luabind {
 // adds the bundle branch: with beZip set, ReadFile may take scripts out of the asset bundles in
 // zipMap instead.
 class LuaFileLoader {
-public:
+  public:
     LuaFileLoader();
     virtual ~LuaFileLoader();
     LuaFileLoader(const LuaFileLoader&) = delete;
@@ -55,13 +55,13 @@ public:
     // bundle of zipMap is unloaded together with the objects loaded from it.
     virtual void Dispose();
 
-protected:
+  protected:
     // The bundle branch; the base has no bundles and finds nothing.
     virtual std::optional<std::vector<std::uint8_t>> ReadZipFile(const std::string& fileName);
     // The file branch.
     std::optional<std::vector<std::uint8_t>> ReadFromSearchPaths(const std::string& fileName) const;
 
-private:
+  private:
     std::vector<std::string> searchPaths_;
 };
 

@@ -49,7 +49,8 @@ void LuaLooper::SetInterpreter(Interpreter& interpreter) {
     enable_ = driver.GetFunction("enable");
 }
 
-BehaviourCall LuaLooper::AddBehaviourCall(engine::UpdatePhase phase, const LuaFunction& fn, const LuaTable& self) {
+BehaviourCall LuaLooper::AddBehaviourCall(engine::UpdatePhase phase, const LuaFunction& fn,
+                                          const LuaTable& self) {
     if (fn.IsEmpty() || add_.IsEmpty()) {
         return {};
     }
@@ -61,17 +62,25 @@ BehaviourCall LuaLooper::AddBehaviourCall(engine::UpdatePhase phase, const LuaFu
     return BehaviourCall(this, static_cast<int>(*slot));
 }
 
-void LuaLooper::RemoveBehaviourCall(int slot) { remove_.Invoke(slot); }
+void LuaLooper::RemoveBehaviourCall(int slot) {
+    remove_.Invoke(slot);
+}
 
-void LuaLooper::SetBehaviourCallEnabled(int slot, bool enabled) { enable_.Invoke(slot, enabled); }
+void LuaLooper::SetBehaviourCallEnabled(int slot, bool enabled) {
+    enable_.Invoke(slot, enabled);
+}
 
-void LuaLooper::FixedUpdate() { beat_[static_cast<int>(engine::UpdatePhase::FixedUpdate)].Invoke(); }
+void LuaLooper::FixedUpdate() {
+    beat_[static_cast<int>(engine::UpdatePhase::FixedUpdate)].Invoke();
+}
 
 void LuaLooper::Update() {
     beat_[static_cast<int>(engine::UpdatePhase::Update)].Invoke(engine::Time::deltaTime(),
-                                                                 engine::Time::unscaledDeltaTime());
+                                                                engine::Time::unscaledDeltaTime());
 }
 
-void LuaLooper::LateUpdate() { beat_[static_cast<int>(engine::UpdatePhase::LateUpdate)].Invoke(); }
+void LuaLooper::LateUpdate() {
+    beat_[static_cast<int>(engine::UpdatePhase::LateUpdate)].Invoke();
+}
 
 }  // namespace luabind

@@ -15,7 +15,7 @@ class LuaLooper;
 // call registered; destroying it (with the component that holds it) removes the call, so a
 // destroyed component is never called. Move-only.
 class BehaviourCall {
-public:
+  public:
     BehaviourCall() = default;
     BehaviourCall(BehaviourCall&& other) noexcept;
     BehaviourCall& operator=(BehaviourCall&& other) noexcept;
@@ -29,7 +29,7 @@ public:
     void SetEnabled(bool enabled) const;
     void Reset();
 
-private:
+  private:
     friend class LuaLooper;
     BehaviourCall(LuaLooper* looper, int slot);
     engine::WeakRef<LuaLooper> looper_;
@@ -44,7 +44,7 @@ private:
 // added during a walk start with the next one; removed ones are skipped at once.
 class LuaLooper final : public engine::Behaviour {
     ENGINE_COMPONENT(LuaLooper)
-public:
+  public:
     // Takes the driver functions of the interpreter's support script (after Interpreter::Start).
     void SetInterpreter(Interpreter& interpreter);
     bool IsBound() const { return static_cast<bool>(beat_[0]); }
@@ -58,7 +58,7 @@ public:
     void Update() override;
     void LateUpdate() override;
 
-private:
+  private:
     LuaFunction beat_[engine::kUpdatePhaseCount];
     LuaFunction add_;
     LuaFunction remove_;

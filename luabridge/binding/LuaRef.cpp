@@ -82,7 +82,8 @@ int LuaRef::Type() const {
 
 void LuaRef::Push(lua_State* L) const {
     // A reference of another interpreter would name an unrelated registry slot there.
-    if (cell_ != nullptr && cell_->token->alive && cell_->token->registry == lua_topointer(L, LUA_REGISTRYINDEX)) {
+    if (cell_ != nullptr && cell_->token->alive &&
+        cell_->token->registry == lua_topointer(L, LUA_REGISTRYINDEX)) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->ref);
     } else {
         lua_pushnil(L);

@@ -28,7 +28,7 @@ class LuaRef;
 
 // A Lua error carried across C++ (the message includes Lua's traceback).
 class LuaError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -54,7 +54,7 @@ struct CallResult {
 };
 
 class LuaRef {
-public:
+  public:
     LuaRef() = default;
     // nil (and none) give an empty reference.
     static LuaRef FromStack(lua_State* L, int idx);
@@ -76,7 +76,7 @@ public:
     // Same Lua value (raw equality); empty references equal each other.
     bool operator==(const LuaRef& other) const;
 
-protected:
+  protected:
     struct Cell {
         std::shared_ptr<InterpreterToken> token;
         int ref = LUA_NOREF;
@@ -111,7 +111,7 @@ enum class OnError {
 };
 
 class LuaFunction : public LuaRef {
-public:
+  public:
     LuaFunction() = default;
     // Empty unless the value at idx is a function.
     static LuaFunction FromStack(lua_State* L, int idx);
@@ -155,12 +155,12 @@ public:
         return result;
     }
 
-private:
+  private:
     static bool Finish(lua_State* L, int base, int argumentCount, OnError mode);
 };
 
 class LuaTable : public LuaRef {
-public:
+  public:
     LuaTable() = default;
     // Empty unless the value at idx is a table.
     static LuaTable FromStack(lua_State* L, int idx);

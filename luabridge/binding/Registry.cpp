@@ -73,8 +73,8 @@ const ApiEntry* Registry::Find(std::string_view className, std::string_view memb
 std::string Registry::Dump() const {
     std::string out;
     for (const ApiEntry& entry : entries_) {
-        out += entry.className + "\t" + entry.member + "\t" + ToString(entry.kind) + "\t" + ToString(entry.access) +
-               "\t" + (entry.isStatic ? "static" : "") + "\n";
+        out += entry.className + "\t" + entry.member + "\t" + ToString(entry.kind) + "\t" +
+               ToString(entry.access) + "\t" + (entry.isStatic ? "static" : "") + "\n";
     }
     return out;
 }
@@ -111,8 +111,9 @@ std::string Registry::Markdown() const {
                     use = member.isStatic ? cls.className + "." + member.member : "obj." + member.member;
                     break;
             }
-            out += "| `" + member.member + "` | " + ToString(member.kind) + (member.isStatic ? " (static)" : "") +
-                   " | " + ToString(member.access) + " | `" + use + "` |\n";
+            out += "| `" + member.member + "` | " + ToString(member.kind) +
+                   (member.isStatic ? " (static)" : "") + " | " + ToString(member.access) + " | `" + use +
+                   "` |\n";
         }
         out += "\n";
     }

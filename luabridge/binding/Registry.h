@@ -38,7 +38,7 @@ struct ApiEntry {
 //     void RegisterFoo(luabind::Registry& registry) { luabind::Class<Foo>(registry, "Foo")...; }
 // and the one list of them calls each (RegisterAll).
 class Registry {
-public:
+  public:
     explicit Registry(lua_State* L) : L_(L) {}
 
     lua_State* state() const { return L_; }
@@ -57,7 +57,7 @@ public:
     // The reference tables of docs/lua-api.md: one table per class.
     std::string Markdown() const;
 
-private:
+  private:
     lua_State* L_;
     std::vector<ApiEntry> entries_;
 };

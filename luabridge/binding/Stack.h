@@ -35,7 +35,9 @@
 namespace luabind {
 
 namespace detail {
-inline bool IsIntegral(lua_Number n) { return std::floor(n) == n && std::isfinite(n); }
+inline bool IsIntegral(lua_Number n) {
+    return std::floor(n) == n && std::isfinite(n);
+}
 
 template <typename T>
 lua_Number UpperBoundExclusive() {
@@ -61,9 +63,7 @@ struct Stack {
             NewOwned<T>(L, &TagOf<T>(), value);
         }
     }
-    static void Push(lua_State* L, T&& value)
-        requires(!kIsObject && std::is_move_constructible_v<T>)
-    {
+    static void Push(lua_State* L, T&& value) requires(!kIsObject && std::is_move_constructible_v<T>) {
         NewOwned<T>(L, &TagOf<T>(), std::move(value));
     }
     static T& Check(lua_State* L, int idx) {
@@ -105,7 +105,9 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
 template <typename T>
 struct Stack<engine::WeakRef<T>> {
     static void Push(lua_State* L, const engine::WeakRef<T>& ref) { Stack<T*>::Push(L, ref.Get()); }
-    static engine::WeakRef<T> Check(lua_State* L, int idx) { return engine::WeakRef<T>(Stack<T*>::Check(L, idx)); }
+    static engine::WeakRef<T> Check(lua_State* L, int idx) {
+        return engine::WeakRef<T>(Stack<T*>::Check(L, idx));
+    }
     static int Score(lua_State* L, int idx) { return Stack<T*>::Score(L, idx); }
 };
 
@@ -159,7 +161,9 @@ int ScoreString(lua_State* L, int idx);
 
 template <>
 struct Stack<std::string> {
-    static void Push(lua_State* L, const std::string& value) { lua_pushlstring(L, value.data(), value.size()); }
+    static void Push(lua_State* L, const std::string& value) {
+        lua_pushlstring(L, value.data(), value.size());
+    }
     static std::string Check(lua_State* L, int idx) {
         size_t size = 0;
         const char* text = luaL_checklstring(L, idx, &size);
@@ -273,7 +277,9 @@ struct Stack<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>>
 
 template <typename E>
 struct Stack<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static void Push(lua_State* L, E value) { lua_pushnumber(L, static_cast<lua_Number>(static_cast<std::int64_t>(value))); }
+    static void Push(lua_State* L, E value) {
+        lua_pushnumber(L, static_cast<lua_Number>(static_cast<std::int64_t>(value)));
+    }
     // A number that is one of the enum's values, or one of its names; an error lists the valid
     // names.
     static E Check(lua_State* L, int idx) { return static_cast<E>(CheckEnum(L, idx, EnumTagOf<E>())); }
@@ -284,9 +290,11 @@ struct Stack<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <typename T>
 int PushResult(lua_State* L, T&& value) {
     using D = std::remove_cvref_t<T>;
-    if constexpr (requires { std::tuple_size<D>::value; } && !requires { typename D::value_type; }) {
-        std::apply([L](auto&&... parts) { (Stack<std::remove_cvref_t<decltype(parts)>>::Push(L, parts), ...); },
-                   std::forward<T>(value));
+    if constexpr (
+        requires { std::tuple_size<D>::value; } && !requires { typename D::value_type; }) {
+        std::apply(
+            [L](auto&&... parts) { (Stack<std::remove_cvref_t<decltype(parts)>>::Push(L, parts), ...); },
+            std::forward<T>(value));
         return static_cast<int>(std::tuple_size_v<D>);
     } else if constexpr (std::is_pointer_v<D> || std::is_array_v<D>) {
         Stack<std::decay_t<D>>::Push(L, value);

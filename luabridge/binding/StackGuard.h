@@ -15,10 +15,11 @@ namespace luabind {
 //   ResultGuard  for C functions the binding installs: `return guard.Return(n);` asserts that
 //                exactly n results sit above the arguments, and nothing is checked on a Lua error.
 class StackGuard {
-public:
+  public:
     explicit StackGuard(lua_State* L, int expectedChange = 0)
 #ifndef NDEBUG
-        : L_(L), expected_(lua_gettop(L) + expectedChange)
+        : L_(L),
+          expected_(lua_gettop(L) + expectedChange)
 #endif
     {
         (void)L;
@@ -32,7 +33,7 @@ public:
 #endif
     }
 
-private:
+  private:
 #ifndef NDEBUG
     lua_State* L_;
     int expected_;
@@ -40,10 +41,11 @@ private:
 };
 
 class ResultGuard {
-public:
+  public:
     explicit ResultGuard(lua_State* L)
 #ifndef NDEBUG
-        : L_(L), base_(lua_gettop(L))
+        : L_(L),
+          base_(lua_gettop(L))
 #endif
     {
         (void)L;
@@ -55,7 +57,7 @@ public:
         return results;
     }
 
-private:
+  private:
 #ifndef NDEBUG
     lua_State* L_;
     int base_;

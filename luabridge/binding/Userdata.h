@@ -35,8 +35,8 @@ struct ObjectBox : BoxHeader {
 };
 
 struct ValueBox : BoxHeader {
-    void* pointer;                // the object, as a pointer to the class of `tag`
-    void* holder;                 // what destroy() destroys (the object, or a shared_ptr to it)
+    void* pointer;  // the object, as a pointer to the class of `tag`
+    void* holder;   // what destroy() destroys (the object, or a shared_ptr to it)
     void (*destroy)(void* holder);
 };
 

@@ -12,18 +12,20 @@ struct ValueTypeInfo {
 };
 
 constexpr ValueTypeInfo kTypes[] = {
-    {"Vector2", 2, {"x", "y", nullptr, nullptr}},
-    {"Vector3", 3, {"x", "y", "z", nullptr}},
-    {"Vector4", 4, {"x", "y", "z", "w"}},
-    {"Quaternion", 4, {"x", "y", "z", "w"}},
+    {"Vector2", 2, {"x", "y", nullptr, nullptr}}, {"Vector3", 3, {"x", "y", "z", nullptr}},
+    {"Vector4", 4, {"x", "y", "z", "w"}},         {"Quaternion", 4, {"x", "y", "z", "w"}},
     {"Color", 4, {"r", "g", "b", "a"}},
 };
 
 // Registry keys of the cached metatables, one byte each.
 const char kMetatableKeys[5] = {};
 
-const ValueTypeInfo& Info(ValueType type) { return kTypes[static_cast<int>(type)]; }
-void* Key(ValueType type) { return const_cast<char*>(&kMetatableKeys[static_cast<int>(type)]); }
+const ValueTypeInfo& Info(ValueType type) {
+    return kTypes[static_cast<int>(type)];
+}
+void* Key(ValueType type) {
+    return const_cast<char*>(&kMetatableKeys[static_cast<int>(type)]);
+}
 
 }  // namespace
 

@@ -91,7 +91,7 @@ engine::Task GameManager::OnExtractResource() {
         co_return;
     }
     // The pack stays in the request while its records are written out: held in memory once.
-    DataPackExtractor extractor(std::span<const uint8_t>(request->bytes()), target);
+    DataPackExtractor extractor(request->data(), target);
     while (!extractor.Done()) {
         if (extractor.ExtractNext()) {
             EventDispatcher::DispatchEvent(GameEvent::LOADING_PROGRESS, std::string());

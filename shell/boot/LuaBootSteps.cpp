@@ -2,6 +2,7 @@
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/LuaBoot.h"
 #include "luabridge/LuaManager.h"
+#include "luabridge/ScriptApi.h"
 #include "shell/boot/BootSteps.h"
 #include "shell/boot/Main.h"
 
@@ -13,6 +14,8 @@ LuaManager* Manager() { return dynamic_cast<LuaManager*>(Main::luaMgr.Get()); }
 }  // namespace
 
 void InstallLuaBootSteps(BootSteps& steps) {
+    // The player's interpreters see the whole script API, not only LuaBehaviour.
+    LuaManager::SetClassBinder([](luabind::Registry& registry) { RegisterScriptApi(registry); });
     steps.addManagers = [others = steps.addManagers](engine::Node& startupNode) {
         Main::luaMgr = startupNode.AddComponent<LuaManager>();
         if (others) {

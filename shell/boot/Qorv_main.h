@@ -13,7 +13,7 @@
 class Qorv_main : public engine::Behaviour {
     ENGINE_COMPONENT(Qorv_main)
 
-public:
+  public:
     // Hands OnGameCallback to Main.SetGameCallback, then Main.LoadGame without a loaded-callback.
     void Start() override;
 

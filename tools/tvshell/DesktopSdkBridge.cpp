@@ -7,7 +7,8 @@
 
 namespace tvshell {
 
-bool DesktopSdkBridge::CallStatic(std::string_view method, std::span<const std::string> args, std::string& result) {
+bool DesktopSdkBridge::CallStatic(std::string_view method, std::span<const std::string> args,
+                                  std::string& result) {
     result.clear();
     if (method == "setReceiver" && args.size() == 2) {
         receiverNode_ = args[0];
@@ -16,7 +17,8 @@ bool DesktopSdkBridge::CallStatic(std::string_view method, std::span<const std::
     }
     if (method == "receiveFromEngine" && args.size() == 1) {
         if (receiverNode_.empty()) {
-            engine::Log::Warning("DesktopSdkBridge: a request arrived before setReceiver; it is not answered.");
+            engine::Log::Warning(
+                "DesktopSdkBridge: a request arrived before setReceiver; it is not answered.");
             return true;
         }
         engine::NativeMessages::Send(receiverNode_, receiverMessage_, EchoOf(args[0]));

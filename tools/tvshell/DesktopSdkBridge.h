@@ -16,7 +16,7 @@ namespace tvshell {
 // sent as a native message, so it reaches the receiver on a later frame, as a phone's would.
 // A request before any receiver is set is logged and not answered.
 class DesktopSdkBridge final : public engine::NativeClassImplementation {
-public:
+  public:
     static constexpr const char* ClassName = "com.tavrekosh.common.TvEngineBridge";
 
     bool CallStatic(std::string_view method, std::span<const std::string> args, std::string& result) override;
@@ -27,7 +27,7 @@ public:
     const std::string& receiverNode() const { return receiverNode_; }
     const std::string& receiverMessage() const { return receiverMessage_; }
 
-private:
+  private:
     std::string receiverNode_;
     std::string receiverMessage_;
 };

@@ -14,15 +14,18 @@ constexpr const char* kName = "com.example.Probe";
 
 std::shared_ptr<NativeMethodTable> ProbeClass(std::string tag) {
     auto table = std::make_shared<NativeMethodTable>();
-    table->Add("join", [tag](std::span<const std::string> args) {
-             std::string out = tag;
-             for (const auto& arg : args) {
-                 out += "|" + arg;
-             }
-             return out;
-         })
+    table
+        ->Add("join",
+              [tag](std::span<const std::string> args) {
+                  std::string out = tag;
+                  for (const auto& arg : args) {
+                      out += "|" + arg;
+                  }
+                  return out;
+              })
         .Add("quiet", [](std::span<const std::string>) { return std::string(); })
-        .Add("explode", [](std::span<const std::string>) -> std::string { throw std::runtime_error("boom"); });
+        .Add("explode",
+             [](std::span<const std::string>) -> std::string { throw std::runtime_error("boom"); });
     return table;
 }
 

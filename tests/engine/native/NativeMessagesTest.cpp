@@ -93,7 +93,8 @@ TEST_F(NativeMessagesTest, WhatAFrameSendsArrivesInTheNextFrame) {
     Frame();
     EXPECT_EQ(trace, (std::vector<std::string>{"Update", "msg:from-update", "Update"}));
     Frame();
-    EXPECT_EQ(trace, (std::vector<std::string>{"Update", "msg:from-update", "Update", "msg:reply", "Update"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"Update", "msg:from-update", "Update", "msg:reply", "Update"}));
 }
 
 TEST_F(NativeMessagesTest, UndeliverableMessagesAreDroppedWithAWarning) {

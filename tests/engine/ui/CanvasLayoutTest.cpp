@@ -8,7 +8,7 @@ namespace engine::test {
 namespace {
 
 class CanvasLayoutTest : public UiFixture {
-protected:
+  protected:
     static void ExpectCorners(const RectTransform* rect, glm::vec2 min, glm::vec2 max) {
         glm::vec3 c[4];
         rect->GetWorldCorners(c);
@@ -37,15 +37,44 @@ TEST_F(CanvasLayoutTest, NestedRectsPlaceByAnchorsPivotSizeAndPosition) {
     RectTransform* panel = MakeRect(canvasNode, "panel", {0, 0}, {1, 1}, {-20, -20});
     ExpectCorners(panel, {10, 10}, {790, 590});
     const NestedCase cases[] = {
-        {"top-right corner, pivot at its corner", {1, 1}, {1, 1}, {100, 50}, {-5, -5}, {1, 1}, {685, 535}, {785, 585}},
-        {"centred, moved", {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {20, -10}, {0.5f, 0.5f}, {370, 240}, {470, 340}},
+        {"top-right corner, pivot at its corner",
+         {1, 1},
+         {1, 1},
+         {100, 50},
+         {-5, -5},
+         {1, 1},
+         {685, 535},
+         {785, 585}},
+        {"centred, moved",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {100, 100},
+         {20, -10},
+         {0.5f, 0.5f},
+         {370, 240},
+         {470, 340}},
         {"stretched across the bottom", {0, 0}, {1, 0}, {-40, 30}, {0, 5}, {0.5f, 0}, {30, 15}, {770, 45}},
-        {"anchors span a quarter", {0.25f, 0.5f}, {0.75f, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}, {205, 300}, {595, 590}},
-        {"pivot left-bottom at anchor centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10}, {0, 0}, {0, 0}, {400, 300}, {410, 310}},
+        {"anchors span a quarter",
+         {0.25f, 0.5f},
+         {0.75f, 1},
+         {0, 0},
+         {0, 0},
+         {0.5f, 0.5f},
+         {205, 300},
+         {595, 590}},
+        {"pivot left-bottom at anchor centre",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {10, 10},
+         {0, 0},
+         {0, 0},
+         {400, 300},
+         {410, 310}},
     };
     for (const NestedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RectTransform* child = MakeRect(panel->node(), c.name, c.anchorMin, c.anchorMax, c.sizeDelta, c.anchoredPosition, c.pivot);
+        RectTransform* child = MakeRect(panel->node(), c.name, c.anchorMin, c.anchorMax, c.sizeDelta,
+                                        c.anchoredPosition, c.pivot);
         ExpectCorners(child, c.expectMin, c.expectMax);
     }
     // Resizing the parent moves and stretches the children that hang off its anchors.
@@ -67,15 +96,30 @@ TEST_F(CanvasLayoutTest, CanvasScalerFactors) {
     using M = CanvasScaler::ScaleMode;
     using S = CanvasScaler::ScreenMatchMode;
     const ScalerCase cases[] = {
-        {"constant pixel size keeps its factor", M::ConstantPixelSize, S::MatchWidthOrHeight, 0, {1600, 1200}, 1.5f},
+        {"constant pixel size keeps its factor",
+         M::ConstantPixelSize,
+         S::MatchWidthOrHeight,
+         0,
+         {1600, 1200},
+         1.5f},
         {"match width", M::ScaleWithScreenSize, S::MatchWidthOrHeight, 0, {1600, 900}, 2.0f},
         {"match height", M::ScaleWithScreenSize, S::MatchWidthOrHeight, 1, {1600, 900}, 1.5f},
         // 2^(0.5 log2 2 + 0.5 log2 1.5) = sqrt(3)
-        {"halfway is the geometric mean", M::ScaleWithScreenSize, S::MatchWidthOrHeight, 0.5f, {1600, 900}, 1.7320508f},
+        {"halfway is the geometric mean",
+         M::ScaleWithScreenSize,
+         S::MatchWidthOrHeight,
+         0.5f,
+         {1600, 900},
+         1.7320508f},
         {"expand takes the smaller ratio", M::ScaleWithScreenSize, S::Expand, 0, {1600, 900}, 1.5f},
         {"shrink takes the larger ratio", M::ScaleWithScreenSize, S::Shrink, 0, {1600, 900}, 2.0f},
         {"match is clamped", M::ScaleWithScreenSize, S::MatchWidthOrHeight, 7, {1600, 900}, 1.5f},
-        {"physical size: 144 dpi in points", M::ConstantPhysicalSize, S::MatchWidthOrHeight, 0, {800, 600}, 2.0f},
+        {"physical size: 144 dpi in points",
+         M::ConstantPhysicalSize,
+         S::MatchWidthOrHeight,
+         0,
+         {800, 600},
+         2.0f},
     };
     auto* scaler = canvasNode->AddComponent<CanvasScaler>();
     scaler->referenceResolution = {800, 600};
@@ -108,7 +152,8 @@ TEST_F(CanvasLayoutTest, ScreenPointsConvertToLocalPointsOfScaledAndRotatedRects
     ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box, {500, 350}, nullptr, local));
     EXPECT_NEAR(local.x, 50.0f, 1e-3f);
     EXPECT_NEAR(local.y, 25.0f, 1e-3f);
-    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(box, {300, 250}));   // lower-left corner: inside
+    EXPECT_TRUE(
+        RectTransformUtility::RectangleContainsScreenPoint(box, {300, 250}));  // lower-left corner: inside
     EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(box, {500, 300}));  // right edge: outside
     EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(box, {299, 300}));
 
@@ -129,9 +174,12 @@ TEST_F(CanvasLayoutTest, CameraConversionsFailUntilABridgeIsInstalled) {
     Component* fakeCamera = canvasNode->transform();
     RectTransform* box = MakeRect(canvasNode, "box", {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50});
     glm::vec2 local;
-    EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box, {400, 300}, fakeCamera, local));
+    EXPECT_FALSE(
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(box, {400, 300}, fakeCamera, local));
     UiCameraBridge bridge;
-    bridge.screenPointToRay = [](const Component*, glm::vec2 p) { return Ray({p.x + 10.0f, p.y, -50.0f}, {0, 0, 1}); };
+    bridge.screenPointToRay = [](const Component*, glm::vec2 p) {
+        return Ray({p.x + 10.0f, p.y, -50.0f}, {0, 0, 1});
+    };
     RectTransformUtility::SetCameraBridge(bridge);
     ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box, {400, 300}, fakeCamera, local));
     EXPECT_NEAR(local.x, 10.0f, 1e-3f);

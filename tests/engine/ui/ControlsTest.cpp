@@ -84,7 +84,7 @@ TEST_F(ControlsTest, ColourTintFollowsTheSelectionState) {
 }
 
 class ToggleTest : public ControlsTest {
-protected:
+  protected:
     Toggle* MakeToggle(const std::string& name, float x, bool on, ToggleGroup* group) {
         Image* image = MakeBox(canvasNode, name, {x, 0}, {x + 50, 50});
         auto* toggle = image->node()->AddComponent<Toggle>();
@@ -92,7 +92,8 @@ protected:
         toggle->SetGraphic(check);
         toggle->SetIsOnWithoutNotify(on);
         toggle->SetGroup(group);
-        toggle->onValueChanged().AddListener([this, name](bool v) { log.push_back(name + (v ? ":on" : ":off")); });
+        toggle->onValueChanged().AddListener(
+            [this, name](bool v) { log.push_back(name + (v ? ":on" : ":off")); });
         return toggle;
     }
 };
@@ -169,7 +170,7 @@ TEST_F(ToggleTest, TheGraphicFadesOverATenthOfASecondOrAtOnce) {
 }
 
 class SliderTest : public ControlsTest {
-protected:
+  protected:
     void SetUp() override {
         ControlsTest::SetUp();
         // The slider spans (100,0)-(300,20); fill area and handle area fill it.

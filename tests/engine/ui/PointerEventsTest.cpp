@@ -13,13 +13,13 @@ using ::testing::IsEmpty;
 
 class Destroyer : public Behaviour, public IPointerDownHandler {
     ENGINE_COMPONENT(Destroyer)
-public:
+  public:
     void OnPointerDown(PointerEventData&) override { Object::DestroyImmediate(node()); }
 };
 
 // Two boxes side by side, A at (0,0)-(100,100) and B at (200,0)-(300,100), each with a spy.
 class PointerEventsTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         a = MakeBox(canvasNode, "A", {0, 0}, {100, 100});
@@ -114,7 +114,8 @@ TEST_F(PointerEventsTest, DragTakenByAParentSendsUpAndCancelsTheClick) {
     Step();
     Input::SimulateMouseUp(0, {50, 280});
     Step();
-    EXPECT_THAT(log, ElementsAre("C:Down", "P:InitDrag", "P:Enter", "P:BeginDrag", "C:Up", "P:Drag", "P:EndDrag"));
+    EXPECT_THAT(log,
+                ElementsAre("C:Down", "P:InitDrag", "P:Enter", "P:BeginDrag", "C:Up", "P:Drag", "P:EndDrag"));
 }
 
 TEST_F(PointerEventsTest, EnterAndExitFollowThePointerAlongTheTree) {

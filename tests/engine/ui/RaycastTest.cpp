@@ -11,7 +11,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class RaycastTest : public UiFixture {
-protected:
+  protected:
     std::vector<std::string> HitsAt(glm::vec2 at) {
         PointerEventData data(eventSystem);
         data.position = at;

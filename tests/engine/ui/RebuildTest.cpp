@@ -24,7 +24,7 @@ const char* StageName(CanvasUpdate s) {
 class ElementSpy : public UIBehaviour, public ICanvasElement {
     ENGINE_COMPONENT(ElementSpy)
 
-public:
+  public:
     ElementSpy(std::vector<std::string>* log, std::string id) : log_(log), id_(std::move(id)) {}
     void Rebuild(CanvasUpdate stage) override { log_->push_back(id_ + ":" + StageName(stage)); }
     Transform* elementTransform() const override { return transform(); }
@@ -32,7 +32,7 @@ public:
     void GraphicUpdateComplete() override { log_->push_back(id_ + ":GraphicUpdateComplete"); }
     bool IsDestroyed() const override { return Object::IsDestroyed(); }
 
-private:
+  private:
     std::vector<std::string>* log_;
     std::string id_;
 };
@@ -41,7 +41,7 @@ private:
 class GroupSpy : public UIBehaviour, public ILayoutGroup, public ILayoutElement {
     ENGINE_COMPONENT(GroupSpy)
 
-public:
+  public:
     GroupSpy(std::vector<std::string>* log, std::string id) : log_(log), id_(std::move(id)) {}
     void SetLayoutHorizontal() override { log_->push_back(id_ + ":SetH"); }
     void SetLayoutVertical() override { log_->push_back(id_ + ":SetV"); }
@@ -55,7 +55,7 @@ public:
     float flexibleHeight() const override { return -1; }
     int layoutPriority() const override { return 0; }
 
-private:
+  private:
     std::vector<std::string>* log_;
     std::string id_;
 };
@@ -73,9 +73,10 @@ TEST_F(RebuildTest, LayoutStagesRunParentsFirstThenGraphicStages) {
     CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(p);  // once is enough
     CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(g);
     Step();
-    EXPECT_THAT(log, ElementsAre("parent:Prelayout", "child:Prelayout", "parent:Layout", "child:Layout", "parent:PostLayout",
-                                 "child:PostLayout", "parent:LayoutComplete", "child:LayoutComplete", "g:PreRender",
-                                 "g:LatePreRender", "g:GraphicUpdateComplete"));
+    EXPECT_THAT(log, ElementsAre("parent:Prelayout", "child:Prelayout", "parent:Layout", "child:Layout",
+                                 "parent:PostLayout", "child:PostLayout", "parent:LayoutComplete",
+                                 "child:LayoutComplete", "g:PreRender", "g:LatePreRender",
+                                 "g:GraphicUpdateComplete"));
     log.clear();
     Step();
     EXPECT_THAT(log, IsEmpty());  // queues empty after the pass
@@ -95,7 +96,7 @@ TEST_F(RebuildTest, ElementsDestroyedOrUnregisteredWhileQueuedAreSkipped) {
 }
 
 class SelfRegistering : public ElementSpy {
-public:
+  public:
     using ElementSpy::ElementSpy;
     void Rebuild(CanvasUpdate stage) override {
         ElementSpy::Rebuild(stage);
@@ -108,7 +109,8 @@ public:
 
 TEST_F(RebuildTest, LayoutMayQueueGraphicsButNotMoreLayout) {
     ScopedLogCapture capture;
-    auto* e = MakeRect(canvasNode, "e", {0, 0}, {1, 1}, {0, 0})->node()->AddComponent<SelfRegistering>(&log, "e");
+    auto* e =
+        MakeRect(canvasNode, "e", {0, 0}, {1, 1}, {0, 0})->node()->AddComponent<SelfRegistering>(&log, "e");
     CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(e);
     Canvas::ForceUpdateCanvases();
     EXPECT_THAT(log, ElementsAre("e:Prelayout", "e:Layout", "e:PostLayout", "e:LayoutComplete", "e:PreRender",
@@ -129,8 +131,8 @@ TEST_F(RebuildTest, LayoutRebuilderRunsInputsChildrenFirstAndControllersParentsF
     LayoutRebuilder::MarkLayoutForRebuild(leaf);
     LayoutRebuilder::MarkLayoutForRebuild(inner);
     Step();
-    EXPECT_THAT(log, ElementsAre("inner:CalcH", "outer:CalcH", "outer:SetH", "inner:SetH", "inner:CalcV", "outer:CalcV",
-                                 "outer:SetV", "inner:SetV"));
+    EXPECT_THAT(log, ElementsAre("inner:CalcH", "outer:CalcH", "outer:SetH", "inner:SetH", "inner:CalcV",
+                                 "outer:CalcV", "outer:SetV", "inner:SetV"));
     log.clear();
     LayoutRebuilder::MarkLayoutForRebuild(MakeRect(canvasNode, "lonely", {0, 0}, {1, 1}, {0, 0}));
     Step();
@@ -160,7 +162,7 @@ TEST_F(RebuildTest, GraphicsRebuildTheirMeshBeforeRenderingWhenChanged) {
 }
 
 class CrossFadeTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         image = MakeBox(canvasNode, "img", {0, 0}, {10, 10});

@@ -33,7 +33,7 @@ class PointerSpy : public Behaviour,
                    public IScrollHandler {
     ENGINE_COMPONENT(PointerSpy)
 
-public:
+  public:
     PointerSpy(std::vector<std::string>* log, std::string id) : log_(log), id_(std::move(id)) {}
 
     void OnPointerEnter(PointerEventData&) override { Record("Enter"); }
@@ -60,7 +60,7 @@ public:
     glm::vec2 lastDragPosition{0.0f};
     glm::vec2 lastScroll{0.0f};
 
-private:
+  private:
     void Record(const char* what) { log_->push_back(id_ + ":" + what); }
 
     std::vector<std::string>* log_;
@@ -68,22 +68,25 @@ private:
 };
 
 // Only down, up and click: the shape of a button.
-class ClickSpy : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class ClickSpy : public Behaviour,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
+                 public IPointerClickHandler {
     ENGINE_COMPONENT(ClickSpy)
 
-public:
+  public:
     ClickSpy(std::vector<std::string>* log, std::string id) : log_(log), id_(std::move(id)) {}
     void OnPointerDown(PointerEventData&) override { log_->push_back(id_ + ":Down"); }
     void OnPointerUp(PointerEventData&) override { log_->push_back(id_ + ":Up"); }
     void OnPointerClick(PointerEventData&) override { log_->push_back(id_ + ":Click"); }
 
-private:
+  private:
     std::vector<std::string>* log_;
     std::string id_;
 };
 
 class UiFixture : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Screen::SetResolution(800, 600);
@@ -94,8 +97,9 @@ protected:
     }
 
     // A child rect: anchors, pivot, size delta and anchored position as given.
-    static RectTransform* MakeRect(Node* parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                                   glm::vec2 sizeDelta, glm::vec2 anchoredPosition = glm::vec2(0.0f),
+    static RectTransform* MakeRect(Node* parent, const std::string& name, glm::vec2 anchorMin,
+                                   glm::vec2 anchorMax, glm::vec2 sizeDelta,
+                                   glm::vec2 anchoredPosition = glm::vec2(0.0f),
                                    glm::vec2 pivot = glm::vec2(0.5f)) {
         Node* node = Node::Create(name);
         auto* rect = node->AddComponent<RectTransform>();
@@ -111,7 +115,8 @@ protected:
     // An image covering [min, max) in screen pixels, as a direct child of parent (a canvas-sized
     // rect or the canvas).
     Image* MakeBox(Node* parent, const std::string& name, glm::vec2 min, glm::vec2 max) {
-        RectTransform* rect = MakeRect(parent, name, glm::vec2(0.0f), glm::vec2(0.0f), max - min, min, glm::vec2(0.0f));
+        RectTransform* rect =
+            MakeRect(parent, name, glm::vec2(0.0f), glm::vec2(0.0f), max - min, min, glm::vec2(0.0f));
         return rect->node()->AddComponent<Image>();
     }
 

@@ -16,7 +16,7 @@
 namespace binding_test {
 
 class BindingFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

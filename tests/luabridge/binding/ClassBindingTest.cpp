@@ -9,7 +9,9 @@ const std::string kClassScript = "tests/luabridge/binding/class_test.lua";
 
 class ClassScript : public BindingFixture, public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(ClassScript, Case) { RunLuaCase(*interpreter, kClassScript, GetParam()); }
+TEST_P(ClassScript, Case) {
+    RunLuaCase(*interpreter, kClassScript, GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Lua, ClassScript, ::testing::ValuesIn(LuaCases(kClassScript)),
                          [](const auto& info) { return info.param; });

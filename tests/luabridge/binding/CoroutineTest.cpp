@@ -20,7 +20,7 @@ int FrameCount(lua_State* L) {
 }
 
 class Coroutines : public BindingFixture {
-protected:
+  protected:
     void SetUp() override {
         BindingFixture::SetUp();
         hostNode = engine::Node::Create("LuaManager");
@@ -133,7 +133,8 @@ TEST_F(Coroutines, AnErrorEndsOnlyItsCoroutine) {
 }
 
 TEST_F(Coroutines, WaitsOutsideStartedCoroutinesAreErrors) {
-    EXPECT_NE(String("select(2, pcall(coroutine.wait, 1))").find("only inside coroutine.start"), std::string::npos);
+    EXPECT_NE(String("select(2, pcall(coroutine.wait, 1))").find("only inside coroutine.start"),
+              std::string::npos);
     EXPECT_NE(String("select(2, coroutine.resume(coroutine.create(function() coroutine.step() end)))")
                   .find("only inside coroutine.start"),
               std::string::npos);

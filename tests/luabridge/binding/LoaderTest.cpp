@@ -15,7 +15,7 @@ namespace binding_test {
 namespace {
 
 class ScriptDir {
-public:
+  public:
     ScriptDir() {
         std::random_device random;
         path_ = std::filesystem::temp_directory_path() / ("tv_loader_test_" + std::to_string(random()));
@@ -31,12 +31,12 @@ public:
     }
     std::string String() const { return path_.string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 class Loader : public BindingFixture {
-protected:
+  protected:
     void SetUp() override {
         BindingFixture::SetUp();
         loader->AddSearchPath(scripts.String() + "/", true);
@@ -65,7 +65,8 @@ TEST_F(Loader, RequireAndDofileGoThroughTheLoader) {
     EXPECT_TRUE(interpreter->DoFile("GameMain"));
     EXPECT_EQ(Number("started"), 6);
     EXPECT_EQ(Number("loads"), 2) << "require caches, dofile runs again";
-    EXPECT_NE(String("select(2, pcall(require, 'Game.Missing'))").find("no script 'Game/Missing' through the script loader"),
+    EXPECT_NE(String("select(2, pcall(require, 'Game.Missing'))")
+                  .find("no script 'Game/Missing' through the script loader"),
               std::string::npos);
 }
 
@@ -84,14 +85,15 @@ TEST_F(Loader, MissingAndBrokenScriptsAreReported) {
 
 // What the game's LuaLoader does on top of the base: in bundle mode, scripts come from a bundle.
 class BundleLoader : public luabind::LuaFileLoader {
-protected:
+  protected:
     std::optional<std::vector<std::uint8_t>> ReadZipFile(const std::string& fileName) override {
         auto found = zipMap.find("scripts");
         engine::AssetBundle* bundle = found != zipMap.end() ? found->second.Get() : nullptr;
         if (bundle == nullptr) {
             return std::nullopt;
         }
-        auto* text = bundle->LoadAsset<engine::TextAsset>(luabind::StripLuaExtension(fileName), engine::AssetType::Text);
+        auto* text = bundle->LoadAsset<engine::TextAsset>(luabind::StripLuaExtension(fileName),
+                                                          engine::AssetType::Text);
         if (text == nullptr) {
             return std::nullopt;
         }

@@ -11,11 +11,13 @@ namespace {
 // A minimal behaviour on the batched API: what LuaBehaviour does with its cached functions.
 class ScriptedBehaviour final : public engine::Behaviour {
     ENGINE_COMPONENT(ScriptedBehaviour)
-public:
+  public:
     void Bind(luabind::LuaLooper* looper, const luabind::LuaTable& table) {
         update = looper->AddBehaviourCall(engine::UpdatePhase::Update, table.GetFunction("Update"), table);
-        late = looper->AddBehaviourCall(engine::UpdatePhase::LateUpdate, table.GetFunction("LateUpdate"), table);
-        fixed = looper->AddBehaviourCall(engine::UpdatePhase::FixedUpdate, table.GetFunction("FixedUpdate"), table);
+        late =
+            looper->AddBehaviourCall(engine::UpdatePhase::LateUpdate, table.GetFunction("LateUpdate"), table);
+        fixed = looper->AddBehaviourCall(engine::UpdatePhase::FixedUpdate, table.GetFunction("FixedUpdate"),
+                                         table);
     }
     void OnEnable() override { SetCallsEnabled(true); }
     void OnDisable() override { SetCallsEnabled(false); }
@@ -24,7 +26,7 @@ public:
     luabind::BehaviourCall late;
     luabind::BehaviourCall fixed;
 
-private:
+  private:
     void SetCallsEnabled(bool enabled) {
         update.SetEnabled(enabled);
         late.SetEnabled(enabled);
@@ -36,7 +38,7 @@ luabind::LuaLooper* g_looper = nullptr;
 struct Spawner {};
 
 class Looper : public BindingFixture {
-protected:
+  protected:
     void SetUp() override {
         BindingFixture::SetUp();
         looper = engine::Node::Create("LuaManager")->AddComponent<luabind::LuaLooper>();
@@ -46,7 +48,8 @@ protected:
         luabind::Class<Spawner>(*registry, "Spawner")
             .StaticMethod("Spawn",
                           [](std::string name, luabind::LuaTable table) {
-                              auto* behaviour = engine::Node::Create(std::move(name))->AddComponent<ScriptedBehaviour>();
+                              auto* behaviour =
+                                  engine::Node::Create(std::move(name))->AddComponent<ScriptedBehaviour>();
                               behaviour->Bind(g_looper, table);
                               return behaviour->node();
                           })

@@ -10,7 +10,7 @@ namespace binding_test {
 namespace {
 
 class Objects : public BindingFixture {
-protected:
+  protected:
     void Publish(const char* name, engine::Object* object) {
         luabind::Stack<engine::Object*>::Push(L(), object);
         lua_setglobal(L(), name);
@@ -43,10 +43,12 @@ TEST_F(Objects, DestroyedObjectsReadAsNullAndRefuseUse) {
     EXPECT_TRUE(Bool("IsNull(nil)"));
     EXPECT_FALSE(Bool("IsNull(Counter.New())"));
     EXPECT_EQ(String("n"), "Node (destroyed)");
-    EXPECT_EQ(String("select(2, pcall(n.SetActive, n, true))").find("attempt to use a destroyed Node") != std::string::npos,
+    EXPECT_EQ(String("select(2, pcall(n.SetActive, n, true))").find("attempt to use a destroyed Node") !=
+                  std::string::npos,
               true);
-    EXPECT_NE(String("select(2, pcall(function() return n.name end))").find("attempt to use a destroyed Node"),
-              std::string::npos);
+    EXPECT_NE(
+        String("select(2, pcall(function() return n.name end))").find("attempt to use a destroyed Node"),
+        std::string::npos);
     // A destroyed object passed where an object is expected reads as null.
     Run("other = Node.Create('other')");
     EXPECT_FALSE(Bool("other:Equals(n)"));

@@ -28,7 +28,8 @@ void RegisterEventDispatcher(luabind::Registry& registry) {
                                       std::move(handler), luabind::OnError::Throw));
                       })
         .StaticMethod("RemoveCommonEvent", &EventDispatcher::RemoveCommonEvent)
-        .StaticMethod("DispatchEvent", [](int id, std::any data) { EventDispatcher::DispatchEvent(id, data); });
+        .StaticMethod("DispatchEvent",
+                      [](int id, std::any data) { EventDispatcher::DispatchEvent(id, data); });
     using TvFramework::GameEvent;
     luabind::Class<GameEvent>(registry, "GameEvent")
         .Constructor<>()
@@ -37,12 +38,13 @@ void RegisterEventDispatcher(luabind::Registry& registry) {
 }
 
 class Refs : public BindingFixture {
-protected:
+  protected:
     void SetUp() override {
         BindingFixture::SetUp();
         luabind::Class<Callbacks>(*registry, "Callbacks")
             .StaticMethod("Apply", [](std::function<int(int)> f, int x) { return f ? f(x) : -1; })
-            .StaticMethod("Store", [](std::function<void(const std::string&)> f) { Callbacks::stored = std::move(f); });
+            .StaticMethod(
+                "Store", [](std::function<void(const std::string&)> f) { Callbacks::stored = std::move(f); });
         RegisterEventDispatcher(*registry);
         TvFramework::EventDispatcher::ClearForTests();
     }
@@ -199,6 +201,25 @@ TEST_F(Refs, TableReferencesReadAndWrite) {
     obj.Set("name", "hero");
     EXPECT_EQ(String("obj.name .. obj.hp"), "hero9");
     EXPECT_TRUE(obj == interpreter->GetLuaTable("obj"));
+
+    // Metamethods that raise are contained: logged, never unwinding into C++.
+    Run("guarded = setmetatable({}, { __newindex = function() error('frozen') end, __index = function() "
+        "error('hidden') end })");
+    luabind::LuaTable guarded = interpreter->GetLuaTable("guarded");
+    log->Clear();
+    EXPECT_FALSE(guarded.Set("x", 1));
+    EXPECT_TRUE(guarded.Get("x").IsNil());
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "frozen"));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "hidden"));
+}
+
+TEST_F(Refs, ReferencesOfAnotherInterpreterPushAsNil) {
+    Run("mine = {}");
+    luabind::LuaTable mine = interpreter->GetLuaTable("mine");
+    luabind::Interpreter other;
+    luabind::Push(other.state(), mine);
+    EXPECT_TRUE(lua_isnil(other.state(), -1));
+    lua_pop(other.state(), 1);
 }
 
 }  // namespace

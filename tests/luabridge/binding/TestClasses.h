@@ -22,7 +22,7 @@ namespace binding_test {
 enum class Mood { Calm = 0, Angry = 2, Sleepy = 5 };
 
 class Counter {
-public:
+  public:
     Counter() = default;
     explicit Counter(int start) : value_(start) {}
     virtual ~Counter() = default;
@@ -40,19 +40,21 @@ public:
     std::string Describe(const std::string& text) const { return "string:" + text; }
     void Fail(const std::string& why) const { throw std::runtime_error("Counter failed: " + why); }
     std::vector<int> History(int count) const;
-    std::optional<std::string> Maybe(bool give) const { return give ? std::optional<std::string>("here") : std::nullopt; }
+    std::optional<std::string> Maybe(bool give) const {
+        return give ? std::optional<std::string>("here") : std::nullopt;
+    }
     std::tuple<int, std::string> Pair() const { return {value_, "pair"}; }
     Mood mood = Mood::Calm;
     static int created;
     static std::string Version() { return "1.0"; }
 
-private:
+  private:
     int value_ = 0;
     int step_ = 1;
 };
 
 class LabeledCounter : public Counter {
-public:
+  public:
     LabeledCounter() = default;
     explicit LabeledCounter(std::string label) : label(std::move(label)) {}
     std::string label;
@@ -62,7 +64,7 @@ public:
 // A component with reflected fields and methods.
 class Gadget : public engine::Behaviour {
     ENGINE_COMPONENT(Gadget)
-public:
+  public:
     float speed = 1.5f;
     int level = 3;
     std::string title = "gadget";
@@ -80,7 +82,7 @@ public:
 
 class SpecialGadget : public Gadget {
     ENGINE_COMPONENT(SpecialGadget)
-public:
+  public:
     bool special = true;
     std::string Special() const { return "special " + title; }
 };

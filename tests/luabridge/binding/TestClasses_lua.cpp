@@ -33,7 +33,9 @@ std::vector<int> Counter::History(int count) const {
     return out;
 }
 
-std::string Gadget::NodeName() const { return node()->name(); }
+std::string Gadget::NodeName() const {
+    return node()->name();
+}
 
 void RegisterTestTypes() {
     auto& registry = engine::TypeRegistry::Global();
@@ -43,7 +45,8 @@ void RegisterTestTypes() {
 
 void RegisterTestClasses(luabind::Registry& registry) {
     RegisterTestTypes();
-    luabind::Enum<Mood>(registry, "Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}, {"Sleepy", Mood::Sleepy}});
+    luabind::Enum<Mood>(registry, "Mood",
+                        {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}, {"Sleepy", Mood::Sleepy}});
 
     luabind::Class<Counter>(registry, "Counter")
         .Constructor<>()
@@ -53,7 +56,8 @@ void RegisterTestClasses(luabind::Registry& registry) {
         .Method("Add", static_cast<int (Counter::*)(int, int)>(&Counter::Add))
         .Method("Describe", static_cast<std::string (Counter::*)(int) const>(&Counter::Describe))
         .Method("Describe", static_cast<std::string (Counter::*)(double) const>(&Counter::Describe))
-        .Method("Describe", static_cast<std::string (Counter::*)(const std::string&) const>(&Counter::Describe))
+        .Method("Describe",
+                static_cast<std::string (Counter::*)(const std::string&) const>(&Counter::Describe))
         .Method("Fail", &Counter::Fail)
         .Method("History", &Counter::History)
         .Method("Maybe", &Counter::Maybe)
@@ -82,8 +86,9 @@ void RegisterTestClasses(luabind::Registry& registry) {
         .Method("GetGadget", [](engine::Node& node) { return node.GetComponent<Gadget>(); })
         .StaticMethod("Create", [](std::string name) { return engine::Node::Create(std::move(name)); });
 
-    luabind::Class<engine::Component>(registry, "Component")
-        .Property("node", [](const engine::Component& c) { return c.node(); });
+    luabind::Class<engine::Component>(registry, "Component").Property("node", [](const engine::Component& c) {
+        return c.node();
+    });
 
     luabind::Class<Gadget>(registry, "Gadget")
         .Base<engine::Component>()
@@ -108,7 +113,10 @@ void RegisterTestClasses(luabind::Registry& registry) {
         .StaticMethod("Overload", [](glm::vec3) { return std::string("vector3"); })
         .StaticMethod("Overload", [](engine::Color) { return std::string("color"); });
 
-    luabind::Class<SpecialGadget>(registry, "SpecialGadget").Base<Gadget>().Fields().Method("Special", &SpecialGadget::Special);
+    luabind::Class<SpecialGadget>(registry, "SpecialGadget")
+        .Base<Gadget>()
+        .Fields()
+        .Method("Special", &SpecialGadget::Special);
 }
 
 }  // namespace binding_test

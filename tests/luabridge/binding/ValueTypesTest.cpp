@@ -2,8 +2,8 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/scene/Node.h"
-#include "tests/luabridge/binding/TestClasses.h"
 #include "tests/luabridge/binding/BindingFixture.h"
+#include "tests/luabridge/binding/TestClasses.h"
 
 namespace binding_test {
 namespace {
@@ -12,7 +12,9 @@ const std::string kValueScript = "tests/luabridge/binding/value_types_test.lua";
 
 class ValueTypesScript : public BindingFixture, public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(ValueTypesScript, Case) { RunLuaCase(*interpreter, kValueScript, GetParam()); }
+TEST_P(ValueTypesScript, Case) {
+    RunLuaCase(*interpreter, kValueScript, GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Lua, ValueTypesScript, ::testing::ValuesIn(LuaCases(kValueScript)),
                          [](const auto& info) { return info.param; });

@@ -20,7 +20,7 @@
 namespace {
 
 class NativeAdvHelperTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Runtime::Reset();
         std::random_device random;

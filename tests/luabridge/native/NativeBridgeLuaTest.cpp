@@ -29,7 +29,7 @@ TvNativeBridge.Init(function(data) answers = answers .. data .. ";" end)
 )";
 
 class NativeBridgeLuaTest : public manager_test::ManagerFixture {
-protected:
+  protected:
     void SetUp() override {
         ManagerFixture::SetUp();
         TvFramework::EventDispatcher::ClearForTests();
@@ -46,7 +46,8 @@ protected:
         auto table = std::make_shared<engine::NativeMethodTable>();
         table->Add("setReceiver", [](std::span<const std::string>) { return std::string(); })
             .Add("receiveFromEngine", [](std::span<const std::string> args) {
-                engine::NativeMessages::Send(TvNativeBridge::NAME, TvNativeBridge::CALLBACK_NAME, "pong:" + args[0]);
+                engine::NativeMessages::Send(TvNativeBridge::NAME, TvNativeBridge::CALLBACK_NAME,
+                                             "pong:" + args[0]);
                 return std::string();
             });
         sdk_.emplace(TvNativeBridge::NativeClassName, table);
@@ -70,7 +71,7 @@ protected:
 
     TvNativeBridge* bridge = nullptr;
 
-private:
+  private:
     LuaManager::ClassBinder previousBinder_;
     std::optional<engine::ScopedNativeClass> sdk_;
 };

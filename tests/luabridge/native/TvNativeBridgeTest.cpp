@@ -17,13 +17,15 @@ namespace {
 
 // A native SDK class that records the calls it gets and answers nothing by itself.
 class BridgeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Runtime::Reset();
         TvFramework::EventDispatcher::ClearForTests();
         TvNativeBridge::ResetForTests();
         auto table = std::make_shared<engine::NativeMethodTable>();
-        table->Add("setReceiver", [this](std::span<const std::string> args) { return Record("setReceiver", args); })
+        table
+            ->Add("setReceiver",
+                  [this](std::span<const std::string> args) { return Record("setReceiver", args); })
             .Add("receiveFromEngine",
                  [this](std::span<const std::string> args) { return Record("receiveFromEngine", args); });
         sdk.emplace(TvNativeBridge::NativeClassName, table);
@@ -60,8 +62,9 @@ TEST_F(BridgeTest, InitRegistersTheReceiverAndRequestsGoOutUnchanged) {
     ASSERT_NE(TvNativeBridge::tvEngineBridge(), nullptr);
     TvNativeBridge::SendToSdk("{\"cmd\":\"login\"}");
     TvNativeBridge::SendToSdk("");  // empty requests still go out
-    EXPECT_EQ(calls, (std::vector<std::string>{"setReceiver(NativeBridge,OnResult)",
-                                               "receiveFromEngine({\"cmd\":\"login\"})", "receiveFromEngine()"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"setReceiver(NativeBridge,OnResult)",
+                                        "receiveFromEngine({\"cmd\":\"login\"})", "receiveFromEngine()"}));
 }
 
 TEST_F(BridgeTest, SecondInitReplacesHandleAndCallback) {

@@ -21,7 +21,7 @@ namespace TvFramework::testing {
 namespace {
 
 class NativeBridgeTest : public BootFixture {
-protected:
+  protected:
     void SetUp() override {
         BootFixture::SetUp();
         TvNativeBridge::ResetForTests();
@@ -37,7 +37,7 @@ protected:
     std::shared_ptr<tvshell::DesktopSdkBridge> desktop;
     std::vector<std::string> answers;
 
-private:
+  private:
     std::optional<engine::ScopedNativeClass> sdk_;
 };
 
@@ -59,7 +59,8 @@ TEST_F(NativeBridgeTest, DesktopStandInEchoesEachRequestOnALaterFrame) {
 
     // Requests made from inside a frame are answered in the next one.
     answers.clear();
-    auto hook = engine::ScopedFrameHook(engine::FramePoint::Animation, [] { TvNativeBridge::SendToSdk("in-frame"); });
+    auto hook =
+        engine::ScopedFrameHook(engine::FramePoint::Animation, [] { TvNativeBridge::SendToSdk("in-frame"); });
     Frames(1);
     EXPECT_TRUE(answers.empty());
     hook = engine::ScopedFrameHook();
@@ -157,7 +158,8 @@ TEST_F(NativeBridgeTest, HostHarnessLeavesOnlyOnExitGame) {
     for (const Case& c : cases) {
         log->Clear();
         harness.OnGameCallback(c.message);
-        EXPECT_TRUE(log->Contains(engine::LogLevel::Info, std::string("receive : ") + c.message)) << c.message;
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Info, std::string("receive : ") + c.message))
+            << c.message;
         EXPECT_EQ(log->Contains("退出游戏"), c.leaves) << c.message;
     }
 }

@@ -35,6 +35,8 @@ function(tv_add_test_suite target)
   add_executable(${target} ${ARG_SOURCES})
   tv_target_defaults(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Where test data in the source tree is, also when a test binary is run by hand.
+  target_compile_definitions(${target} PRIVATE TV_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60

@@ -177,8 +177,8 @@ void LuaBehaviour::BindCalls() {
     }
     for (int phase = 0; phase < engine::kUpdatePhaseCount; ++phase) {
         if (functions[phase]->IsAlive()) {
-            calls_[phase] =
-                looper->AddBehaviourCall(static_cast<engine::UpdatePhase>(phase), *functions[phase], luaTableObject);
+            calls_[phase] = looper->AddBehaviourCall(static_cast<engine::UpdatePhase>(phase),
+                                                     *functions[phase], luaTableObject);
         }
     }
     callsActive_ = true;
@@ -245,9 +245,13 @@ void LuaBehaviour::OnTriggerExit(engine::Component* other) {
     }
 }
 
-void LuaBehaviour::OnClick() { CallNamed("OnClick"); }
+void LuaBehaviour::OnClick() {
+    CallNamed("OnClick");
+}
 
-void LuaBehaviour::OnClickEvent(engine::Node* go) { CallNamed("OnClick", go); }
+void LuaBehaviour::OnClickEvent(engine::Node* go) {
+    CallNamed("OnClick", go);
+}
 
 void LuaBehaviour::OnOccurCollider(engine::Node* occur, engine::Node* source) {
     if (initialize && funcCollider.IsAlive() && luaTableObject.IsAlive()) {
@@ -269,7 +273,8 @@ void LuaBehaviour::AddClick(engine::Node* go, const luabind::LuaFunction& luafun
     }
     const std::string name = go->name();
     if (buttons.count(name) != 0) {
-        throw std::invalid_argument(engine::Concat("AddClick: a click for \"", name, "\" is already registered"));
+        throw std::invalid_argument(
+            engine::Concat("AddClick: a click for \"", name, "\" is already registered"));
     }
     ClickEntry& entry = buttons[name];
     entry.function = luafunc;
@@ -298,7 +303,8 @@ void LuaBehaviour::AddClick(engine::Node* go, const luabind::LuaFunction& luafun
 
 namespace {
 void DetachListener(LuaBehaviour::ClickEntry& entry) {
-    if (auto* button = dynamic_cast<engine::Button*>(entry.button.Get()); button != nullptr && entry.listener != 0) {
+    if (auto* button = dynamic_cast<engine::Button*>(entry.button.Get());
+        button != nullptr && entry.listener != 0) {
         button->onClick().RemoveListener(entry.listener);
     }
     entry.listener = 0;

@@ -21,11 +21,11 @@ namespace TvFramework {
 // a write that changes it pauses or resumes the batched per-frame calls of every behaviour
 // at once, so the gate holds inside the per-frame driver's walk as well.
 class LuaBehaviourGate {
-public:
+  public:
     operator bool() const { return open_; }  // NOLINT: reads as the flag it stands for
     LuaBehaviourGate& operator=(bool open);
 
-private:
+  private:
     bool open_ = false;
 };
 
@@ -45,12 +45,12 @@ private:
 class LuaBehaviour : public engine::Behaviour {
     ENGINE_COMPONENT(LuaBehaviour)
 
-public:
+  public:
     static LuaBehaviourGate initialize;
 
     struct ClickEntry {
         luabind::LuaFunction function;
-        std::uint64_t serial = 0;         // which AddClick made it: a stale listener never matches
+        std::uint64_t serial = 0;  // which AddClick made it: a stale listener never matches
         engine::WeakRef<engine::Component> button;
         int listener = 0;
     };
@@ -103,7 +103,7 @@ public:
     // The batched per-frame calls this behaviour holds (tests and diagnostics).
     int boundCallCount() const;
 
-private:
+  private:
     friend class LuaBehaviourGate;
 
     // "Awake", "Start", ... looked up in the script object at the moment of the call.
@@ -120,8 +120,8 @@ private:
 
     luabind::BehaviourCall calls_[engine::kUpdatePhaseCount];
     bool started_ = false;
-    bool wantsCalls_ = false;   // has per-frame functions but no driver to run them yet
-    bool callsActive_ = true;   // the driver's enabled state of calls_
+    bool wantsCalls_ = false;  // has per-frame functions but no driver to run them yet
+    bool callsActive_ = true;  // the driver's enabled state of calls_
     std::size_t registryIndex_ = 0;
 };
 

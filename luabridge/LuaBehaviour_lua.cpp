@@ -24,10 +24,11 @@ void RegisterLuaBehaviour(luabind::Registry& registry) {
     if (IsBound(registry.state(), &luabind::TagOf<engine::Behaviour>())) {
         cls.Base<engine::Behaviour>();
     }
-    cls.Method("OnInit",
-               [](LuaBehaviour& self, std::optional<luabind::LuaTable> table, std::optional<std::string> text) {
-                   self.OnInit(table.value_or(luabind::LuaTable()), text.value_or(std::string()));
-               })
+    cls.Method(
+           "OnInit",
+           [](LuaBehaviour& self, std::optional<luabind::LuaTable> table, std::optional<std::string> text) {
+               self.OnInit(table.value_or(luabind::LuaTable()), text.value_or(std::string()));
+           })
         .Method("AddClick", &LuaBehaviour::AddClick)
         .Method("RemoveClick", &LuaBehaviour::RemoveClick)
         .Method("ClearClick", &LuaBehaviour::ClearClick)

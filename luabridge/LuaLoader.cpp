@@ -84,8 +84,8 @@ std::optional<std::vector<std::uint8_t>> LuaLoader::ReadZipFile(const std::strin
     }
     std::optional<std::vector<std::uint8_t>> plain = XXT::Decrypt(bytes);
     if (!plain) {
-        engine::Log::Warning(
-            engine::Concat("LuaLoader: script asset \"", assetName, "\" does not decipher with the current key"));
+        engine::Log::Warning(engine::Concat("LuaLoader: script asset \"", assetName,
+                                            "\" does not decipher with the current key"));
     }
     return plain;
 }

@@ -15,7 +15,7 @@ namespace TvFramework {
 // simulation, from loose files through the search list. Creating one registers it as the
 // binding's loader and is the first use of AppConst, whose paths are fixed at that moment.
 class LuaLoader : public luabind::LuaFileLoader {
-public:
+  public:
     static constexpr const char* LuaBundleName = "lua.vexab";
 
     LuaLoader();

@@ -12,7 +12,9 @@ namespace TvFramework {
 namespace {
 
 LuaManager::ClassBinder& Binder() {
-    static LuaManager::ClassBinder binder = [](luabind::Registry& registry) { RegisterLuaBehaviour(registry); };
+    static LuaManager::ClassBinder binder = [](luabind::Registry& registry) {
+        RegisterLuaBehaviour(registry);
+    };
     return binder;
 }
 
@@ -23,11 +25,17 @@ engine::WeakRef<LuaManager>& Current() {
 
 }  // namespace
 
-void LuaManager::SetClassBinder(ClassBinder binder) { Binder() = std::move(binder); }
+void LuaManager::SetClassBinder(ClassBinder binder) {
+    Binder() = std::move(binder);
+}
 
-const LuaManager::ClassBinder& LuaManager::GetClassBinder() { return Binder(); }
+const LuaManager::ClassBinder& LuaManager::GetClassBinder() {
+    return Binder();
+}
 
-LuaManager* LuaManager::Instance() { return Current().Get(); }
+LuaManager* LuaManager::Instance() {
+    return Current().Get();
+}
 
 LuaManager::~LuaManager() {
     // The interpreter disposes the loader it was built with: close it while that still exists.
@@ -41,7 +49,9 @@ void LuaManager::Awake() {
     CreateInterpreter();
 }
 
-void LuaManager::OnDestroy() { Close(); }
+void LuaManager::OnDestroy() {
+    Close();
+}
 
 void LuaManager::CreateInterpreter() {
     loader = std::make_unique<LuaLoader>();
@@ -74,8 +84,8 @@ void LuaManager::InitStart() {
     lua->Start();
     DoFile("GameMain");
     CallFunction("GameMain.main");
-    // GameMain.main may have closed or restarted the interpreter through a reboot of its own.
-    if (!lua || !lua->IsOpen() || node() == nullptr) {
+    // One driver per interpreter, also should InitStart be called twice.
+    if (!lua || !lua->IsOpen() || node() == nullptr || loop) {
         return;
     }
     luabind::LuaLooper* looper = node()->AddComponent<luabind::LuaLooper>();
@@ -95,22 +105,27 @@ bool LuaManager::InsideLua() const {
     return lua_getstack(lua->state(), 0, &frame) == 1;
 }
 
-engine::Task LuaManager::Deferred(bool restart) {
+void LuaManager::Defer(Pending what) {
+    const bool scheduled = pending_ != Pending::None;
+    pending_ = what;
+    if (!scheduled) {
+        StartTask(RunDeferred(), "LuaManager.deferred");
+    }
+}
+
+engine::Task LuaManager::RunDeferred() {
     co_await engine::WaitForEndOfFrame{};
-    deferred_ = false;
-    if (restart) {
+    const Pending what = std::exchange(pending_, Pending::None);
+    if (what == Pending::Restart) {
         Restart();
-    } else {
+    } else if (what == Pending::Close) {
         Close();
     }
 }
 
 void LuaManager::Restart() {
     if (InsideLua()) {
-        if (!deferred_) {
-            deferred_ = true;
-            StartTask(Deferred(true), "LuaManager.Restart");
-        }
+        Defer(Pending::Restart);
         return;
     }
     Close();
@@ -120,12 +135,10 @@ void LuaManager::Restart() {
 
 void LuaManager::Close() {
     if (InsideLua() && !IsDestroyed()) {
-        if (!deferred_) {
-            deferred_ = true;
-            StartTask(Deferred(false), "LuaManager.Close");
-        }
+        Defer(Pending::Close);
         return;
     }
+    pending_ = Pending::None;
     if (luabind::LuaLooper* looper = loop.Get()) {
         engine::Object::DestroyImmediate(looper);
     }
@@ -144,7 +157,8 @@ bool LuaManager::DoFile(const std::string& filename) {
     return lua->DoFile(filename);
 }
 
-luabind::CallResult LuaManager::CallFunction(std::string_view funcName, const std::vector<luabind::LuaValue>& args) {
+luabind::CallResult LuaManager::CallFunction(std::string_view funcName,
+                                             const std::vector<luabind::LuaValue>& args) {
     if (!lua || !lua->IsOpen()) {
         return {};
     }

@@ -10,11 +10,11 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/WeakRef.h"
+#include "luabridge/LuaLoader.h"
 #include "luabridge/binding/Interpreter.h"
 #include "luabridge/binding/LuaLooper.h"
 #include "luabridge/binding/LuaRef.h"
 #include "luabridge/binding/Registry.h"
-#include "luabridge/LuaLoader.h"
 
 namespace TvFramework {
 
@@ -26,7 +26,7 @@ namespace TvFramework {
 class LuaManager : public engine::Behaviour {
     ENGINE_COMPONENT(LuaManager)
 
-public:
+  public:
     // Binds the script-visible classes into a new interpreter. The default binds LuaBehaviour;
     // the one list of every script-visible class replaces it (and must include LuaBehaviour).
     using ClassBinder = std::function<void(luabind::Registry&)>;
@@ -59,9 +59,9 @@ public:
     // sendMsg) with zero, one or two typed arguments. False when it is missing (logged by the
     // binding), failed (logged with its traceback) or the interpreter is closed.
     template <typename... Args>
-        requires(sizeof...(Args) <= 2 &&
-                 (!std::is_same_v<std::remove_cvref_t<Args>, std::vector<luabind::LuaValue>> && ...))
-    bool CallFunction(std::string_view funcName, Args&&... args) {
+    requires(sizeof...(Args) <= 2 &&
+             (!std::is_same_v<std::remove_cvref_t<Args>, std::vector<luabind::LuaValue>> &&
+              ...)) bool CallFunction(std::string_view funcName, Args&&... args) {
         if (!lua || !lua->IsOpen()) {
             return false;
         }
@@ -83,12 +83,15 @@ public:
     // The per-frame driver, when it runs.
     luabind::LuaLooper* looper() const { return loop.Get(); }
 
-private:
+  private:
     // True while a Lua function of this interpreter is running (closing it now would pull the
     // state from under it).
     bool InsideLua() const;
-    engine::Task Deferred(bool restart);
-    bool deferred_ = false;
+    enum class Pending { None, Close, Restart };
+    // Asks for the end-of-frame run of Close or Restart; the last request wins.
+    void Defer(Pending what);
+    engine::Task RunDeferred();
+    Pending pending_ = Pending::None;
 
     // Creation steps: loader, state, native modules, empty stack, binding, waiting functions.
     void CreateInterpreter();

@@ -86,3 +86,64 @@ void RegisterScriptApi(luabind::Registry& registry, std::vector<std::string>* sy
 }
 
 }  // namespace TvFramework
+
+namespace TvFramework {
+namespace {
+
+// The entries of the given classes, in registration order, as a registry of their own.
+luabind::Registry Subset(const luabind::Registry& registry, const std::vector<std::string>& classes, bool inside) {
+    luabind::Registry subset(registry.state());
+    for (const luabind::ApiEntry& entry : registry.Entries()) {
+        const bool listed = std::find(classes.begin(), classes.end(), entry.className) != classes.end();
+        if (listed == inside) {
+            subset.Record(entry.className, entry.member, entry.kind, entry.access, entry.isStatic);
+        }
+    }
+    return subset;
+}
+
+}  // namespace
+
+// Class headings one level below the section's own.
+static std::string ClassTables(const luabind::Registry& registry) {
+    std::string tables = registry.Markdown();
+    std::string out;
+    size_t start = 0;
+    while (start < tables.size()) {
+        size_t end = tables.find('\n', start);
+        end = end == std::string::npos ? tables.size() : end + 1;
+        std::string_view line(tables.data() + start, end - start);
+        if (line.starts_with("### ")) {
+            out += "#";
+        }
+        out += line;
+        start = end;
+    }
+    return out;
+}
+
+std::string ScriptApiMarkdown(const luabind::Registry& registry, const std::vector<std::string>& systemClasses) {
+    std::string out;
+    out += kDocBeginMarker;
+    out += "\n<!-- Written by the test LuaApiDoc.GeneratedSectionMatchesTheRegistrationList\n"
+           "     (TV_UPDATE_LUA_API_DOC=1) from luabridge/ScriptApi.cpp's list. -->\n\n";
+    out += "Kinds: `method` is called with `:` on an instance, `method (static)` with `.` on the class; "
+           "`property` and `constant` are read (and, with access `rw`, written) as fields, `w` is "
+           "write-only. A class marked (new) is created with `ClassName.New(...)`.\n\n";
+    out += "### Full names for `LuaHelper.GetType`\n\n| Full name | Class |\n|---|---|\n";
+    for (const ScriptClass& scriptClass : ScriptClasses()) {
+        out += "| `" + std::string(scriptClass.fullName) + "` | `" + std::string(scriptClass.ScriptName()) + "` |\n";
+    }
+    out += "\n### The system's classes\n\n";
+    out += ClassTables(Subset(registry, systemClasses, true));
+    luabind::Registry engine = Subset(registry, systemClasses, false);
+    if (!engine.Entries().empty()) {
+        out += "### Engine classes\n\n";
+        out += ClassTables(engine);
+    }
+    out += kDocEndMarker;
+    out += "\n";
+    return out;
+}
+
+}  // namespace TvFramework

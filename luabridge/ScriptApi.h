@@ -36,7 +36,7 @@ const ScriptClass* FindScriptClass(std::string_view fullName);
 // The generated reference section of docs/lua-api.md (between kDocBeginMarker and kDocEndMarker):
 // every registered class and member, from the same registry that binds them.
 std::string ScriptApiMarkdown(const luabind::Registry& registry, const std::vector<std::string>& systemClasses);
-inline constexpr const char* kDocBeginMarker = "<!-- BEGIN GENERATED SCRIPT API (luaapi_doc) -->";
+inline constexpr const char* kDocBeginMarker = "<!-- BEGIN GENERATED SCRIPT API -->";
 inline constexpr const char* kDocEndMarker = "<!-- END GENERATED SCRIPT API -->";
 
 }  // namespace TvFramework

@@ -13,33 +13,58 @@ BufferFullExcpetion::BufferFullExcpetion(int32_t usedStart, int32_t usedEnd, int
       text_(engine::Concat("send buffer full: used start ", usedStart, ", used end ", usedEnd,
                            ", buffer size ", bufferSize)) {}
 
-void SendWindow::Compact() {
-    const int32_t start = head();
-    if (start == 0) {
-        return;
-    }
-    const int32_t used = m_SendTail - start;
-    if (used > 0) {
-        std::memmove(m_SendBuffer.data(), m_SendBuffer.data() + start, static_cast<size_t>(used));
-    }
-    m_SendTail = used;
-    m_SendHead.store(0, std::memory_order_relaxed);
-}
-
 void SendWindow::Append(std::span<const uint8_t> payload) {
     const auto length = static_cast<int64_t>(payload.size());
-    if (m_SendTail + length + kTcpHeadSize > kTcpBufferLen && !IsSending()) {
-        Compact();
+    int32_t end = m_SendTail.load(std::memory_order_relaxed);
+    if (end + length + kTcpHeadSize > kTcpBufferLen) {
+        // Compact: the queued bytes move to the start. None of them is being sent (a send
+        // reads its own stage), so this is safe whether or not a send is in flight.
+        std::lock_guard lock(m_Move);
+        const int32_t start = m_SendHead.load(std::memory_order_relaxed);
+        if (start > 0) {
+            end -= start;
+            if (end > 0) {
+                std::memmove(m_SendBuffer.data(), m_SendBuffer.data() + start, static_cast<size_t>(end));
+            }
+            m_SendTail.store(end, std::memory_order_relaxed);
+            m_SendHead.store(0, std::memory_order_relaxed);
+        }
+        if (end + length + kTcpHeadSize > kTcpBufferLen) {
+            throw BufferFullExcpetion(0, end, kTcpBufferLen);
+        }
     }
-    if (m_SendTail + length + kTcpHeadSize > kTcpBufferLen) {
-        throw BufferFullExcpetion(head(), m_SendTail, kTcpBufferLen);
-    }
-    uint8_t* at = m_SendBuffer.data() + m_SendTail;
+    uint8_t* at = m_SendBuffer.data() + end;
     Bits::Put16(at, static_cast<uint16_t>(length));
     if (length > 0) {
         std::memcpy(at + kTcpHeadSize, payload.data(), payload.size());
     }
-    m_SendTail += kTcpHeadSize + static_cast<int32_t>(length);
+    m_SendTail.store(end + kTcpHeadSize + static_cast<int32_t>(length), std::memory_order_release);
+}
+
+bool SendWindow::HasPending() const {
+    // Pairs with the fence in EndSend: either this thread sees the right handed back, or
+    // the sender sees the bytes queued before this call and sends them on.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return !m_IsSending.load(std::memory_order_acquire) && HasQueued();
+}
+
+std::span<const uint8_t> SendWindow::NextToSend() {
+    if (m_StagedAt == m_StagedEnd && HasQueued()) {
+        std::lock_guard lock(m_Move);
+        const int32_t start = m_SendHead.load(std::memory_order_relaxed);
+        const int32_t end = m_SendTail.load(std::memory_order_acquire);
+        std::memcpy(m_Staged.data(), m_SendBuffer.data() + start, static_cast<size_t>(end - start));
+        m_StagedAt = 0;
+        m_StagedEnd = end - start;
+        m_SendHead.store(end, std::memory_order_release);
+    }
+    return {m_Staged.data() + m_StagedAt, static_cast<size_t>(m_StagedEnd - m_StagedAt)};
+}
+
+bool SendWindow::EndSend() {
+    m_IsSending.store(false, std::memory_order_release);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return HasQueued() && TryBeginSend();
 }
 
 std::span<uint8_t> RecvWindow::PrepareReceive() {

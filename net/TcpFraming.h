@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,51 +32,72 @@ class BufferFullExcpetion : public std::exception {
     std::string text_;
 };
 
-// The send buffer: frames are appended at the tail on the main thread; the bytes
-// [head, tail) are handed to one asynchronous send at a time, whose completion advances
-// the head. The buffer is compacted only while no send is in flight, so the bytes an
-// in-flight send still reads never move.
+// The send buffer. Frames are appended at the tail on the main thread; [head, tail) are the
+// bytes queued and not yet handed to a send. A send takes the queued bytes over by copying
+// them into a staging buffer of its own and moving the head to the tail, so the bytes an
+// in-flight send still reads are never in the window: the window may be compacted at any
+// time, and the main thread can queue a full window while the previous one is on the wire.
+//
+// The right to send (m_IsSending) is held from the start of a send until its chain of
+// completions finds nothing more to send; whoever holds it (the main thread starting a send,
+// or the I/O completion continuing one) alone touches the staging buffer.
 class SendWindow {
   public:
-    SendWindow() : m_SendBuffer(kTcpBufferLen) {}
+    SendWindow() : m_SendBuffer(kTcpBufferLen), m_Staged(kTcpBufferLen) {}
 
-    // Frames the payload; raises BufferFullExcpetion when it cannot fit.
+    // Main thread. Frames the payload, compacting first when it does not fit behind the tail;
+    // raises BufferFullExcpetion(head, tail, 10240) when it does not fit after compaction.
     void Append(std::span<const uint8_t> payload);
 
-    // Whether Append of a payload of this size would succeed now.
+    // Main thread: whether Append of a payload of this size would succeed now.
     bool HasRoom(int32_t payloadBytes) const {
         const int64_t need = int64_t{payloadBytes} + kTcpHeadSize;
-        if (m_SendTail + need <= kTcpBufferLen) {
-            return true;
-        }
-        return !IsSending() && m_SendTail - head() + need <= kTcpBufferLen;
+        const int32_t end = m_SendTail.load(std::memory_order_relaxed);
+        return end + need <= kTcpBufferLen || end - head() + need <= kTcpBufferLen;
     }
 
-    // Main thread: the unsent bytes, when no send is in flight.
-    bool HasPending() const { return !m_IsSending.load(std::memory_order_acquire) && head() != m_SendTail; }
+    // Bytes queued and not yet handed to a send.
+    bool HasQueued() const { return head() != tail(); }
+    // Main thread: whether a send should be started now (bytes queued, no send in flight).
+    bool HasPending() const;
+    // Main thread: the queued bytes (tests and diagnostics).
     std::span<const uint8_t> Pending() const {
-        return {m_SendBuffer.data() + head(), static_cast<size_t>(m_SendTail - head())};
+        const int32_t start = head();
+        return {m_SendBuffer.data() + start, static_cast<size_t>(tail() - start)};
     }
-    void BeginSend() { m_IsSending.store(true, std::memory_order_relaxed); }
-    // Completion: count bytes sent (0 for a failed send) and hand the right back.
-    void EndSend(int32_t sent) {
-        m_SendHead.store(head() + sent, std::memory_order_relaxed);
-        m_IsSending.store(false, std::memory_order_release);
+
+    // Takes the right to send; false when a send holds it already.
+    bool TryBeginSend() {
+        return !m_IsSending.load(std::memory_order_relaxed) && !m_IsSending.exchange(true, std::memory_order_acq_rel);
     }
+    // Holder of the right: the staged bytes still to send; when the stage is used up, the
+    // bytes queued meanwhile are staged first. Empty when there is nothing to send.
+    std::span<const uint8_t> NextToSend();
+    // Holder: `sent` bytes of the stage went out.
+    void Sent(int32_t sent) { m_StagedAt += sent; }
+    // Holder, with nothing left to send: hands the right back. Returns true when bytes were
+    // queued in the meantime and the right was taken again, so the caller sends on.
+    bool EndSend();
     bool IsSending() const { return m_IsSending.load(std::memory_order_acquire); }
+    // Bytes staged by the current send and not yet sent.
+    int32_t StagedBytes() const { return m_StagedEnd - m_StagedAt; }
 
     int32_t head() const { return m_SendHead.load(std::memory_order_acquire); }
-    int32_t tail() const { return m_SendTail; }
+    int32_t tail() const { return m_SendTail.load(std::memory_order_acquire); }
 
   private:
-    void Compact();
-
-    // The owner's fields and the completion's fields sit on separate cache lines, so the
-    // two threads do not slow each other down on every message.
     std::vector<uint8_t> m_SendBuffer;
-    int32_t m_SendTail = 0;
+    // Serialises compaction (main thread) with staging (either thread): both move the head
+    // and the bytes at it. Appending behind the tail needs no lock.
+    mutable std::mutex m_Move;
+    // The main thread's fields and the sender's fields sit on separate cache lines, so the
+    // two threads do not slow each other down on every message.
+    alignas(64) std::atomic<int32_t> m_SendTail{0};
     alignas(64) std::atomic<int32_t> m_SendHead{0};
     std::atomic<bool> m_IsSending{false};
+    std::vector<uint8_t> m_Staged;
+    int32_t m_StagedAt = 0;
+    int32_t m_StagedEnd = 0;
 };
 
 // The receive buffer: an asynchronous receive fills [tail, end) and its completion advances
@@ -95,6 +117,18 @@ class RecvWindow {
     void EndRecv(int32_t received) {
         m_RecvTail.store(tail() + received, std::memory_order_release);
         m_IsRecving.store(false, std::memory_order_release);
+    }
+    // Completion: publish n new bytes; while free space is left at the end the receive
+    // keeps the right and goes on into FreeEnd() (true), otherwise it hands the right back
+    // so that the owner compacts before the next receive.
+    bool Received(int32_t received) {
+        const int32_t end = tail() + received;
+        m_RecvTail.store(end, std::memory_order_release);
+        if (end < kTcpBufferLen) {
+            return true;
+        }
+        m_IsRecving.store(false, std::memory_order_release);
+        return false;
     }
     // The free space after the tail (used by the receive the owner started).
     std::span<uint8_t> FreeEnd() {

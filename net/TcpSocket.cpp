@@ -1,6 +1,7 @@
 #include "net/TcpSocket.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -215,8 +216,9 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
         NetLog::Info("Socket Shutdown!");
     }
 
-    // One receive into the free end of the window; the completion publishes the bytes and
-    // hands the right to start the next receive back to the owner.
+    // One receive into the free end of the window. While free space is left at the end,
+    // the completion starts the next receive itself; once the window is full it hands the
+    // right back to the owner, which compacts before receiving again.
     void Receive(const std::shared_ptr<Link>& target) {
         std::lock_guard lock(target->mutex);
         if (!target->alive.load()) {
@@ -239,7 +241,47 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
                     return;
                 }
                 Count(mRecvByteCount, self->networkTypeId.load(), received);
-                target->recv.EndRecv(static_cast<int32_t>(received));
+                static const bool chain = getenv("NP_RECVCHAIN") != nullptr;
+                if (!chain) { target->recv.EndRecv(static_cast<int32_t>(received)); return; }
+                if (target->recv.Received(static_cast<int32_t>(received))) {
+                    self->Receive(target);
+                }
+            });
+    }
+
+    // Called by the holder of the send right: sends the rest of the stage, or the bytes
+    // queued since. The completion calls it again, so a busy connection keeps sending from
+    // the I/O thread without waiting for the owner's next frame; the chain ends, handing the
+    // right back, when nothing is left.
+    void SendNext(const std::shared_ptr<Link>& target) {
+        std::span<const uint8_t> bytes = target->send.NextToSend();
+        while (bytes.empty()) {
+            if (!target->send.EndSend()) {
+                return;
+            }
+            bytes = target->send.NextToSend();
+        }
+        sendsStarted.fetch_add(1, std::memory_order_relaxed);
+        std::lock_guard lock(target->mutex);
+        if (!target->alive.load()) {
+            return;
+        }
+        target->socket.async_write_some(
+            asio::buffer(bytes.data(), bytes.size()),
+            [self = shared_from_this(), target](const asio::error_code& error, size_t sent) {
+                if (!target->alive.load()) {
+                    return;
+                }
+                if (error) {
+                    NetLog::Warn(error.message());
+                    self->SetErrorState(target.get(), detail::MapSocketError(error));
+                    return;
+                }
+                Count(mSendByteCount, self->networkTypeId.load(), sent);
+                target->send.Sent(static_cast<int32_t>(sent));
+                static const bool chain = getenv("NP_SENDCHAIN") != nullptr;
+                if (!chain && target->send.StagedBytes() == 0) { target->send.EndSend(); return; }
+                self->SendNext(target);
             });
     }
 
@@ -438,33 +480,10 @@ void TcpSocket::ProcessSend() {
     // Checked through the raw pointer: copying the shared pointer on every frame would bounce
     // its count between this thread and the I/O thread.
     Link* link = impl_->link.get();
-    if (!link->alive.load(std::memory_order_relaxed) || !link->send.HasPending()) {
+    if (!link->alive.load(std::memory_order_relaxed) || !link->send.HasPending() || !link->send.TryBeginSend()) {
         return;
     }
-    std::shared_ptr<Link> current = impl_->link;
-    std::span<const uint8_t> pending = current->send.Pending();
-    current->send.BeginSend();
-    impl_->sendsStarted.fetch_add(1, std::memory_order_relaxed);
-    {
-        std::lock_guard lock(current->mutex);
-        if (!current->alive.load()) {
-            return;
-        }
-        current->socket.async_write_some(asio::buffer(pending.data(), pending.size()),
-                                         [self = impl_, current](const asio::error_code& error, size_t sent) {
-                                             if (!current->alive.load()) {
-                                                 return;
-                                             }
-                                             if (error) {
-                                                 NetLog::Warn(error.message());
-                                                 self->SetErrorState(current.get(),
-                                                                     detail::MapSocketError(error));
-                                                 return;
-                                             }
-                                             Count(mSendByteCount, self->networkTypeId.load(), sent);
-                                             current->send.EndSend(static_cast<int32_t>(sent));
-                                         });
-    }
+    impl_->SendNext(impl_->link);
 }
 
 void TcpSocket::ProcessRecv() {

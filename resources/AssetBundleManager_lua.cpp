@@ -49,6 +49,14 @@ void AddHandler(const luabind::LuaFunction& function) {
     if (function.IsEmpty()) {
         return;
     }
+    // Handlers of a closed interpreter do nothing; forget them (the event may have been reset).
+    std::erase_if(ScriptHandlers(), [](const ScriptHandler& handler) {
+        if (!handler.function.IsAlive()) {
+            Manager::overrideBaseDownloadingURL().Remove(handler.id);
+            return true;
+        }
+        return false;
+    });
     int id = Manager::overrideBaseDownloadingURL().Add(
         luabind::MakeDelegate<std::string(const std::string&)>(function));
     ScriptHandlers().push_back({function, id});

@@ -264,6 +264,14 @@ int main(int argc, char** argv) {
     if (ticks.ok && !ticks.values.empty() && ticks.values[0].AsNumber() != nullptr) {
         std::printf("%-52s %9.0f\n", "Update calls seen by objects[1]", *ticks.values[0].AsNumber());
     }
+    // Removing the behaviours one by one is what unloading a big scene does to the driver.
+    const auto begin = std::chrono::steady_clock::now();
+    for (TvFramework::LuaBehaviour* behaviour : TheWorld().behaviours) {
+        engine::Object::DestroyImmediate(behaviour->node());
+    }
+    TheWorld().behaviours.clear();
+    const double teardown = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    std::printf("%-52s %9.1f ms\n", "destroying the 10,000 nodes one by one", teardown);
     benchmark::Shutdown();
     return 0;
 }

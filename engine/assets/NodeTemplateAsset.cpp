@@ -16,12 +16,16 @@ Node* NodeTemplateAsset::Prototype() {
     if (IsDestroyed()) {
         return nullptr;
     }
-    if (!tried_) {
-        tried_ = true;
-        NodeTreeLoad load = LoadNodeTree(json_, sourceName_);
-        prototype_ = std::move(load.root);
+    if (Node* prototype = prototype_.Get()) {
+        return prototype;
     }
-    return prototype_.get();
+    if (failed_) {
+        return nullptr;
+    }
+    NodeTreeLoad load = LoadNodeTree(json_, sourceName_);
+    failed_ = !load;
+    prototype_ = load.root.release();
+    return prototype_.Get();
 }
 
 Node* NodeTemplateAsset::Instantiate(Transform* parent, bool worldPositionStays) {
@@ -31,7 +35,10 @@ Node* NodeTemplateAsset::Instantiate(Transform* parent, bool worldPositionStays)
 
 void NodeTemplateAsset::DestroyNow() {
     // The prototype's handles empty with the template, not only when its memory is freed later.
-    prototype_.reset();
+    if (Node* prototype = prototype_.Get()) {
+        Object::DestroyImmediate(prototype);
+    }
+    prototype_ = nullptr;
     Asset::DestroyNow();
 }
 

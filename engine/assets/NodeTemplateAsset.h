@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
+#include "engine/scene/WeakRef.h"
 #include "engine/serialize/NodeJson.h"
 
 #include <string>
@@ -35,8 +36,10 @@ class NodeTemplateAsset : public Asset {
   private:
     std::string json_;
     std::string sourceName_;
-    DetachedNode prototype_;
-    bool tried_ = false;
+    // Held weakly: the engine tears detached trees down itself (Runtime::Reset), and a template
+    // that outlives that builds its prototype again rather than touch a freed node.
+    WeakRef<Node> prototype_;
+    bool failed_ = false;
 };
 
 }  // namespace engine

@@ -161,6 +161,9 @@ bool LoadOf(const fs::path& base, const std::string& name, AssetType type, Cache
 }  // namespace
 
 void Resources::SetRoot(std::string directory) {
+    if (State().root != directory) {
+        UnloadAll();  // what was cached came from the old directory
+    }
     State().root = std::move(directory);
 }
 

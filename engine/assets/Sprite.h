@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/Texture2D.h"
 #include "engine/math/Glm.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/WeakRef.h"

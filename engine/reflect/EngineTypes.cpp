@@ -1,4 +1,5 @@
 #include "engine/reflect/EngineTypes.h"
+#include "engine/ui/UiTypes.h"
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -89,6 +90,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.Register<engine::Camera>();
     registry.Register<engine::AudioSource>();
     registry.Register<engine::AudioListener>();
+    RegisterUiTypes(registry);
 }
 
 }  // namespace engine

@@ -129,6 +129,29 @@ engine::Component* AddComponentByName(engine::Node& node, std::string_view typeN
     throw std::runtime_error(engine::Concat("AddComponent: no component type named '", typeName, "'"));
 }
 
+void PushRect(lua_State* L, const engine::Rect& rect) {
+    lua_createtable(L, 0, 4);
+    const std::pair<const char*, float> fields[] = {
+        {"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}};
+    for (const auto& [name, value] : fields) {
+        lua_pushnumber(L, value);
+        lua_setfield(L, -2, name);
+    }
+}
+
+engine::Rect CheckRect(lua_State* L, int idx) {
+    luaL_checktype(L, idx, LUA_TTABLE);
+    idx = idx < 0 ? lua_gettop(L) + idx + 1 : idx;
+    float values[4] = {};
+    const char* names[] = {"x", "y", "width", "height"};
+    for (int i = 0; i < 4; ++i) {
+        lua_getfield(L, idx, names[i]);
+        values[i] = static_cast<float>(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+    }
+    return engine::Rect(values[0], values[1], values[2], values[3]);
+}
+
 engine::AssetType ParseAssetKind(const std::optional<std::string>& kind) {
     if (!kind || kind->empty()) {
         return engine::AssetType::Any;

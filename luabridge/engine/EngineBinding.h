@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
+#include "engine/math/Rect.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/UIEvent.h"
 #include "luabridge/EngineApi.h"
@@ -102,6 +103,14 @@ void BindScriptEvent(luabind::Registry& registry, const std::string& name) {
         .Property("listenerCount", &E::listenerCount);
 }
 
+// --- Rects -------------------------------------------------------------------------------
+
+// engine::Rect travels as a plain table {x, y, width, height}, the form reflected Rect fields
+// already use (the support scripts define no Rect value type). Reading accepts any table with those
+// fields; a missing one reads 0.
+void PushRect(lua_State* L, const engine::Rect& rect);
+engine::Rect CheckRect(lua_State* L, int idx);
+
 // --- Asset kinds ---------------------------------------------------------------------------
 
 // The asset kind a script names: a class name ("Texture2D", "Sprite", "TextAsset",
@@ -110,3 +119,12 @@ void BindScriptEvent(luabind::Registry& registry, const std::string& name) {
 engine::AssetType ParseAssetKind(const std::optional<std::string>& kind);
 
 }  // namespace engine_lua
+
+namespace luabind {
+template <>
+struct Stack<engine::Rect> {
+    static void Push(lua_State* L, const engine::Rect& rect) { engine_lua::PushRect(L, rect); }
+    static engine::Rect Check(lua_State* L, int idx) { return engine_lua::CheckRect(L, idx); }
+    static int Score(lua_State* L, int idx) { return lua_istable(L, idx) ? 2 : -1; }
+};
+}  // namespace luabind

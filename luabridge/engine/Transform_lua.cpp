@@ -19,6 +19,15 @@ constexpr glm::vec3 kUp(0.0f, 1.0f, 0.0f);
 
 void RegisterTransform(luabind::Registry& registry) {
     luabind::Enum<Space>(registry, "Space", {{"World", Space::World}, {"Self", Space::Self}});
+    // Space's values are its names rather than numbers: t:Rotate(axis, 1) is an angle of one degree
+    // and t:Rotate(euler, Space.World) a space, which numbers 0 and 1 could not tell apart.
+    lua_State* L = registry.state();
+    lua_getglobal(L, "Space");
+    for (const char* name : {"World", "Self"}) {
+        lua_pushstring(L, name);
+        lua_setfield(L, -2, name);
+    }
+    lua_pop(L, 1);
 
     ComponentClass<Transform>(registry, "Transform")
         .Base<engine::Component>()
@@ -48,16 +57,16 @@ void RegisterTransform(luabind::Registry& registry) {
                 [](Transform& t, glm::vec3 target, std::optional<glm::vec3> up) { t.LookAt(target, up.value_or(kUp)); })
         .Method("LookAt", [](Transform& t, const Transform* target,
                              std::optional<glm::vec3> up) { t.LookAt(target, up.value_or(kUp)); })
-        .Method("Rotate", [](Transform& t, glm::vec3 euler,
-                             std::optional<Space> space) { t.Rotate(euler, space.value_or(Space::Self)); })
+        .Method("Rotate", [](Transform& t, glm::vec3 euler) { t.Rotate(euler, Space::Self); })
+        .Method("Rotate", [](Transform& t, glm::vec3 euler, Space space) { t.Rotate(euler, space); })
+        .Method("Rotate", [](Transform& t, glm::vec3 axis, float angle) { t.Rotate(axis, angle, Space::Self); })
         .Method("Rotate",
-                [](Transform& t, glm::vec3 axis, float angle, std::optional<Space> space) {
-                    t.Rotate(axis, angle, space.value_or(Space::Self));
-                })
+                [](Transform& t, glm::vec3 axis, float angle, Space space) { t.Rotate(axis, angle, space); })
         .Method("RotateAround", &Transform::RotateAround)
         .Method("Translate", [](Transform& t, glm::vec3 translation, std::optional<Space> space) {
             t.Translate(translation, space.value_or(Space::Self));
         });
+    RememberClass("Transform", &luabind::TagOf<Transform>());
 
     ComponentClass<RectTransform>(registry, "RectTransform")
         .Base<Transform>()

@@ -9,7 +9,9 @@
 namespace TvFramework {
 namespace {
 
-LuaManager* Manager() { return dynamic_cast<LuaManager*>(Main::luaMgr.Get()); }
+LuaManager* Manager() {
+    return dynamic_cast<LuaManager*>(Main::luaMgr.Get());
+}
 
 }  // namespace
 

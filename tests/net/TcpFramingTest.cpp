@@ -47,25 +47,54 @@ TEST_F(TcpFramingTest, SendWindowExactFitAndOverflow) {
     }
 }
 
-TEST_F(TcpFramingTest, SendWindowCompactsOnlyWhenNoSendIsInFlight) {
+TEST_F(TcpFramingTest, SendWindowCompactsUnderAStagedSendWithoutMovingItsBytes) {
     SendWindow window;
-    window.Append(Payload(6000));
-    window.BeginSend();
-    window.EndSend(6002);         // everything sent: head = tail = 6002
-    window.Append(Payload(100));  // still fits behind the tail
-    window.BeginSend();           // a send of the 102 bytes is in flight
-    try {
-        window.Append(Payload(5000));
-        FAIL() << "compacted under an in-flight send";
-    } catch (const BufferFullExcpetion& full) {
-        EXPECT_EQ(full.mObjArray, (std::array<int32_t, 3>{6002, 6104, 10240}));
-    }
-    window.EndSend(50);  // a partial send: the rest waits
-    window.Append(Payload(5000, 3));
+    window.Append(Payload(6000, 1));
+    ASSERT_TRUE(window.TryBeginSend());
+    EXPECT_FALSE(window.TryBeginSend());
+    const std::span<const uint8_t> inFlight = window.NextToSend();
+    const Bytes staged(inFlight.begin(), inFlight.end());
+    EXPECT_EQ(staged, Frame(Payload(6000, 1)));
+    EXPECT_EQ(window.head(), 6002);  // handed to the send
+    EXPECT_FALSE(window.HasPending());
+
+    window.Append(Payload(100, 2));   // behind the tail
+    window.Append(Payload(5000, 3));  // only fits after compaction, with the send in flight
     EXPECT_EQ(window.head(), 0);
-    EXPECT_EQ(window.tail(), 52 + 5002);
-    Bytes pending = Pending(window);
-    EXPECT_EQ(Bytes(pending.begin() + 52, pending.end()), Frame(Payload(5000, 3)));
+    EXPECT_EQ(window.tail(), 102 + 5002);
+    EXPECT_EQ(Bytes(inFlight.begin(), inFlight.end()), staged) << "in-flight bytes moved";
+    const Bytes queued = nettest::Concat({Frame(Payload(100, 2)), Frame(Payload(5000, 3))});
+    EXPECT_EQ(Pending(window), queued);
+    try {
+        window.Append(Payload(6000));
+        FAIL() << "no BufferFullExcpetion";
+    } catch (const BufferFullExcpetion& full) {
+        EXPECT_EQ(full.mObjArray, (std::array<int32_t, 3>{0, 5104, 10240}));
+    }
+
+    // A partial send: the rest of the stage goes first, then what was queued meanwhile.
+    window.Sent(50);
+    std::span<const uint8_t> next = window.NextToSend();
+    EXPECT_EQ(Bytes(next.begin(), next.end()), Bytes(staged.begin() + 50, staged.end()));
+    window.Sent(static_cast<int32_t>(next.size()));
+    next = window.NextToSend();
+    EXPECT_EQ(Bytes(next.begin(), next.end()), queued);
+    EXPECT_EQ(window.head(), window.tail());
+    window.Sent(static_cast<int32_t>(next.size()));
+    EXPECT_TRUE(window.NextToSend().empty());
+    EXPECT_FALSE(window.EndSend());
+    EXPECT_FALSE(window.IsSending());
+}
+
+TEST_F(TcpFramingTest, SendRightHandedBackWhileBytesArriveIsTakenAgain) {
+    SendWindow window;
+    ASSERT_TRUE(window.TryBeginSend());
+    EXPECT_TRUE(window.NextToSend().empty());
+    window.Append(Payload(3));  // queued between the sender's last look and its hand-back
+    EXPECT_TRUE(window.EndSend());
+    EXPECT_TRUE(window.IsSending());
+    const std::span<const uint8_t> next = window.NextToSend();
+    EXPECT_EQ(Bytes(next.begin(), next.end()), Frame(Payload(3)));
 }
 
 TEST_F(TcpFramingTest, PartialFrameWaitsForItsLastByte) {

@@ -251,10 +251,10 @@ TEST_F(TvPackBundleTest, RefusesBrokenContentNamingTheFileAndKeepsThePreviousOut
          [&](const fs::path& b) {
              WriteFile(b / "ui/Dialog.json",
                        dialogWith(R"({"name": "PanelDialog", "children": [{"name": "BtnClose",
-                 "components": [{"type": "Image"}]}]})"));
+                 "components": [{"type": "NoSuchWidget"}]}]})"));
          },
          {"ui/Dialog.json", "field 'PanelDialog/BtnClose.components[0].type'",
-          "unknown component type 'Image'"}},
+          "unknown component type 'NoSuchWidget'"}},
         {"wrong field type",
          [&](const fs::path& b) {
              WriteFile(b / "ui/Dialog.json", dialogWith(R"({"name": "PanelDialog",

@@ -157,7 +157,6 @@ TEST_F(ImageComponentTest, TextQuadsFollowAlignmentAndTruncation) {
 }
 
 TEST_F(ImageComponentTest, UiComponentsLoadFromNodeTemplates) {
-    TypeRegistry::Global().AddModule(&RegisterUiTypes);
     const char* json = R"({"format": 1, "root": {"name": "panel", "rectTransform": {"sizeDelta": [200, 20]},
         "components": [
             {"type": "Image", "fields": {"color": [1, 0, 0], "type": "Filled", "fillAmount": 0.5, "raycastTarget": false}},

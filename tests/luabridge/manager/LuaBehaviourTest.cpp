@@ -54,15 +54,19 @@ void BindForTests(luabind::Registry& registry) {
         return node.name();
     });
     TvFramework::RegisterLuaBehaviour(registry);
-    luabind::Class<TestHooks>(registry, "TestHooks").StaticMethod("DestroyImmediate", [](std::string name) {
-        if (engine::Node* node = NamedNodes()[name].Get()) {
-            engine::Object::DestroyImmediate(node);
-        }
-    });
+    luabind::Class<TestHooks>(registry, "TestHooks")
+        .StaticMethod("DestroyImmediate",
+                      [](std::string name) {
+                          if (engine::Node* node = NamedNodes()[name].Get()) {
+                              engine::Object::DestroyImmediate(node);
+                          }
+                      })
+        .StaticMethod("Restart", [] { LuaManager::Instance()->Restart(); })
+        .StaticMethod("Close", [] { LuaManager::Instance()->Close(); });
 }
 
 class LuaBehaviourTest : public ManagerFixture {
-protected:
+  protected:
     void SetUp() override {
         ManagerFixture::SetUp();
         savedBinder_ = LuaManager::GetClassBinder();
@@ -96,7 +100,7 @@ protected:
     }
     std::string Calls() { return Eval("takeCalls()"); }
 
-private:
+  private:
     LuaManager::ClassBinder savedBinder_;
 };
 
@@ -144,7 +148,8 @@ TEST_F(LuaBehaviourTest, TheGatePausesCachedCallsAndHoldsInsideTheDriversWalk) {
     EXPECT_EQ(Calls(), "a:Update,b:Update,a:LateUpdate,b:LateUpdate");
 
     // A script closing the gate in a's Update stops b's Update of the same walk.
-    Run("closer = MakeObject('c') function closer:Update() record('c:Update') LuaBehaviour.initialize = false end");
+    Run("closer = MakeObject('c') function closer:Update() record('c:Update') LuaBehaviour.initialize = "
+        "false end");
     auto* c = MakeNode("c")->AddComponent<LuaBehaviour>();
     c->OnInit(manager->GetLuaTable("closer"));
     Step(1.0 / 60.0);  // c starts and joins after a and b
@@ -259,7 +264,7 @@ TEST_F(LuaBehaviourTest, FocusTriggersAndMessagesReachTheirFunctions) {
 }
 
 class LuaBehaviourClickTest : public LuaBehaviourTest {
-protected:
+  protected:
     void SetUp() override {
         LuaBehaviourTest::SetUp();
         behaviour = Attach("panel");
@@ -374,6 +379,24 @@ TEST_F(LuaBehaviourTest, BehavioursFromBeforeARebootStaySilent) {
     Step(1.0 / 60.0);
     EXPECT_EQ(Calls(), "fresh:Awake,fresh:Start,fresh:Update");
     EXPECT_EQ(fresh->boundCallCount(), 1);
+}
+
+TEST_F(LuaBehaviourTest, ARebootAskedForFromInsideLuaHappensAtTheEndOfTheFrame) {
+    Run("GameMain.boots = 0 function rebootNow() TestHooks.Restart() record('still running') end");
+    auto oldToken = manager->lua->token();
+    EXPECT_TRUE(manager->CallFunction("rebootNow"));
+    EXPECT_TRUE(oldToken->alive) << "the running script keeps its interpreter";
+    EXPECT_EQ(Calls(), "still running");
+    Step(1.0 / 60.0);
+    EXPECT_FALSE(oldToken->alive);
+    EXPECT_TRUE(manager->lua && manager->lua->IsOpen());
+    EXPECT_NE(manager->looper(), nullptr);
+    EXPECT_EQ(Eval("GameMain.boots"), "nil") << "a fresh interpreter";
+
+    Run("function closeNow() TestHooks.Close() end");
+    EXPECT_TRUE(manager->CallFunction("closeNow"));
+    Step(1.0 / 60.0);
+    EXPECT_FALSE(manager->lua);
 }
 
 }  // namespace

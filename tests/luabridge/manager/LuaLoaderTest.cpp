@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ScriptAssetNameTest,
                                            AssetNameCase{"ui/Login", "ui_Login.lua.bytes"},
                                            AssetNameCase{"ui/Login.lua", "ui_Login.lua.bytes"},
                                            AssetNameCase{"a/b/c", "a_b_c.lua.bytes"},
-                                           AssetNameCase{"LuaBinding/Vector3.lua", "LuaBinding_Vector3.lua.bytes"}));
+                                           AssetNameCase{"LuaBinding/Vector3.lua",
+                                                         "LuaBinding_Vector3.lua.bytes"}));
 
 class LuaLoaderTest : public ManagerFixture {};
 

@@ -79,8 +79,8 @@ TEST_F(LuaManagerTest, CallFunctionPassesTypedArgumentsAndReturnsResultsOfTheArr
     EXPECT_TRUE(manager->CallFunction("_G.sendMsg", "CUTSCENE_START"));
     EXPECT_EQ(Eval("lastMsg"), "CUTSCENE_START|nil");
 
-    luabind::CallResult result = manager->CallFunction("GameMain.echo", {luabind::LuaValue{std::string("a")},
-                                                                        luabind::LuaValue{2.0}});
+    luabind::CallResult result =
+        manager->CallFunction("GameMain.echo", {luabind::LuaValue{std::string("a")}, luabind::LuaValue{2.0}});
     ASSERT_TRUE(result.ok);
     ASSERT_EQ(result.values.size(), 3u);
     EXPECT_EQ(*result.values[0].AsString(), "a");
@@ -139,10 +139,12 @@ TEST_P(BrokenScriptTest, IsLoggedWithFileAndLineAndTheBootGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, BrokenScriptTest,
-    ::testing::Values(BrokenScriptCase{"Syntax", "GameMain = {}\nlocal x = = 1\n", "GameMain.lua:2:"},
-                      BrokenScriptCase{"LoadTime", "GameMain = {}\n\nerror('bad start')\n", "GameMain.lua:3: bad start"},
-                      BrokenScriptCase{"InMain", "GameMain = {}\nfunction GameMain.main()\n  local t = nil\n  return t.x\nend\n",
-                                       "GameMain.lua:4:"}),
+    ::testing::Values(
+        BrokenScriptCase{"Syntax", "GameMain = {}\nlocal x = = 1\n", "GameMain.lua:2:"},
+        BrokenScriptCase{"LoadTime", "GameMain = {}\n\nerror('bad start')\n", "GameMain.lua:3: bad start"},
+        BrokenScriptCase{"InMain",
+                         "GameMain = {}\nfunction GameMain.main()\n  local t = nil\n  return t.x\nend\n",
+                         "GameMain.lua:4:"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LuaManagerTest, AMissingBundleReportsTheMissingScriptsOnly) {

@@ -21,6 +21,9 @@ namespace manager_test {
 
 std::string ReadSource(const std::string& relative) {
     std::ifstream in(TvTest::SourcePath(relative), std::ios::binary);
+    if (!in) {
+        ADD_FAILURE() << "missing source file " << relative;
+    }
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -52,7 +55,9 @@ void ManagerFixture::TearDown() {
     std::filesystem::remove_all(root_, ignored);
 }
 
-std::string ManagerFixture::PatchDir() const { return RuntimeEnv::PatchDataPath(); }
+std::string ManagerFixture::PatchDir() const {
+    return RuntimeEnv::PatchDataPath();
+}
 
 void ManagerFixture::WriteLuaBundle(const Scripts& scripts, bool encipher, const std::string& fileName) {
     Scripts all;
@@ -84,7 +89,8 @@ void ManagerFixture::WriteLooseScripts(const Scripts& scripts) {
         all[path] = source;
     }
     for (const auto& [path, source] : all) {
-        std::filesystem::path file = std::filesystem::path(PatchDir()) / "lua" / luabind::StripLuaExtension(path);
+        std::filesystem::path file =
+            std::filesystem::path(PatchDir()) / "lua" / luabind::StripLuaExtension(path);
         file += ".lua";
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << source;

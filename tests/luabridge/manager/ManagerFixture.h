@@ -18,7 +18,7 @@ namespace manager_test {
 using Scripts = std::map<std::string, std::string>;
 
 class ManagerFixture : public engine::test::EngineFixture {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -26,7 +26,8 @@ protected:
     std::string PatchDir() const;
     // Writes "lua.vexab" there: every support script and `scripts` (path -> source), each under
     // its script asset name. `encipher` false stores the plain bytes.
-    void WriteLuaBundle(const Scripts& scripts, bool encipher = true, const std::string& fileName = "lua.vexab");
+    void WriteLuaBundle(const Scripts& scripts, bool encipher = true,
+                        const std::string& fileName = "lua.vexab");
     // Writes loose scripts under PatchDir() + "lua/".
     void WriteLooseScripts(const Scripts& scripts);
 
@@ -42,7 +43,7 @@ protected:
     TvFramework::LuaManager* manager = nullptr;
     engine::ScopedLogCapture log;
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

@@ -1,0 +1,65 @@
+#include <optional>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/runtime/PlayerPrefs.h"
+#include "luabridge/engine/EngineBinding.h"
+
+namespace engine_lua {
+namespace {
+
+// Debug.Log(message): whatever the script passes, as tostring would show it.
+std::string MessageText(lua_State* L) {
+    if (lua_gettop(L) < 1) {
+        return std::string();
+    }
+    lua_getglobal(L, "tostring");
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 1);
+    size_t size = 0;
+    const char* text = lua_tolstring(L, -1, &size);
+    std::string message = text != nullptr ? std::string(text, size) : std::string();
+    lua_pop(L, 1);
+    return message;
+}
+
+template <engine::LogLevel Level>
+int LogAt(lua_State* L) {
+    engine::Log::Write(Level, MessageText(L));
+    return 0;
+}
+
+// The tag for the engine's log, so script lines stand apart from the shell's own.
+struct Debug {};
+
+}  // namespace
+
+void RegisterDebug(luabind::Registry& registry) {
+    luabind::Class<Debug>(registry, "Debug")
+        .StaticMethod("Log", static_cast<lua_CFunction>(&LogAt<engine::LogLevel::Info>))
+        .StaticMethod("LogWarning", static_cast<lua_CFunction>(&LogAt<engine::LogLevel::Warning>))
+        .StaticMethod("LogError", static_cast<lua_CFunction>(&LogAt<engine::LogLevel::Error>));
+}
+
+void RegisterPlayerPrefs(luabind::Registry& registry) {
+    using engine::PlayerPrefs;
+    luabind::Class<PlayerPrefs>(registry, "PlayerPrefs")
+        .StaticMethod("GetInt", [](std::string key, std::optional<int> fallback) {
+            return PlayerPrefs::GetInt(key, fallback.value_or(0));
+        })
+        .StaticMethod("SetInt", [](std::string key, int value) { PlayerPrefs::SetInt(key, value); })
+        .StaticMethod("GetFloat", [](std::string key, std::optional<float> fallback) {
+            return PlayerPrefs::GetFloat(key, fallback.value_or(0.0f));
+        })
+        .StaticMethod("SetFloat", [](std::string key, float value) { PlayerPrefs::SetFloat(key, value); })
+        .StaticMethod("GetString", [](std::string key, std::optional<std::string> fallback) {
+            return PlayerPrefs::GetString(key, fallback.value_or(std::string()));
+        })
+        .StaticMethod("SetString", [](std::string key, std::string value) { PlayerPrefs::SetString(key, value); })
+        .StaticMethod("HasKey", [](std::string key) { return PlayerPrefs::HasKey(key); })
+        .StaticMethod("DeleteKey", [](std::string key) { PlayerPrefs::DeleteKey(key); })
+        .StaticMethod("DeleteAll", &PlayerPrefs::DeleteAll)
+        .StaticMethod("Save", &PlayerPrefs::Save);
+}
+
+}  // namespace engine_lua

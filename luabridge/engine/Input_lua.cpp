@@ -1,0 +1,133 @@
+#include <string>
+#include <utility>
+
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
+#include "luabridge/engine/EngineBinding.h"
+
+namespace engine_lua {
+namespace {
+
+using engine::Input;
+using engine::KeyCode;
+
+// KeyCode.A ... as numbers (the engine's key numbers); Input's key functions take these or a key
+// name ("a", "space", "left shift").
+void PushKeyCodes(lua_State* L) {
+    std::pair<const char*, KeyCode> named[] = {
+        {"None", KeyCode::None},
+        {"Backspace", KeyCode::Backspace},
+        {"Tab", KeyCode::Tab},
+        {"Return", KeyCode::Return},
+        {"Escape", KeyCode::Escape},
+        {"Space", KeyCode::Space},
+        {"Delete", KeyCode::Delete},
+        {"KeypadPeriod", KeyCode::KeypadPeriod},
+        {"KeypadDivide", KeyCode::KeypadDivide},
+        {"KeypadMultiply", KeyCode::KeypadMultiply},
+        {"KeypadMinus", KeyCode::KeypadMinus},
+        {"KeypadPlus", KeyCode::KeypadPlus},
+        {"KeypadEnter", KeyCode::KeypadEnter},
+        {"KeypadEquals", KeyCode::KeypadEquals},
+        {"UpArrow", KeyCode::UpArrow},
+        {"DownArrow", KeyCode::DownArrow},
+        {"RightArrow", KeyCode::RightArrow},
+        {"LeftArrow", KeyCode::LeftArrow},
+        {"Insert", KeyCode::Insert},
+        {"Home", KeyCode::Home},
+        {"End", KeyCode::End},
+        {"PageUp", KeyCode::PageUp},
+        {"PageDown", KeyCode::PageDown},
+        {"Numlock", KeyCode::Numlock},
+        {"CapsLock", KeyCode::CapsLock},
+        {"ScrollLock", KeyCode::ScrollLock},
+        {"RightShift", KeyCode::RightShift},
+        {"LeftShift", KeyCode::LeftShift},
+        {"RightControl", KeyCode::RightControl},
+        {"LeftControl", KeyCode::LeftControl},
+        {"RightAlt", KeyCode::RightAlt},
+        {"LeftAlt", KeyCode::LeftAlt},
+    };
+    lua_newtable(L);
+    for (const auto& [name, code] : named) {
+        lua_pushnumber(L, static_cast<int>(code));
+        lua_setfield(L, -2, name);
+    }
+    auto range = [L](const char* prefix, int first, int count, int base, bool letters) {
+        for (int i = 0; i < count; ++i) {
+            std::string name = letters ? std::string(1, static_cast<char>('A' + i)) : prefix + std::to_string(base + i);
+            lua_pushnumber(L, first + i);
+            lua_setfield(L, -2, name.c_str());
+        }
+    };
+    range("", static_cast<int>(KeyCode::A), 26, 0, true);
+    range("Alpha", static_cast<int>(KeyCode::Alpha0), 10, 0, false);
+    range("Keypad", static_cast<int>(KeyCode::Keypad0), 10, 0, false);
+    range("F", static_cast<int>(KeyCode::F1), 15, 1, false);
+    range("Mouse", static_cast<int>(KeyCode::Mouse0), 7, 0, false);
+    lua_setglobal(L, "KeyCode");
+}
+
+KeyCode Key(int code) { return static_cast<KeyCode>(code); }
+
+}  // namespace
+
+void RegisterInput(luabind::Registry& registry) {
+    using engine::Gyroscope;
+    using engine::Touch;
+    using engine::TouchPhase;
+    PushKeyCodes(registry.state());
+    registry.Record("KeyCode", "", luabind::ApiKind::Class, luabind::ApiAccess::None);
+
+    luabind::Enum<TouchPhase>(registry, "TouchPhase",
+                              {{"Began", TouchPhase::Began},
+                               {"Moved", TouchPhase::Moved},
+                               {"Stationary", TouchPhase::Stationary},
+                               {"Ended", TouchPhase::Ended},
+                               {"Canceled", TouchPhase::Canceled}});
+    luabind::Class<Touch>(registry, "Touch")
+        .Field("fingerId", &Touch::fingerId)
+        .Field("position", &Touch::position)
+        .Field("rawPosition", &Touch::rawPosition)
+        .Field("deltaPosition", &Touch::deltaPosition)
+        .Field("deltaTime", &Touch::deltaTime)
+        .Field("tapCount", &Touch::tapCount)
+        .Field("phase", &Touch::phase);
+    luabind::Class<Gyroscope>(registry, "Gyroscope")
+        .Field("enabled", &Gyroscope::enabled)
+        .Property("attitude", [](const Gyroscope& g) { return g.attitude; })
+        .Property("rotationRate", [](const Gyroscope& g) { return g.rotationRate; })
+        .Property("rotationRateUnbiased", [](const Gyroscope& g) { return g.rotationRateUnbiased; })
+        .Property("gravity", [](const Gyroscope& g) { return g.gravity; })
+        .Property("userAcceleration", [](const Gyroscope& g) { return g.userAcceleration; })
+        .Field("updateInterval", &Gyroscope::updateInterval);
+
+    luabind::Class<Input>(registry, "Input")
+        .StaticMethod("GetKey", [](int code) { return Input::GetKey(Key(code)); })
+        .StaticMethod("GetKey", [](std::string name) { return Input::GetKey(name); })
+        .StaticMethod("GetKeyDown", [](int code) { return Input::GetKeyDown(Key(code)); })
+        .StaticMethod("GetKeyDown", [](std::string name) { return Input::GetKeyDown(name); })
+        .StaticMethod("GetKeyUp", [](int code) { return Input::GetKeyUp(Key(code)); })
+        .StaticMethod("GetKeyUp", [](std::string name) { return Input::GetKeyUp(name); })
+        .StaticProperty("anyKey", &Input::anyKey)
+        .StaticProperty("anyKeyDown", &Input::anyKeyDown)
+        .StaticProperty("inputString", [] { return Input::inputString(); })
+        .StaticMethod("GetAxis", [](std::string name) { return Input::GetAxis(name); })
+        .StaticMethod("GetAxisRaw", [](std::string name) { return Input::GetAxisRaw(name); })
+        .StaticMethod("ResetInputAxes", &Input::ResetInputAxes)
+        .StaticMethod("GetMouseButton", &Input::GetMouseButton)
+        .StaticMethod("GetMouseButtonDown", &Input::GetMouseButtonDown)
+        .StaticMethod("GetMouseButtonUp", &Input::GetMouseButtonUp)
+        .StaticProperty("mousePosition", &Input::mousePosition)
+        .StaticProperty("mouseScrollDelta", &Input::mouseScrollDelta)
+        .StaticProperty("mousePresent", &Input::mousePresent)
+        .StaticProperty("touchCount", &Input::touchCount)
+        // Zero-based, as in C++.
+        .StaticMethod("GetTouch", &Input::GetTouch)
+        .StaticProperty("touchSupported", &Input::touchSupported)
+        .StaticProperty("multiTouchEnabled", &Input::multiTouchEnabled, &Input::SetMultiTouchEnabled)
+        .StaticProperty("gyro", [] { return &Input::gyro(); })
+        .StaticProperty("acceleration", &Input::acceleration);
+}
+
+}  // namespace engine_lua

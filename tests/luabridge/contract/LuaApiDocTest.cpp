@@ -1,0 +1,85 @@
+// docs/lua-api.md's reference section is generated from the registration list. This test fails
+// when the two differ and, run with TV_UPDATE_LUA_API_DOC=1, rewrites the section (appending it
+// to the document when the markers are missing).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Runtime.h"
+#include "luabridge/ScriptApi.h"
+#include "luabridge/binding/LuaBind.h"
+#include "tests/luabridge/LuaTestRunner.h"
+
+namespace contract_test {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// [begin, end) of the generated section (end marker line included), or npos.
+std::pair<size_t, size_t> FindSection(const std::string& document) {
+    size_t begin = document.find(TvFramework::kDocBeginMarker);
+    if (begin == std::string::npos) {
+        return {std::string::npos, std::string::npos};
+    }
+    size_t end = document.find(TvFramework::kDocEndMarker, begin);
+    if (end == std::string::npos) {
+        return {begin, std::string::npos};
+    }
+    end += std::string(TvFramework::kDocEndMarker).size();
+    if (end < document.size() && document[end] == '\n') {
+        ++end;
+    }
+    return {begin, end};
+}
+
+std::string GeneratedSection() {
+    engine::Runtime::Reset();
+    luabind::Interpreter interpreter;
+    luabind::Registry registry(interpreter.state());
+    std::vector<std::string> systemClasses;
+    TvFramework::RegisterScriptApi(registry, &systemClasses);
+    return TvFramework::ScriptApiMarkdown(registry, systemClasses);
+}
+
+TEST(LuaApiDoc, GeneratedSectionMatchesTheRegistrationList) {
+    const std::string path = TvTest::SourcePath("docs/lua-api.md");
+    const std::string expected = GeneratedSection();
+    std::string document = ReadFile(path);
+    auto [begin, end] = FindSection(document);
+
+    const char* update = std::getenv("TV_UPDATE_LUA_API_DOC");
+    if (update != nullptr && *update != '\0' && std::string(update) != "0") {
+        if (begin == std::string::npos) {
+            if (document.empty()) {
+                document = "# Lua API\n";
+            }
+            document += (document.back() == '\n' ? "\n" : "\n\n") + expected;
+        } else {
+            ASSERT_NE(end, std::string::npos) << path << ": the end marker is missing";
+            document.replace(begin, end - begin, expected);
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << document;
+        std::cout << "[ updated  ] " << path << "\n";
+        return;
+    }
+
+    const std::string regenerate =
+        "\nregenerate it with:\n  TV_UPDATE_LUA_API_DOC=1 TV_SOURCE_DIR=<repository> "
+        "<build>/tests/luabridge/luabridge_tests --gtest_filter=LuaApiDoc.*";
+    ASSERT_NE(begin, std::string::npos) << path << " has no generated script API section" << regenerate;
+    ASSERT_NE(end, std::string::npos) << path << ": the end marker is missing" << regenerate;
+    EXPECT_TRUE(document.compare(begin, end - begin, expected) == 0)
+        << path << "'s generated section differs from the registration list" << regenerate;
+}
+
+}  // namespace
+}  // namespace contract_test

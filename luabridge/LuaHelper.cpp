@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/runtime/Screen.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/LuaManager.h"
+#include "luabridge/engine/EngineBinding.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/ResourceManager.h"
 
@@ -44,7 +44,9 @@ void LuaHelper::SetManagerLookup(ComponentLookup resourceMgr, ComponentLookup as
     Lookups() = {std::move(resourceMgr), std::move(assetBundleMgr)};
 }
 
-ResourceManager* LuaHelper::GetResManager() { return FindManager<ResourceManager>(Lookups().resourceMgr); }
+ResourceManager* LuaHelper::GetResManager() {
+    return FindManager<ResourceManager>(Lookups().resourceMgr);
+}
 
 AssetBundleManager* LuaHelper::GetAssetBundleManager() {
     return FindManager<AssetBundleManager>(Lookups().assetBundleMgr);
@@ -65,9 +67,15 @@ LuaBehaviour* LuaHelper::AddLuaScript(engine::Node* go, const luabind::LuaTable&
     return behaviour;
 }
 
-void LuaHelper::Log(std::string_view message) { engine::Log::Info(message); }
-void LuaHelper::LogWarning(std::string_view message) { engine::Log::Warning(message); }
-void LuaHelper::LogError(std::string_view message) { engine::Log::Error(message); }
+void LuaHelper::Log(std::string_view message) {
+    engine::Log::Info(message);
+}
+void LuaHelper::LogWarning(std::string_view message) {
+    engine::Log::Warning(message);
+}
+void LuaHelper::LogError(std::string_view message) {
+    engine::Log::Error(message);
+}
 
 engine::Node* LuaHelper::FindChildNode(engine::Transform* t, std::string_view childname) {
     if (t == nullptr) {
@@ -81,23 +89,7 @@ engine::Node* LuaHelper::FindChildNode(engine::Transform* t, std::string_view ch
 }
 
 engine::Component* LuaHelper::FindComponent(engine::Node* node, std::string_view typeName) {
-    if (node == nullptr) {
-        return nullptr;
-    }
-    const engine::TypeRegistry& types = engine::TypeRegistry::Global();
-    const engine::TypeInfo* wanted = types.Find(typeName);
-    for (const auto& component : node->components()) {
-        if (component->IsDestroyed()) {
-            continue;
-        }
-        if (component->TypeName() == typeName) {
-            return component.get();
-        }
-        if (wanted != nullptr && engine::TypeRegistry::IsSubclassOf(types.Find(component->TypeName()), wanted)) {
-            return component.get();
-        }
-    }
-    return nullptr;
+    return node != nullptr ? engine_lua::GetComponentByName(*node, typeName) : nullptr;
 }
 
 engine::Component* LuaHelper::FindChildComponent(engine::Transform* t, std::string_view childname,
@@ -108,8 +100,9 @@ engine::Component* LuaHelper::FindChildComponent(engine::Transform* t, std::stri
 void LuaHelper::AddClick(engine::Transform* t, std::string_view childname, std::function<void()> callback) {
     auto* button = dynamic_cast<engine::Button*>(FindChildComponent(t, childname, kButton));
     if (button == nullptr) {
-        throw std::invalid_argument(std::string("LuaHelper.AddClick: no button at '") + std::string(childname) +
-                                    "'" + (t != nullptr ? " under '" + t->node()->name() + "'" : std::string()));
+        throw std::invalid_argument(std::string("LuaHelper.AddClick: no button at '") +
+                                    std::string(childname) + "'" +
+                                    (t != nullptr ? " under '" + t->node()->name() + "'" : std::string()));
     }
     if (callback) {
         button->onClick().AddListener(std::move(callback));

@@ -26,7 +26,7 @@ class ResourceManager;
 // cannot create instances. Calls come from scripts, so failures the script must see are thrown
 // (the binding raises them as Lua errors).
 class LuaHelper {
-public:
+  public:
     LuaHelper() = delete;
 
     // Main keeps the managers, one layer above this one; it tells LuaHelper where they are.
@@ -47,8 +47,8 @@ public:
     // The node the finders look at: t's own node when `childname` is empty or absent, else the
     // child found by the path lookup ("a/b"); null when there is none.
     static engine::Node* FindChildNode(engine::Transform* t, std::string_view childname);
-    // The first component on `node` that is a `typeName` (its own name, or a reflected type
-    // derived from it), looked up by name so a class added later is found without changes here.
+    // The first component on `node` that is a `typeName` or derives from it, through the engine's
+    // lookup by type name: a class added later is found without changes here.
     static engine::Component* FindComponent(engine::Node* node, std::string_view typeName);
     static engine::Component* FindChildComponent(engine::Transform* t, std::string_view childname,
                                                  std::string_view typeName);

@@ -3,28 +3,30 @@
 #include <algorithm>
 #include <set>
 
+#include "luabridge/EngineApi.h"
+
 // The one list of the system's script-visible classes, in registration order. Each line gives the
 // class's full name (what LuaHelper.GetType takes) and its registration function, defined beside the
 // class in Foo_lua.cpp: N(namespace, full name, function) for a function inside a namespace,
 // G(full name, function) for one of the global namespace. Adding a class is one line here. Base
 // classes come before the classes that name them with Base<B>().
-#define TV_SCRIPT_CLASSES(N, G)                                          \
-    N(TvFramework, "AppConst", RegisterAppConst)                         \
-    N(TvFramework, "TvFramework.GameEvent", RegisterGameEvent)           \
-    N(TvFramework, "TvFramework.EventDispatcher", RegisterEventDispatcher) \
-    N(TvFramework, "TvFramework.ByteBuffer", RegisterByteBuffer)         \
-    N(TvFramework, "TvFramework.Util", RegisterUtil)                     \
-    N(TvFramework, "Tools", RegisterTools)                               \
-    N(TvFramework, "TvFramework.LuaBehaviour", RegisterLuaBehaviour)     \
-    N(TvFramework, "TvFramework.LuaHelper", RegisterLuaHelper)           \
-    N(TvFramework, "TvFramework.TweenFillAmount", RegisterTweenFillAmount) \
-    G("TvNativeBridge", RegisterTvNativeBridge)                          \
-    G("NativeAdvHelper", RegisterNativeAdvHelper)                        \
+#define TV_SCRIPT_CLASSES(N, G)                                                  \
+    N(TvFramework, "AppConst", RegisterAppConst)                                 \
+    N(TvFramework, "TvFramework.GameEvent", RegisterGameEvent)                   \
+    N(TvFramework, "TvFramework.EventDispatcher", RegisterEventDispatcher)       \
+    N(TvFramework, "TvFramework.ByteBuffer", RegisterByteBuffer)                 \
+    N(TvFramework, "TvFramework.Util", RegisterUtil)                             \
+    N(TvFramework, "Tools", RegisterTools)                                       \
+    N(TvFramework, "TvFramework.LuaBehaviour", RegisterLuaBehaviour)             \
+    N(TvFramework, "TvFramework.LuaHelper", RegisterLuaHelper)                   \
+    N(TvFramework, "TvFramework.TweenFillAmount", RegisterTweenFillAmount)       \
+    G("TvNativeBridge", RegisterTvNativeBridge)                                  \
+    G("NativeAdvHelper", RegisterNativeAdvHelper)                                \
     N(TvFramework, "TvFramework.AssetBundleManager", RegisterAssetBundleManager) \
     N(TvFramework, "TvFramework.ResourceManager", RegisterResourceManager)
 
-#define TV_DECLARE_IN(ns, fullName, function) \
-    namespace ns {                            \
+#define TV_DECLARE_IN(ns, fullName, function)   \
+    namespace ns {                              \
     void function(luabind::Registry& registry); \
     }
 #define TV_DECLARE_GLOBAL(fullName, function) void function(luabind::Registry& registry);
@@ -71,14 +73,15 @@ std::set<std::string> ClassNames(const luabind::Registry& registry) {
 }  // namespace
 
 void RegisterScriptApi(luabind::Registry& registry, std::vector<std::string>* systemClasses) {
+    RegisterEngineApi(registry);
     std::set<std::string> before = ClassNames(registry);
     for (const ScriptClass& scriptClass : ScriptClasses()) {
         scriptClass.registerFunction(registry);
     }
     if (systemClasses != nullptr) {
         for (const luabind::ApiEntry& entry : registry.Entries()) {
-            if (!before.contains(entry.className) &&
-                std::find(systemClasses->begin(), systemClasses->end(), entry.className) == systemClasses->end()) {
+            if (!before.contains(entry.className) && std::find(systemClasses->begin(), systemClasses->end(),
+                                                               entry.className) == systemClasses->end()) {
                 systemClasses->push_back(entry.className);
             }
         }
@@ -91,11 +94,10 @@ namespace TvFramework {
 namespace {
 
 // The entries of the given classes, in registration order, as a registry of their own.
-luabind::Registry Subset(const luabind::Registry& registry, const std::vector<std::string>& classes, bool inside) {
+luabind::Registry Subset(const luabind::Registry& registry, const std::vector<std::string>& classes) {
     luabind::Registry subset(registry.state());
     for (const luabind::ApiEntry& entry : registry.Entries()) {
-        const bool listed = std::find(classes.begin(), classes.end(), entry.className) != classes.end();
-        if (listed == inside) {
+        if (std::find(classes.begin(), classes.end(), entry.className) != classes.end()) {
             subset.Record(entry.className, entry.member, entry.kind, entry.access, entry.isStatic);
         }
     }
@@ -122,25 +124,27 @@ static std::string ClassTables(const luabind::Registry& registry) {
     return out;
 }
 
-std::string ScriptApiMarkdown(const luabind::Registry& registry, const std::vector<std::string>& systemClasses) {
+std::string ScriptApiMarkdown(const luabind::Registry& registry,
+                              const std::vector<std::string>& systemClasses) {
     std::string out;
     out += kDocBeginMarker;
-    out += "\n<!-- Written by the test LuaApiDoc.GeneratedSectionMatchesTheRegistrationList\n"
-           "     (TV_UPDATE_LUA_API_DOC=1) from luabridge/ScriptApi.cpp's list. -->\n\n";
-    out += "Kinds: `method` is called with `:` on an instance, `method (static)` with `.` on the class; "
-           "`property` and `constant` are read (and, with access `rw`, written) as fields, `w` is "
-           "write-only. A class marked (new) is created with `ClassName.New(...)`.\n\n";
+    out +=
+        "\n<!-- Written by the test LuaApiDoc.GeneratedSectionMatchesTheRegistrationList\n"
+        "     (TV_UPDATE_LUA_API_DOC=1) from luabridge/ScriptApi.cpp's list. -->\n\n";
+    out +=
+        "Kinds: `method` is called with `:` on an instance, `method (static)` with `.` on the class; "
+        "`property` and `constant` are read (and, with access `rw`, written) as fields, `w` is "
+        "write-only. A class marked (new) is created with `ClassName.New(...)`.\n\n";
     out += "### Full names for `LuaHelper.GetType`\n\n| Full name | Class |\n|---|---|\n";
     for (const ScriptClass& scriptClass : ScriptClasses()) {
-        out += "| `" + std::string(scriptClass.fullName) + "` | `" + std::string(scriptClass.ScriptName()) + "` |\n";
+        out += "| `" + std::string(scriptClass.fullName) + "` | `" + std::string(scriptClass.ScriptName()) +
+               "` |\n";
     }
     out += "\n### The system's classes\n\n";
-    out += ClassTables(Subset(registry, systemClasses, true));
-    luabind::Registry engine = Subset(registry, systemClasses, false);
-    if (!engine.Entries().empty()) {
-        out += "### Engine classes\n\n";
-        out += ClassTables(engine);
-    }
+    out += ClassTables(Subset(registry, systemClasses));
+    out +=
+        "The engine's classes, bound first by `RegisterEngineApi`, are described in "
+        "`docs/lua-engine-api.md`.\n\n";
     out += kDocEndMarker;
     out += "\n";
     return out;

@@ -35,7 +35,8 @@ const ScriptClass* FindScriptClass(std::string_view fullName);
 
 // The generated reference section of docs/lua-api.md (between kDocBeginMarker and kDocEndMarker):
 // every registered class and member, from the same registry that binds them.
-std::string ScriptApiMarkdown(const luabind::Registry& registry, const std::vector<std::string>& systemClasses);
+std::string ScriptApiMarkdown(const luabind::Registry& registry,
+                              const std::vector<std::string>& systemClasses);
 inline constexpr const char* kDocBeginMarker = "<!-- BEGIN GENERATED SCRIPT API -->";
 inline constexpr const char* kDocEndMarker = "<!-- END GENERATED SCRIPT API -->";
 

@@ -29,6 +29,8 @@ void TweenFillAmount::SetValue(float fillAmount) {
     }
 }
 
-void TweenFillAmount::OnUpdate(float factor, bool /*isFinished*/) { SetValue(from * (1.0f - factor) + to * factor); }
+void TweenFillAmount::OnUpdate(float factor, bool /*isFinished*/) {
+    SetValue(from * (1.0f - factor) + to * factor);
+}
 
 }  // namespace TvFramework

@@ -15,7 +15,7 @@ namespace TvFramework {
 class TweenFillAmount : public engine::Behaviour {
     ENGINE_COMPONENT(TweenFillAmount)
 
-public:
+  public:
     float from = 1.0f;
     float to = 1.0f;
 
@@ -31,7 +31,7 @@ public:
     // of a play; the fill needs nothing extra then.
     void OnUpdate(float factor, bool isFinished);
 
-private:
+  private:
     engine::Image* CachedImage();
 
     engine::WeakRef<engine::Image> image_;

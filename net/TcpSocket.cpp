@@ -280,7 +280,7 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
                 Count(mSendByteCount, self->networkTypeId.load(), sent);
                 target->send.Sent(static_cast<int32_t>(sent));
                 static const bool chain = getenv("NP_SENDCHAIN") != nullptr;
-                if (!chain && target->send.StagedBytes() == 0) { target->send.EndSend(); return; }
+                if (!chain && target->send.StagedBytes() == 0) { if (!target->send.EndSend()) return; }
                 self->SendNext(target);
             });
     }

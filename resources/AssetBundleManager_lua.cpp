@@ -198,10 +198,11 @@ void RegisterAssetBundleManager(luabind::Registry& registry) {
                       [](const std::string& manifest) { return OperationPtr(Manager::Initialize(manifest)); })
         .StaticMethod("Unload", &Manager::Unload)
         .StaticMethod("UnloadAssetBundle", &Manager::UnloadAssetBundle)
-        .StaticMethod("LoadAssetAsync",
-                      [](std::string bundle, std::string asset, ScriptAssetType type) {
-                          return OperationPtr(Manager::LoadAssetAsync(std::move(bundle), std::move(asset), type.type));
-                      })
+        .StaticMethod(
+            "LoadAssetAsync",
+            [](std::string bundle, std::string asset, ScriptAssetType type) {
+                return OperationPtr(Manager::LoadAssetAsync(std::move(bundle), std::move(asset), type.type));
+            })
         .StaticMethod("LoadSubAssetAsync",
                       [](std::string bundle, std::string asset, ScriptAssetType type) {
                           return OperationPtr(
@@ -210,7 +211,8 @@ void RegisterAssetBundleManager(luabind::Registry& registry) {
         .StaticMethod("LoadLevelAsync", &Manager::LoadLevelAsync)
         .Method("LoadAsyncPrefab",
                 [](Manager& self, std::string bundle, std::string asset, luabind::LuaFunction action) {
-                    self.LoadAsyncPrefab(std::move(bundle), std::move(asset), ToLoadedAction(std::move(action)));
+                    self.LoadAsyncPrefab(std::move(bundle), std::move(asset),
+                                         ToLoadedAction(std::move(action)));
                 })
         .Method("LoadAsyncSprite",
                 [](Manager& self, std::string bundle, std::string asset, std::string sprite,
@@ -231,9 +233,9 @@ void RegisterAssetBundleManager(luabind::Registry& registry) {
         .Method("OnLoadAssetBundleMultipleSprite",
                 [](Manager& self, std::string bundle, std::string asset, std::string sprite,
                    luabind::LuaFunction action, ScriptAssetType type) {
-                    self.StartTask(self.OnLoadAssetBundleMultipleSprite(std::move(bundle), std::move(asset),
-                                                                        std::move(sprite),
-                                                                        ToLoadedAction(std::move(action)), type.type),
+                    self.StartTask(self.OnLoadAssetBundleMultipleSprite(
+                                       std::move(bundle), std::move(asset), std::move(sprite),
+                                       ToLoadedAction(std::move(action)), type.type),
                                    "OnLoadAssetBundleMultipleSprite");
                 })
         .Method("AsyncCallBack",
@@ -242,7 +244,8 @@ void RegisterAssetBundleManager(luabind::Registry& registry) {
                 })
         .Method("OnCallBack",
                 [](Manager& self, luabind::LuaFunction action) {
-                    self.StartTask(self.OnCallBack(luabind::MakeDelegate<void()>(std::move(action))), "OnCallBack");
+                    self.StartTask(self.OnCallBack(luabind::MakeDelegate<void()>(std::move(action))),
+                                   "OnCallBack");
                 })
         .StaticProperty("logMode", &Manager::logMode, &Manager::SetLogMode)
         .StaticProperty("ActiveVariants", &Manager::ActiveVariants, &Manager::SetActiveVariants);

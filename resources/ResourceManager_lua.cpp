@@ -33,21 +33,24 @@ void RegisterResourceManager(luabind::Registry& registry) {
                [](ResourceManager& self, std::string manifestName, luabind::LuaFunction initOK) {
                    self.Initialize(std::move(manifestName), luabind::MakeDelegate<void()>(std::move(initOK)));
                })
-        .Method("LoadPrefab",
-                [](ResourceManager& self, std::string abName, std::string assetName, luabind::LuaFunction func) {
-                    self.LoadPrefab(std::move(abName), std::move(assetName), ToSharpCallback(std::move(func)));
-                })
+        .Method(
+            "LoadPrefab",
+            [](ResourceManager& self, std::string abName, std::string assetName, luabind::LuaFunction func) {
+                self.LoadPrefab(std::move(abName), std::move(assetName), ToSharpCallback(std::move(func)));
+            })
         .Method("LoadPrefab",
                 [](ResourceManager& self, std::string abName, std::vector<std::string> assetNames,
                    luabind::LuaFunction func) {
-                    self.LoadPrefab(std::move(abName), std::move(assetNames), ToSharpCallback(std::move(func)));
+                    self.LoadPrefab(std::move(abName), std::move(assetNames),
+                                    ToSharpCallback(std::move(func)));
                 })
         // The manager drops the function right after its one call.
         .Method("LoadLuaPrefab",
                 [](ResourceManager& self, std::string abName, std::vector<std::string> assetNames,
                    luabind::LuaFunction func) {
-                    self.LoadLuaPrefab(std::move(abName), std::move(assetNames),
-                                       luabind::MakeDelegate<void(ResourceManager::AssetArray)>(std::move(func)));
+                    self.LoadLuaPrefab(
+                        std::move(abName), std::move(assetNames),
+                        luabind::MakeDelegate<void(ResourceManager::AssetArray)>(std::move(func)));
                 })
         .Method("UnloadAssetBundle", &ResourceManager::UnloadAssetBundle)
         .StaticMethod("ResourceLoad", &ResourceManager::ResourceLoad);

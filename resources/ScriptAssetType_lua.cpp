@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-
 namespace TvFramework {
 
 bool AssetTypeOfClassName(std::string_view name, engine::AssetType& out) {

@@ -14,7 +14,7 @@ namespace {
 // RegisterEvent(id, value, f) made. Owners of a closed interpreter are dropped when a new owner
 // arrives; their registrations are then unreachable by value, like the interpreter's functions.
 class ScriptListener final : public IEventListener {
-public:
+  public:
     explicit ScriptListener(luabind::LuaRef owner) : owner(std::move(owner)) {}
     luabind::LuaRef owner;
 };
@@ -66,16 +66,18 @@ void RegisterEventDispatcher(luabind::Registry& registry) {
         .StaticMethod("RegisterCommonEvent",
                       [](int eventId, luabind::LuaFunction handler) {
                           EventDispatcher::RegisterCommonEvent(
-                              eventId, MakeHandler(std::move(handler), "EventDispatcher.RegisterCommonEvent"));
+                              eventId,
+                              MakeHandler(std::move(handler), "EventDispatcher.RegisterCommonEvent"));
                       })
-        .StaticMethod("RegisterEvent",
-                      [](int eventId, luabind::LuaRef listener, luabind::LuaFunction handler) {
-                          if (listener.IsEmpty()) {
-                              throw std::invalid_argument("EventDispatcher.RegisterEvent: a listener is required");
-                          }
-                          IEventHander wrapped = MakeHandler(std::move(handler), "EventDispatcher.RegisterEvent");
-                          EventDispatcher::RegisterEvent(eventId, ListenerFor(listener), std::move(wrapped));
-                      })
+        .StaticMethod(
+            "RegisterEvent",
+            [](int eventId, luabind::LuaRef listener, luabind::LuaFunction handler) {
+                if (listener.IsEmpty()) {
+                    throw std::invalid_argument("EventDispatcher.RegisterEvent: a listener is required");
+                }
+                IEventHander wrapped = MakeHandler(std::move(handler), "EventDispatcher.RegisterEvent");
+                EventDispatcher::RegisterEvent(eventId, ListenerFor(listener), std::move(wrapped));
+            })
         .StaticMethod("RemoveCommonEvent", &EventDispatcher::RemoveCommonEvent)
         .StaticMethod("RemoveEvent",
                       [](luabind::LuaRef listener) {

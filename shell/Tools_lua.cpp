@@ -2,8 +2,8 @@
 #include <tuple>
 
 // Animator.h needs the controller complete for its WeakRef member.
-#include "engine/animation/RuntimeAnimatorController.h"
 #include "engine/animation/Animator.h"
+#include "engine/animation/RuntimeAnimatorController.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Node.h"
@@ -14,7 +14,9 @@
 namespace TvFramework {
 namespace {
 
-std::tuple<float, float, float> Components(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+std::tuple<float, float, float> Components(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
 
 }  // namespace
 
@@ -45,7 +47,8 @@ void RegisterTools(luabind::Registry& registry) {
         .StaticMethod("Decode", &Tools::Decode)
         .StaticMethod("setShaderInChildren", &Tools::setShaderInChildren)
         .StaticMethod("resetMat", &Tools::resetMat)
-        .StaticMethod("setSkinnedMeshRendererMatieralInChildren", &Tools::setSkinnedMeshRendererMatieralInChildren)
+        .StaticMethod("setSkinnedMeshRendererMatieralInChildren",
+                      &Tools::setSkinnedMeshRendererMatieralInChildren)
         .StaticMethod("setLayerInChildren", &Tools::setLayerInChildren)
         .StaticMethod("getUID", &Tools::getUID)
         .StaticMethod("getStringFromAsset", &Tools::getStringFromAsset)

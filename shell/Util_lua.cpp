@@ -34,7 +34,8 @@ void RegisterUtil(luabind::Registry& registry) {
     luabind::Class<Util>(registry, "Util")
         .Constructor<>()
         .StaticMethod("Int", [](luabind::LuaValue o) { return Util::Int(ToScriptValue(o, "Util.Int")); })
-        .StaticMethod("Float", [](luabind::LuaValue o) { return Util::Float(ToScriptValue(o, "Util.Float")); })
+        .StaticMethod("Float",
+                      [](luabind::LuaValue o) { return Util::Float(ToScriptValue(o, "Util.Float")); })
         .StaticMethod("Long", [](luabind::LuaValue o) { return Util::Long(ToScriptValue(o, "Util.Long")); })
         // Two overloads: integral arguments take the integer form (max excluded), any fraction the
         // real form (both ends included).
@@ -43,9 +44,11 @@ void RegisterUtil(luabind::Registry& registry) {
         .StaticMethod("Uid", &Util::Uid)
         .StaticMethod("GetTime", &Util::GetTime)
         .StaticMethod("Child", static_cast<engine::Node* (*)(engine::Node*, std::string_view)>(&Util::Child))
-        .StaticMethod("Child", static_cast<engine::Node* (*)(engine::Transform*, std::string_view)>(&Util::Child))
+        .StaticMethod("Child",
+                      static_cast<engine::Node* (*)(engine::Transform*, std::string_view)>(&Util::Child))
         .StaticMethod("Peer", static_cast<engine::Node* (*)(engine::Node*, std::string_view)>(&Util::Peer))
-        .StaticMethod("Peer", static_cast<engine::Node* (*)(engine::Transform*, std::string_view)>(&Util::Peer))
+        .StaticMethod("Peer",
+                      static_cast<engine::Node* (*)(engine::Transform*, std::string_view)>(&Util::Peer))
         .StaticMethod("md5", &Util::md5)
         .StaticMethod("md5file", &Util::md5file)
         .StaticMethod("GetMD5", &Util::GetMD5)

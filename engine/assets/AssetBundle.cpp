@@ -209,21 +209,26 @@ const BundleAssetEntry* AssetBundle::FindEntry(std::string_view name, std::size_
     if (wanted.empty()) {
         return nullptr;
     }
-    // The full stored path wins over a file-name match, so "a/x.png" is found even beside "b/x.png".
-    for (int pass = 0; pass < 2; ++pass) {
+    if (byPath_.empty() && !index_.assets.empty()) {
         for (std::size_t i = 0; i < index_.assets.size(); ++i) {
             const std::string stored = ToLowerAscii(index_.assets[i].name);
-            const bool match =
-                pass == 0 ? stored == wanted : (FileName(stored) == wanted || Stem(stored) == wanted);
-            if (match) {
-                if (position != nullptr) {
-                    *position = i;
-                }
-                return &index_.assets[i];
-            }
+            byPath_.try_emplace(stored, i);
+            byShortName_.try_emplace(std::string(FileName(stored)), i);
+            byShortName_.try_emplace(std::string(Stem(stored)), i);
         }
     }
-    return nullptr;
+    // The full stored path wins over a file-name match, so "a/x.png" is found even beside "b/x.png".
+    auto found = byPath_.find(wanted);
+    if (found == byPath_.end()) {
+        found = byShortName_.find(wanted);
+        if (found == byShortName_.end()) {
+            return nullptr;
+        }
+    }
+    if (position != nullptr) {
+        *position = found->second;
+    }
+    return &index_.assets[found->second];
 }
 
 bool AssetBundle::Contains(std::string_view name) const {

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -124,6 +125,10 @@ class AssetBundle : public Object {
     std::shared_ptr<AssetBundleRequest> Defer(std::function<std::vector<Asset*>(AssetBundle&)> work);
 
     BundleIndex index_;
+    // Lower-cased full names and short names (file name, stem) to their first entry, made at
+    // the first lookup: a Lua bundle of thousands of scripts is read name by name.
+    mutable std::unordered_map<std::string, std::size_t> byPath_;
+    mutable std::unordered_map<std::string, std::size_t> byShortName_;
     std::unique_ptr<BundleArchive> archive_;
     std::vector<Loaded> loadedObjects_;
     bool loaded_ = true;

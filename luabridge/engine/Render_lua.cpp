@@ -110,7 +110,7 @@ void RegisterCamera(luabind::Registry& registry) {
 
 void RegisterShaderAndMaterial(luabind::Registry& registry) {
     luabind::Class<Shader>(registry, "Shader")
-        .Base<engine::Asset>()
+        .Property("name", [](const Shader& s) { return s.name(); })
         .StaticMethod("Find", [](std::string name) { return Shader::Find(name); })
         .StaticMethod("PropertyToID", [](std::string name) { return Shader::PropertyToID(name); })
         .Method("HasProperty", [](const Shader& s, std::string name) { return s.HasProperty(name); });

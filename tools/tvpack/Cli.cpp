@@ -12,7 +12,7 @@ namespace {
 
 struct Parsed {
     std::string command;
-    std::optional<std::string> src, out, from, key, bindingLua;
+    std::optional<std::string> src, out, from, key, bindingLua, pack;
     std::optional<int32_t> buildId, patchId;
     bool byteMode = false;
     bool help = false;
@@ -35,7 +35,7 @@ std::string Parse(const std::vector<std::string>& args, Parsed& parsed) {
         return "no command given";
     }
     parsed.command = args[i++];
-    if (parsed.command != "build" && parsed.command != "patch") {
+    if (parsed.command != "build" && parsed.command != "patch" && parsed.command != "unpack") {
         return "unknown command \"" + parsed.command + "\"";
     }
     const auto value = [&](const std::string& option, std::optional<std::string>& into) -> std::string {
@@ -55,6 +55,8 @@ std::string Parse(const std::vector<std::string>& args, Parsed& parsed) {
             problem = value(arg, parsed.src);
         } else if (arg == "--out") {
             problem = value(arg, parsed.out);
+        } else if (arg == "--pack" && parsed.command == "unpack") {
+            problem = value(arg, parsed.pack);
         } else if (arg == "--from" && parsed.command == "patch") {
             problem = value(arg, parsed.from);
         } else if (arg == "--key" && parsed.command == "build") {
@@ -93,6 +95,10 @@ std::string Parse(const std::vector<std::string>& args, Parsed& parsed) {
         if (parsed.key && parsed.key->empty()) {
             return "--key needs a non-empty text";
         }
+    } else if (parsed.command == "unpack") {
+        if (!parsed.pack || !parsed.out) {
+            return "unpack needs --pack FILE and --out DIR";
+        }
     } else if (!parsed.from || !parsed.out) {
         return "patch needs --from DIR and --out FILE.zip";
     }
@@ -108,6 +114,7 @@ std::string HelpText() {
            "  tvpack build --src DIR --out DIR [--build-id N --patch-id N] [--byte-mode] [--key TEXT]\n"
            "               [--binding-lua DIR]\n"
            "  tvpack patch --from DIR --out FILE.zip\n"
+           "  tvpack unpack --pack FILE --out DIR\n"
            "  tvpack --help\n"
            "\n"
            "build: packs into OUT/data.tavrekosh, in sorted name order, every file under DIR/files/\n"
@@ -137,7 +144,13 @@ std::string HelpText() {
            "  --out FILE.zip   archive to write\n"
            "\n"
            "File names must be valid UTF-8 and at most 65535 bytes long. Exit status: 0 on success,\n"
-           "1 when packing failed, 2 for a usage error.\n";
+           "1 when packing failed, 2 for a usage error.\n"
+           "\n"
+           "unpack: writes every file of a data pack under DIR, as the player's extraction does\n"
+           "(names that are absolute or hold \"..\" are refused); with patch, it turns a build of\n"
+           "changed sources into a patch archive.\n"
+           "  --pack FILE      the data pack to read\n"
+           "  --out DIR        directory to write into (created when missing)\n";
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -170,6 +183,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (result.ok) {
             info("wrote " + std::to_string(result.files) + " files (" + std::to_string(result.packBytes) +
                  " bytes) to " + *parsed.out + ", digest " + result.digest);
+        }
+    } else if (parsed.command == "unpack") {
+        result = UnpackPack(*parsed.pack, *parsed.out);
+        if (result.ok) {
+            info("wrote " + std::to_string(result.files) + " files to " + *parsed.out);
         }
     } else {
         result = BuildPatch({*parsed.from, *parsed.out, info});

@@ -58,6 +58,9 @@ struct PatchOptions {
 // archive at outFile is replaced.
 BuildResult BuildPatch(const PatchOptions& options);
 
+// Writes every record of a data pack under outDir, as the player's extraction does.
+BuildResult UnpackPack(const std::filesystem::path& pack, const std::filesystem::path& outDir);
+
 // MD5 of the bytes as 32 lower-case hex digits.
 std::string Md5Hex(const std::vector<uint8_t>& bytes);
 

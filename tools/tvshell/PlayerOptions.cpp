@@ -30,6 +30,8 @@ const char* PlayerUsage() {
            "  --dt SECONDS         fixed frame delta (default 1/30 = 0.0333...)\n"
            "  --platform NAME      simulated platform: desktop, editor (or windows-editor),\n"
            "                       mac-editor, android, ios (default desktop)\n"
+           "  --patch FILE.zip     place FILE.zip as the data directory's \"_patchs/patch.zip\" before\n"
+           "                       the boot, as if the game had downloaded it (the sample game installs it)\n"
            "  --resources DIR      the player's built-in resources (default: the installed ones)\n"
            "  --host               start a host app scene that loads the game through Main.LoadGame\n"
            "  --help               show this text\n";
@@ -65,6 +67,8 @@ ParseResult ParsePlayerArguments(const std::vector<std::string>& args) {
             options.host = true;
         } else if (arg == "--content") {
             if (!value(options.contentDir)) return result;
+        } else if (arg == "--patch") {
+            if (!value(options.patchArchive)) return result;
         } else if (arg == "--resources") {
             if (!value(options.resourcesDir)) return result;
         } else if (arg == "--data-root") {

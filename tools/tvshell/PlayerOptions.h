@@ -17,6 +17,7 @@ struct PlayerOptions {
     double dt = 1.0 / 30.0;
     engine::PlatformKind platform = engine::PlatformKind::Desktop;
     std::string resourcesDir = TV_BUILTIN_RESOURCES_DIR;
+    std::string patchArchive;  // placed as a finished download before the boot
     bool host = false;
     bool help = false;
 };

@@ -86,4 +86,23 @@ bool PreparePlatform(const PlayerOptions& options, engine::Platform& platform, s
     return true;
 }
 
+bool PlacePatchArchive(const PlayerOptions& options, const std::string& dataPath, std::string& error) {
+    if (options.patchArchive.empty()) {
+        return true;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(options.patchArchive, ec)) {
+        error = "patch archive not found: " + options.patchArchive;
+        return false;
+    }
+    const fs::path downloads = fs::path(dataPath) / "_patchs";
+    fs::create_directories(downloads, ec);
+    fs::copy_file(options.patchArchive, downloads / "patch.zip", fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        error = "cannot place the patch archive: " + ec.message();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace tvshell

@@ -18,4 +18,7 @@ namespace tvshell {
 // cannot be made.
 bool PreparePlatform(const PlayerOptions& options, engine::Platform& platform, std::string& error);
 
+// Copies --patch's archive to <DataPath>_patchs/patch.zip (the platform must be current).
+bool PlacePatchArchive(const PlayerOptions& options, const std::string& dataPath, std::string& error);
+
 }  // namespace tvshell

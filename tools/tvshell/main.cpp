@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
+#include "shell/RuntimeEnv.h"
 #include "shell/boot/BootSteps.h"
 #include "shell/boot/Main.h"
 #include "shell/boot/NativeBootSteps.h"
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
         return Fail(1, error, false);
     }
     engine::Platform::SetCurrent(platform);
+    if (!tvshell::PlacePatchArchive(options, RuntimeEnv::DataPath(), error)) {
+        return Fail(1, error, false);
+    }
     auto console = std::make_shared<engine::ConsoleLogSink>();
     engine::Log::AddSink(console);
     engine::Resources::SetRoot(options.resourcesDir);

@@ -23,7 +23,7 @@ using TvFramework::LuaHelper;
 
 // root (Text) / panel / label (Text) and root / button (Button)
 class LuaHelperTest : public ScriptApiFixture {
-protected:
+  protected:
     void SetUp() override {
         ScriptApiFixture::SetUp();
         root = engine::Node::Create("root");
@@ -60,8 +60,8 @@ TEST_F(LuaHelperTest, FindersLookAtTheOwnNodeForAnEmptyNameAndGiveNilForAMissing
         {"LuaHelper.GetChildText(root)", "rootText"},
         {"LuaHelper.GetChildText(root, nil)", "rootText"},
         {"LuaHelper.GetChildText(root, 'panel/label')", "labelText"},
-        {"LuaHelper.GetChildText(root, 'panel')", "nil"},           // the child has no label
-        {"LuaHelper.GetChildText(root, 'nobody')", "nil"},          // no such child: no error
+        {"LuaHelper.GetChildText(root, 'panel')", "nil"},   // the child has no label
+        {"LuaHelper.GetChildText(root, 'nobody')", "nil"},  // no such child: no error
         {"LuaHelper.GetChildText(nil, 'panel')", "nil"},
         {"LuaHelper.GetChildImage(root, '')", "nil"},
         {"LuaHelper.GetChildScrollRect(root, 'panel/label')", "nil"},  // kinds of later issues
@@ -89,8 +89,8 @@ TEST_F(LuaHelperTest, AddLuaScriptReusesTheBehaviourAndInitialisesItWithTheNewTa
     Run(R"(
         first = { Awake = function(self) self.woke = true end }
         second = { Awake = function(self) self.woke = true end }
-        b1 = LuaHelper.AddLuaScript(root.gameObject, first)
-        b2 = LuaHelper.AddLuaScript(root.gameObject, second)
+        b1 = LuaHelper.AddLuaScript(root.node, first)
+        b2 = LuaHelper.AddLuaScript(root.node, second)
     )");
     TvFramework::LuaBehaviour::initialize = false;
     EXPECT_EQ(root->GetComponents<TvFramework::LuaBehaviour>().size(), 1u);

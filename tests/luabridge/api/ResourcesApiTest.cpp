@@ -15,7 +15,7 @@ namespace {
 using TvFramework::AssetBundleManager;
 
 class ResourcesApiTest : public ScriptApiFixture {
-protected:
+  protected:
     void SetUp() override {
         ScriptApiFixture::SetUp();
         AssetBundleManager::ResetState();

@@ -1,31 +1,12 @@
 #include "tests/luabridge/api/ScriptApiFixture.h"
 
 #include "engine/runtime/Runtime.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Transform.h"
+#include "engine/scene/Object.h"
 #include "luabridge/ScriptApi.h"
 #include "luabridge/modules/LuaModules.h"
 #include "tests/luabridge/LuaTestRunner.h"
 
 namespace api_test {
-namespace {
-
-// The node and transform classes come from the engine's script API. Where a tree has none yet,
-// the smallest stand-in lets tests hand nodes and transforms to the system's functions.
-void BindSceneStandIns(luabind::Registry& registry) {
-    luabind::PushClassMetatable(registry.state(), &luabind::TagOf<engine::Transform>());
-    const bool bound = !lua_isnil(registry.state(), -1);
-    lua_pop(registry.state(), 1);
-    if (bound) {
-        return;
-    }
-    luabind::Class<engine::Node>(registry, "GameObject")
-        .Property("transform", [](const engine::Node& node) { return node.transform(); });
-    luabind::Class<engine::Transform>(registry, "Transform")
-        .Property("gameObject", [](const engine::Transform& t) { return t.node(); });
-}
-
-}  // namespace
 
 void ScriptApiFixture::SetUp() {
     engine::Runtime::Reset();
@@ -36,7 +17,6 @@ void ScriptApiFixture::SetUp() {
     TvFramework::OpenLibs(L());
     registry = std::make_unique<luabind::Registry>(L());
     TvFramework::RegisterScriptApi(*registry, &systemClasses);
-    BindSceneStandIns(*registry);
     ASSERT_TRUE(interpreter->Start()) << ::testing::PrintToString(log->Messages(engine::LogLevel::Error));
 }
 

@@ -18,7 +18,7 @@ class Object;
 namespace api_test {
 
 class ScriptApiFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

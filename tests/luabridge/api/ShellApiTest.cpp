@@ -14,7 +14,7 @@ namespace {
 using TvFramework::EventDispatcher;
 
 class ShellApiTest : public ScriptApiFixture {
-protected:
+  protected:
     void SetUp() override {
         ScriptApiFixture::SetUp();
         EventDispatcher::ClearForTests();
@@ -131,7 +131,8 @@ TEST_F(ShellApiTest, RemoveEventFindsTheRegistrationsOfAScriptOwner) {
         EventDispatcher.DispatchEvent(4, nil)
     )");
     EXPECT_TRUE(Bool("calls.owner3 == nil and calls.owner4 == nil and calls.other3 == 1"));
-    EXPECT_NE(Error("EventDispatcher.RegisterEvent(3, nil, function() end)").find("listener"), std::string::npos);
+    EXPECT_NE(Error("EventDispatcher.RegisterEvent(3, nil, function() end)").find("listener"),
+              std::string::npos);
     EXPECT_NE(Error("EventDispatcher.RegisterCommonEvent(3, nil)").find("handler"), std::string::npos);
 }
 

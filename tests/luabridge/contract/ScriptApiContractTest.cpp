@@ -78,7 +78,8 @@ std::vector<std::string> TableClasses() {
 const std::map<std::string, std::function<engine::Component*(engine::Node*)>>& ComponentMakers() {
     static const std::map<std::string, std::function<engine::Component*(engine::Node*)>> makers{
         {"LuaBehaviour", [](engine::Node* n) { return n->AddComponent<TvFramework::LuaBehaviour>(); }},
-        {"AssetBundleManager", [](engine::Node* n) { return n->AddComponent<TvFramework::AssetBundleManager>(); }},
+        {"AssetBundleManager",
+         [](engine::Node* n) { return n->AddComponent<TvFramework::AssetBundleManager>(); }},
         {"ResourceManager", [](engine::Node* n) { return n->AddComponent<TvFramework::ResourceManager>(); }},
     };
     return makers;
@@ -120,8 +121,9 @@ end
 return checks
 )lua";
 
-class ScriptApiContract : public api_test::ScriptApiFixture, public ::testing::WithParamInterface<std::string> {
-protected:
+class ScriptApiContract : public api_test::ScriptApiFixture,
+                          public ::testing::WithParamInterface<std::string> {
+  protected:
     void SetUp() override {
         ScriptApiFixture::SetUp();
         ASSERT_EQ(luaL_loadstring(L(), kChecks), 0);
@@ -231,7 +233,8 @@ TEST_P(ScriptApiContract, MembersAreReachableWithTheirAccessAndNothingElseIsVisi
         std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.member.rfind('#', 0) == 0; });
     for (const luabind::ApiEntry& entry : registry->Members(name)) {
         if (!listed.contains(entry.member) && !(hasGroupRow && entry.kind == luabind::ApiKind::Constant)) {
-            ADD_FAILURE() << name << "." << entry.member << " is visible to scripts but not in the published list";
+            ADD_FAILURE() << name << "." << entry.member
+                          << " is visible to scripts but not in the published list";
         }
     }
     // The Lua side holds no more than the registry says: static methods and New sit in the class
@@ -243,7 +246,8 @@ TEST_P(ScriptApiContract, MembersAreReachableWithTheirAccessAndNothingElseIsVisi
         if (lua_type(L(), -1) == LUA_TSTRING) {
             std::string key = lua_tostring(L(), -1);
             if (key != "New" && !listed.contains(key)) {
-                ADD_FAILURE() << name << "." << key << " sits in the class table but not in the published list";
+                ADD_FAILURE() << name << "." << key
+                              << " sits in the class table but not in the published list";
             }
         }
     }
@@ -282,11 +286,32 @@ TEST_F(ScriptApiVisibility, EverySystemClassIsPublishedOrOpaque) {
 }
 
 TEST_F(ScriptApiVisibility, TheShellsInternalsAndTheNetworkingLibraryAreNotVisible) {
-    for (const char* name : {"Main", "GameManager", "LuaManager", "LuaLoader", "RuntimeEnv", "XXT", "AppView", "ZIP2",
-                             "L", "DataPack", "PatchRecords", "Network", "NetHelper", "NetworkPump", "GPing", "GQueue",
-                             "TcpSocket", "UdpSocket", "StreamByteBuffer", "ProtoUtil", "SysEvent", "NetLog",
-                             "Converter", "Bits"}) {
-        EXPECT_TRUE(Bool(std::string("rawget(_G, '") + name + "') == nil")) << name << " is visible to scripts";
+    for (const char* name : {"Main",
+                             "GameManager",
+                             "LuaManager",
+                             "LuaLoader",
+                             "RuntimeEnv",
+                             "XXT",
+                             "AppView",
+                             "ZIP2",
+                             "L",
+                             "DataPack",
+                             "PatchRecords",
+                             "Network",
+                             "NetHelper",
+                             "NetworkPump",
+                             "GPing",
+                             "GQueue",
+                             "TcpSocket",
+                             "UdpSocket",
+                             "StreamByteBuffer",
+                             "ProtoUtil",
+                             "SysEvent",
+                             "NetLog",
+                             "Converter",
+                             "Bits"}) {
+        EXPECT_TRUE(Bool(std::string("rawget(_G, '") + name + "') == nil"))
+            << name << " is visible to scripts";
         EXPECT_EQ(registry->Find(name, ""), nullptr) << name;
     }
 }

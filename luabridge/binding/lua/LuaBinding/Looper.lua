@@ -67,7 +67,9 @@ function driver.remove(id)
   list.fns[slot.index], list.selves[slot.index], list.ids[slot.index] = false, false, false
   list.removed = list.removed + 1
   where[id] = nil
-  if not list.running then compact(list) end
+  -- Holes cost a skipped test per frame; compacting on every removal would make destroying
+  -- many behaviours one by one quadratic, so wait until holes are half the list (or the walk).
+  if not list.running and list.removed * 2 > list.n then compact(list) end
 end
 
 -- A disabled slot keeps its place and is skipped until enabled again.

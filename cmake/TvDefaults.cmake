@@ -11,8 +11,11 @@ function(tv_target_defaults target)
 endfunction()
 
 # A fuzzing build instruments everything, so libFuzzer sees coverage inside the libraries.
+# Clang 14 cannot emit any coroutine with both coverage instrumentation and UBSan's function
+# check ("Cannot represent a difference across sections"), so that one check stays off here.
 if(TV_BUILD_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -56,7 +59,7 @@ function(tv_add_fuzzer target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   tv_target_defaults(${target})
-  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize=function)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
 endfunction()

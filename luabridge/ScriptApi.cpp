@@ -106,6 +106,41 @@ luabind::Registry Subset(const luabind::Registry& registry, const std::vector<st
 
 }  // namespace
 
+// What the tables cannot say: the Lua forms of arguments and results that differ from the C++ ones.
+constexpr const char* kUsageNotes = R"md(### Notes on the system's classes
+
+- `LuaHelper.GetChild*(t, childname)`: `t` is a transform; an empty or absent `childname` means
+  `t`'s own node, otherwise a child path (`"a/b"`). A missing child or component gives `nil`, never
+  an error. `LuaHelper.AddClick` is the exception: no button there raises an error.
+- `LuaHelper.AddToggleListener(t, childname, f)` sets the toggle's `OnChange` to `f` (called with
+  `isOn`) and returns the toggle; `LuaHelper.TurnOnToggle` calls its `TurnOn()`. Both do nothing
+  (and the first gives `nil`) where there is no toggle.
+- `LuaHelper.GetType(fullName)` takes the full names listed below and gives the class table, or
+  `nil` for anything else (engine classes included).
+- `LuaHelper.GetScreenHeight()` gives two results: the screen's height and the display's.
+- `EventDispatcher.RegisterEvent(id, owner, f)`: `owner` is any Lua value (usually the script's
+  own table); `EventDispatcher.RemoveEvent(owner)` finds the registrations made with that value.
+  A handler that raises ends that dispatch (logged).
+- `AssetBundleManager.GetLoadedAssetBundle(name, nil)` gives two results: the bundle (or `nil`)
+  and the error text (or `nil`).
+- The asset loaders' `type` is an engine class (`Texture2D`, `Sprite`, `TextAsset`, `Node` ...),
+  its name, an asset type name (`"texture"`) or `nil` for any asset.
+- `mgr:OnLoadAssetBundle(...)`, `mgr:OnLoadAssetBundleMultipleSprite(...)` and
+  `mgr:OnCallBack(f)` start their stepped task on the manager at once (scripts cannot hold an
+  engine task); `mgr:AsyncCallBack(f)` is the same as `mgr:OnCallBack(f)`.
+- `AssetBundleManager.overrideBaseDownloadingURL` is an event:
+  `AssetBundleManager.overrideBaseDownloadingURL = AssetBundleManager.overrideBaseDownloadingURL + f`
+  adds a handler (`- f` removes it); assigning a function makes it the only script handler, `nil`
+  removes the script's handlers. Loading never calls them.
+- `ResourceManager` callbacks get one argument, the array of loaded objects; a name the bundle
+  lacks leaves `nil` at its position (index by position, not with `ipairs`).
+- Load operations and bundle records (`AssetBundleLoadOperation`, `LoadedAssetBundle`) reach
+  scripts as opaque values with no members.
+- `Tools.GetLocalPosition`/`GetPosition` give three results, `Tools.GetMaterialColor` four.
+  `Tools.getNowTicks()` exceeds the exact integers of a Lua number (2^53): it keeps about 13 µs.
+
+)md";
+
 // Class headings one level below the section's own.
 static std::string ClassTables(const luabind::Registry& registry) {
     std::string tables = registry.Markdown();
@@ -135,6 +170,7 @@ std::string ScriptApiMarkdown(const luabind::Registry& registry,
         "Kinds: `method` is called with `:` on an instance, `method (static)` with `.` on the class; "
         "`property` and `constant` are read (and, with access `rw`, written) as fields, `w` is "
         "write-only. A class marked (new) is created with `ClassName.New(...)`.\n\n";
+    out += kUsageNotes;
     out += "### Full names for `LuaHelper.GetType`\n\n| Full name | Class |\n|---|---|\n";
     for (const ScriptClass& scriptClass : ScriptClasses()) {
         out += "| `" + std::string(scriptClass.fullName) + "` | `" + std::string(scriptClass.ScriptName()) +

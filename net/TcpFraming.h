@@ -78,6 +78,7 @@ class SendWindow {
     // Holder, with nothing left to send: hands the right back. Returns true when bytes were
     // queued in the meantime and the right was taken again, so the caller sends on.
     bool EndSend();
+    void Drop() { m_IsSending.store(false, std::memory_order_release); }
     bool IsSending() const { return m_IsSending.load(std::memory_order_acquire); }
     // Bytes staged by the current send and not yet sent.
     int32_t StagedBytes() const { return m_StagedEnd - m_StagedAt; }

@@ -1,6 +1,7 @@
 #include "net/TcpSocket.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <mutex>
@@ -155,6 +156,9 @@ void Count(std::atomic<int32_t>* counters, int32_t slot, size_t bytes) {
 
 }  // namespace
 
+struct NpStats { std::atomic<long> recvDone{0}, recvKick{0}, recvChain{0}, sendKick{0}, sendChain{0}, recvBytes{0}, mainRecvTurns{0};
+ ~NpStats(){ if (getenv("NP_STATS")) fprintf(stderr, "recvDone %ld recvKick %ld recvChain %ld sendKick %ld sendChain %ld recvBytes/done %ld\n", recvDone.load(), recvKick.load(), recvChain.load(), sendKick.load(), sendChain.load(), recvBytes.load()/(recvDone.load()+1)); } };
+NpStats npStats;
 struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
     std::mutex stateMutex;  // guards state transitions and swaps of `link`
     std::atomic<SocketState> state{SocketState::Init};
@@ -241,9 +245,11 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
                     return;
                 }
                 Count(mRecvByteCount, self->networkTypeId.load(), received);
+                npStats.recvDone++; npStats.recvBytes += received;
                 static const bool chain = getenv("NP_RECVCHAIN") != nullptr;
                 if (!chain) { target->recv.EndRecv(static_cast<int32_t>(received)); return; }
                 if (target->recv.Received(static_cast<int32_t>(received))) {
+                    npStats.recvChain++;
                     self->Receive(target);
                 }
             });
@@ -279,8 +285,9 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
                 }
                 Count(mSendByteCount, self->networkTypeId.load(), sent);
                 target->send.Sent(static_cast<int32_t>(sent));
-                static const bool chain = getenv("NP_SENDCHAIN") != nullptr;
-                if (!chain && target->send.StagedBytes() == 0) { if (!target->send.EndSend()) return; }
+                static const int chain = getenv("NP_SENDCHAIN") ? atoi(getenv("NP_SENDCHAIN")) : 1000000;
+                if (target->send.StagedBytes() == 0 && target->send.tail() - target->send.head() < chain) { target->send.Drop(); return; }
+                npStats.sendChain++;
                 self->SendNext(target);
             });
     }
@@ -483,6 +490,9 @@ void TcpSocket::ProcessSend() {
     if (!link->alive.load(std::memory_order_relaxed) || !link->send.HasPending() || !link->send.TryBeginSend()) {
         return;
     }
+    npStats.sendKick++;
+    static const bool post = getenv("NP_POST") != nullptr;
+    if (post) { asio::post(detail::NetIoContext(), [self = impl_, target = impl_->link] { self->SendNext(target); }); return; }
     impl_->SendNext(impl_->link);
 }
 
@@ -502,6 +512,9 @@ void TcpSocket::ProcessRecv() {
         return;
     }
     current->recv.BeginRecv();
+    npStats.recvKick++;
+    static const bool post = getenv("NP_POST") != nullptr;
+    if (post) { asio::post(detail::NetIoContext(), [self = impl_, current] { self->Receive(current); }); return; }
     impl_->Receive(current);
 }
 

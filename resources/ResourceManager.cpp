@@ -1,5 +1,7 @@
 #include "resources/ResourceManager.h"
 
+#include <filesystem>
+
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/UrlFetch.h"
@@ -252,8 +254,16 @@ engine::Task ResourceManager::OnLoadAssetBundle(std::string abName, engine::Asse
         }
     } guard{this, abName};
 
-    const std::string url =
-        ResourcePaths::BundleSourceUrl(m_BaseDownloadingURLDataPath, m_BaseDownloadingURLResPath, abName);
+    // The data directory first, as it always was; then the patch data directory, where the
+    // extraction puts the packaged bundles once a build id gives the files a patch root (the
+    // data directory alone would never find them then); then the installed package.
+    std::string local = m_BaseDownloadingURLDataPath;
+    std::error_code ignored;
+    if (!local.empty() && !std::filesystem::is_regular_file(local + abName, ignored) &&
+        std::filesystem::is_regular_file(RuntimeEnv::PatchDataPath() + abName, ignored)) {
+        local = RuntimeEnv::PatchDataPath();
+    }
+    const std::string url = ResourcePaths::BundleSourceUrl(local, m_BaseDownloadingURLResPath, abName);
     if (type != engine::AssetType::Manifest) {
         std::vector<std::string> dependencies;
         if (engine::AssetBundleManifest* manifest = m_AssetBundleManifest.Get()) {
@@ -270,6 +280,9 @@ engine::Task ResourceManager::OnLoadAssetBundle(std::string abName, engine::Asse
 
     auto fetch = engine::UrlRequest::Get(url);
     co_await fetch;
+    if (!fetch->error().empty()) {
+        engine::Log::Warning(engine::Concat("ResourceManager: cannot fetch ", url, ": ", fetch->error()));
+    }
     if (fetch->error().empty() && !m_LoadedAssetBundles.contains(abName)) {
         if (engine::AssetBundle* bundle = SharedBundles::Acquire(abName, *fetch)) {
             auto info = std::make_shared<AssetBundleInfo>(bundle);

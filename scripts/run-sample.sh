@@ -1,11 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, packs the sample game and runs it headless.
-# Arguments go to `tvshell run` (for example --frames 600 or --platform android).
+# Installs what is needed, builds, packs the sample game and runs it headless twice: a first
+# start (the data pack is extracted, the game boots into Lua, shows its dialog and ends
+# loading), then a second start that finds the files in place and installs a patch, rebooting
+# into the patched scripts. Arguments go to both `tvshell run`s (e.g. --platform android).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TV_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
+tvpack="$build/tools/tvpack/tvpack"
+tvshell="$build/tools/tvshell/tvshell"
 out="$build/sample"
-"$build/tools/tvpack/tvpack" build --src "$root/content/sample" --out "$out/content" --build-id 1 --patch-id 1
-"$build/tools/tvshell/tvshell" run --content "$out/content" --data-root "$out/data" --frames 300 "$@"
+rm -rf "$out"
+mkdir -p "$out"
+
+"$tvpack" build --src "$root/content/sample" --out "$out/content" --build-id 1 --patch-id 1
+echo "== first start"
+"$tvshell" run --content "$out/content" --data-root "$out/data" --frames 120 "$@"
+
+# The patch: the sample's sources with the patch's scripts laid over them, built, unpacked
+# into the tree the game's files form, and archived.
+cp -r "$root/content/sample" "$out/patch-src"
+cp -r "$root/content/sample-patch/lua/." "$out/patch-src/lua/"
+"$tvpack" build --src "$out/patch-src" --out "$out/patch-build" > /dev/null
+"$tvpack" unpack --pack "$out/patch-build/data.tavrekosh" --out "$out/patch-files" > /dev/null
+"$tvpack" patch --from "$out/patch-files" --out "$out/patch.zip"
+echo "== second start, with a downloaded patch"
+"$tvshell" run --content "$out/content" --data-root "$out/data" --frames 120 --patch "$out/patch.zip" "$@"

@@ -1,9 +1,11 @@
 #include "shell/AppConst.h"
 
+#include <cctype>
 #include <memory>
 
 #include "engine/core/Platform.h"
 #include "shell/RuntimeEnv.h"
+#include "shell/Util.h"
 
 bool AppConst::LuaByteMode = false;
 bool AppConst::LuaBundleMode = true;
@@ -58,4 +60,16 @@ void AppConst::Reset() {
     QORV_MODE = false;
     MD5_KEY = "pirk83";
     GameFrameRate = 30;
+}
+
+// Bundle names are ASCII paths; lower-casing byte by byte leaves any UTF-8 sequence intact.
+std::string AppConst::GetABName(const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (!MD5_MODE) {
+        return lower;
+    }
+    return TvFramework::Util::GetMD5(MD5_KEY + lower);
 }

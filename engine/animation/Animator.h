@@ -3,12 +3,12 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/animation/RuntimeAnimatorController.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/WeakRef.h"
 
 namespace engine {
 
-class RuntimeAnimatorController;
 
 // Plays a controller on its node. For now it holds the controller and the values of the
 // controller's parameters; playing the controller's states comes with the animation system.

@@ -29,7 +29,9 @@ AudioState& State() {
 
 }  // namespace
 
-void AudioSource::SetVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
+void AudioSource::SetVolume(float volume) {
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+}
 
 void AudioSource::Append(std::string_view action, std::string_view clip, float volume) const {
     State().record.push_back(AudioCall{name(), std::string(action), std::string(clip), volume});
@@ -94,13 +96,25 @@ void AudioSource::OnDisable() {
     paused_ = false;
 }
 
-const std::vector<AudioCall>& AudioSource::Record() { return State().record; }
-void AudioSource::ClearRecord() { State().record.clear(); }
+const std::vector<AudioCall>& AudioSource::Record() {
+    return State().record;
+}
+void AudioSource::ClearRecord() {
+    State().record.clear();
+}
 
-float AudioListener::volume() { return State().listenerVolume; }
-void AudioListener::SetVolume(float volume) { State().listenerVolume = std::clamp(volume, 0.0f, 1.0f); }
-bool AudioListener::pause() { return State().listenerPaused; }
-void AudioListener::SetPause(bool paused) { State().listenerPaused = paused; }
+float AudioListener::volume() {
+    return State().listenerVolume;
+}
+void AudioListener::SetVolume(float volume) {
+    State().listenerVolume = std::clamp(volume, 0.0f, 1.0f);
+}
+bool AudioListener::pause() {
+    return State().listenerPaused;
+}
+void AudioListener::SetPause(bool paused) {
+    State().listenerPaused = paused;
+}
 
 }  // namespace engine
 

@@ -10,10 +10,10 @@ namespace engine {
 
 // One call made on an audio component, as the stand-in records it.
 struct AudioCall {
-    std::string node;    // the node's name at the time of the call
-    std::string action;  // "Play", "PlayOneShot", "Stop", "Pause", "UnPause"
-    std::string clip;    // the clip named by the call (the source's clip for Play)
-    float volume = 1.0f; // the effective volume: source volume (times the one-shot scale), 0 when muted
+    std::string node;     // the node's name at the time of the call
+    std::string action;   // "Play", "PlayOneShot", "Stop", "Pause", "UnPause"
+    std::string clip;     // the clip named by the call (the source's clip for Play)
+    float volume = 1.0f;  // the effective volume: source volume (times the one-shot scale), 0 when muted
 };
 
 // A sound emitter. There is no mixer behind it: the stand-in keeps the settings and state scripts

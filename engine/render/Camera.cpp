@@ -24,7 +24,9 @@ std::vector<WeakRef<Camera>>& EnabledCameras() {
 
 }  // namespace
 
-void Camera::SetFieldOfView(float degrees) { fieldOfView_ = std::clamp(degrees, 0.00001f, 179.0f); }
+void Camera::SetFieldOfView(float degrees) {
+    fieldOfView_ = std::clamp(degrees, 0.00001f, 179.0f);
+}
 
 glm::vec2 Camera::targetSize() const {
     if (const Texture2D* texture = targetTexture_.Get()) {
@@ -52,11 +54,19 @@ void Camera::SetPixelRect(const Rect& pixels) {
     rect_ = Rect(pixels.x / size.x, pixels.y / size.y, pixels.width / size.x, pixels.height / size.y);
 }
 
-Texture2D* Camera::targetTexture() const { return targetTexture_.Get(); }
-void Camera::SetTargetTexture(Texture2D* texture) { targetTexture_ = texture; }
+Texture2D* Camera::targetTexture() const {
+    return targetTexture_.Get();
+}
+void Camera::SetTargetTexture(Texture2D* texture) {
+    targetTexture_ = texture;
+}
 
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().width)); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(pixelRect().height)); }
+int Camera::pixelWidth() const {
+    return static_cast<int>(std::lround(pixelRect().width));
+}
+int Camera::pixelHeight() const {
+    return static_cast<int>(std::lround(pixelRect().height));
+}
 
 float Camera::aspect() const {
     if (aspectSet_) {
@@ -77,7 +87,8 @@ glm::mat4 Camera::projectionMatrix() const {
     }
     const float a = aspect();
     if (orthographic_) {
-        return Ortho(-orthographicSize_ * a, orthographicSize_ * a, -orthographicSize_, orthographicSize_, near_, far_);
+        return Ortho(-orthographicSize_ * a, orthographicSize_ * a, -orthographicSize_, orthographicSize_,
+                     near_, far_);
     }
     return Perspective(fieldOfView_, a, near_, far_);
 }
@@ -100,7 +111,9 @@ void Camera::SetWorldToCameraMatrix(const glm::mat4& matrix) {
     viewSet_ = true;
 }
 
-glm::mat4 Camera::cameraToWorldMatrix() const { return Inverse(worldToCameraMatrix()); }
+glm::mat4 Camera::cameraToWorldMatrix() const {
+    return Inverse(worldToCameraMatrix());
+}
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& position) const {
     const glm::vec3 eye = MultiplyPoint3x4(worldToCameraMatrix(), position);
@@ -149,7 +162,9 @@ Ray Camera::ViewportPointToRay(const glm::vec3& viewport) const {
     return Ray(origin, farPoint - origin);
 }
 
-Ray Camera::ScreenPointToRay(const glm::vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(const glm::vec3& screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 void Camera::OnEnable() {
     auto& cameras = EnabledCameras();
@@ -180,11 +195,14 @@ std::vector<Camera*> Camera::allCameras() {
             out.push_back(camera);
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
     return out;
 }
 
-int Camera::allCamerasCount() { return static_cast<int>(allCameras().size()); }
+int Camera::allCamerasCount() {
+    return static_cast<int>(allCameras().size());
+}
 
 }  // namespace engine
 

@@ -109,7 +109,8 @@ void ReadFile(const std::string& path, std::map<std::string, PrefValue, std::les
         if (ReadEntry(key, entry, value)) {
             values.emplace(key, std::move(value));
         } else {
-            Log::Warning(Concat("PlayerPrefs: '", path, "': the value of '", key, "' is damaged and was skipped."));
+            Log::Warning(
+                Concat("PlayerPrefs: '", path, "': the value of '", key, "' is damaged and was skipped."));
         }
     }
 }
@@ -163,21 +164,27 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     return value != nullptr ? *value : defaultValue;
 }
 
-void PlayerPrefs::SetInt(std::string_view key, int value) { Put(key, value); }
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    Put(key, value);
+}
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
     const float* value = Find<float>(key);
     return value != nullptr ? *value : defaultValue;
 }
 
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Put(key, value); }
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    Put(key, value);
+}
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     const std::string* value = Find<std::string>(key);
     return value != nullptr ? *value : std::string(defaultValue);
 }
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    Put(key, std::string(value));
+}
 
 bool PlayerPrefs::HasKey(std::string_view key) {
     Store& store = Prefs();

@@ -16,8 +16,9 @@ void RegisterScreen(luabind::Registry& registry) {
         .StaticProperty("sleepTimeout", &Screen::sleepTimeout, &Screen::SetSleepTimeout)
         // The third argument (full screen) is accepted for script compatibility; the window
         // decides that.
-        .StaticMethod("SetResolution",
-                      [](int width, int height, std::optional<bool>) { Screen::SetResolution(width, height); });
+        .StaticMethod("SetResolution", [](int width, int height, std::optional<bool>) {
+            Screen::SetResolution(width, height);
+        });
 
     luabind::Class<engine::SleepTimeout>(registry, "SleepTimeout")
         .Constant("NeverSleep", engine::SleepTimeout::NeverSleep)
@@ -46,7 +47,8 @@ void RegisterApplication(luabind::Registry& registry) {
         .StaticProperty("runInBackground", &Application::runInBackground, &Application::SetRunInBackground)
         .StaticProperty("deviceModel", [] { return engine::Platform::Current().device.model; })
         .StaticProperty("deviceName", [] { return engine::Platform::Current().device.name; })
-        .StaticProperty("deviceUniqueIdentifier", [] { return engine::Platform::Current().device.uniqueIdentifier; })
+        .StaticProperty("deviceUniqueIdentifier",
+                        [] { return engine::Platform::Current().device.uniqueIdentifier; })
         .StaticProperty("systemMemorySize", [] { return engine::Platform::Current().device.systemMemoryMB; })
         .StaticProperty("processorCount", [] { return engine::Platform::Current().device.processorCount; })
         .StaticMethod("Quit", &Application::Quit);

@@ -35,8 +35,10 @@ void RegisterAssetBase(luabind::Registry& registry) {
     using engine::AssetType;
     luabind::Class<Asset>(registry, "Asset")
         .Property(
-            "name", [](const Asset& a) { return a.name(); }, [](Asset& a, std::string name) { a.SetName(std::move(name)); })
-        .Property("assetType", [](const Asset& a) { return std::string(engine::AssetTypeName(a.assetType())); });
+            "name", [](const Asset& a) { return a.name(); },
+            [](Asset& a, std::string name) { a.SetName(std::move(name)); })
+        .Property("assetType",
+                  [](const Asset& a) { return std::string(engine::AssetTypeName(a.assetType())); });
 
     luabind::Class<engine::TextAsset>(registry, "TextAsset")
         .Base<Asset>()
@@ -83,13 +85,14 @@ void RegisterTextures(luabind::Registry& registry) {
         .Method("GetPixelBilinear", &Texture2D::GetPixelBilinear)
         // Every pixel as a list of Colors, bottom row first.
         .Method("GetPixels", [](const Texture2D& t) { return t.GetPixels(); })
-        .Method("SetPixels",
-                [](Texture2D& t, std::vector<engine::Color> colors) {
-                    if (!t.SetPixels(colors)) {
-                        throw std::invalid_argument(engine::Concat("SetPixels: ", colors.size(), " colours for ",
-                                                                   t.width(), "x", t.height(), " pixels"));
-                    }
-                })
+        .Method(
+            "SetPixels",
+            [](Texture2D& t, std::vector<engine::Color> colors) {
+                if (!t.SetPixels(colors)) {
+                    throw std::invalid_argument(engine::Concat("SetPixels: ", colors.size(), " colours for ",
+                                                               t.width(), "x", t.height(), " pixels"));
+                }
+            })
         .Method("Apply", [](Texture2D& t, std::optional<bool>, std::optional<bool>) { t.Apply(); })
         .Method("Reinitialize", &Texture2D::Reinitialize)
         .Method("Resize", &Texture2D::Reinitialize)
@@ -111,8 +114,8 @@ void RegisterTextures(luabind::Registry& registry) {
         // Sprite.Create(texture, rect, pivot [, pixelsPerUnit [, border]]): rect in texture pixels,
         // pivot normalised to the rect.
         .StaticMethod("Create",
-                      [](Texture2D* texture, engine::Rect rect, glm::vec2 pivot, std::optional<float> pixelsPerUnit,
-                         std::optional<glm::vec4> border) {
+                      [](Texture2D* texture, engine::Rect rect, glm::vec2 pivot,
+                         std::optional<float> pixelsPerUnit, std::optional<glm::vec4> border) {
                           if (texture == nullptr) {
                               throw std::invalid_argument("Sprite.Create: the texture is nil or destroyed");
                           }
@@ -151,10 +154,14 @@ void RegisterBundles(luabind::Registry& registry) {
     luabind::Class<AssetBundle>(registry, "AssetBundle")
         // Null (the reason in the log) when the file is not a bundle or its name is loaded already.
         .StaticMethod("LoadFromFile", [](std::string path) { return AssetBundle::LoadFromFile(path); })
-        .StaticMethod("LoadFromMemory", [](std::vector<std::uint8_t> bytes) { return AssetBundle::LoadFromMemory(bytes); })
-        .StaticMethod("LoadFromFileAsync", [](std::string path) { return AssetBundle::LoadFromFileAsync(std::move(path)); })
+        .StaticMethod("LoadFromMemory",
+                      [](std::vector<std::uint8_t> bytes) { return AssetBundle::LoadFromMemory(bytes); })
+        .StaticMethod("LoadFromFileAsync",
+                      [](std::string path) { return AssetBundle::LoadFromFileAsync(std::move(path)); })
         .StaticMethod("LoadFromMemoryAsync",
-                      [](std::vector<std::uint8_t> bytes) { return AssetBundle::LoadFromMemoryAsync(std::move(bytes)); })
+                      [](std::vector<std::uint8_t> bytes) {
+                          return AssetBundle::LoadFromMemoryAsync(std::move(bytes));
+                      })
         .StaticMethod("GetAllLoadedAssetBundles", &AssetBundle::GetAllLoadedAssetBundles)
         .StaticMethod("UnloadAllAssetBundles", &AssetBundle::UnloadAllAssetBundles)
         .Property("name", [](const AssetBundle& b) { return b.name(); })
@@ -163,13 +170,14 @@ void RegisterBundles(luabind::Registry& registry) {
         .Method("GetAllAssetNames", &AssetBundle::GetAllAssetNames)
         .Method("GetAllScenePaths", &AssetBundle::GetAllScenePaths)
         // The type is a class name ("Sprite") or an asset type name ("sprite"); nil for any.
-        .Method("LoadAsset",
-                [](AssetBundle& b, std::string name, Kind kind) { return b.LoadAsset(name, ParseAssetKind(kind)); })
+        .Method("LoadAsset", [](AssetBundle& b, std::string name,
+                                Kind kind) { return b.LoadAsset(name, ParseAssetKind(kind)); })
         .Method("LoadAssetWithSubAssets",
                 [](AssetBundle& b, std::string name, Kind kind) {
                     return b.LoadAssetWithSubAssets(name, ParseAssetKind(kind));
                 })
-        .Method("LoadAllAssets", [](AssetBundle& b, Kind kind) { return b.LoadAllAssets(ParseAssetKind(kind)); })
+        .Method("LoadAllAssets",
+                [](AssetBundle& b, Kind kind) { return b.LoadAllAssets(ParseAssetKind(kind)); })
         .Method("LoadAssetAsync",
                 [](AssetBundle& b, std::string name, Kind kind) {
                     return b.LoadAssetAsync(std::move(name), ParseAssetKind(kind));
@@ -178,11 +186,13 @@ void RegisterBundles(luabind::Registry& registry) {
                 [](AssetBundle& b, std::string name, Kind kind) {
                     return b.LoadAssetWithSubAssetsAsync(std::move(name), ParseAssetKind(kind));
                 })
-        .Method("LoadAllAssetsAsync", [](AssetBundle& b, Kind kind) { return b.LoadAllAssetsAsync(ParseAssetKind(kind)); })
+        .Method("LoadAllAssetsAsync",
+                [](AssetBundle& b, Kind kind) { return b.LoadAllAssetsAsync(ParseAssetKind(kind)); })
         .Method("Unload", &AssetBundle::Unload);
 
     luabind::Class<engine::Resources>(registry, "Resources")
-        .StaticMethod("Load", [](std::string path, Kind kind) { return engine::Resources::Load(path, ParseAssetKind(kind)); })
+        .StaticMethod("Load", [](std::string path,
+                                 Kind kind) { return engine::Resources::Load(path, ParseAssetKind(kind)); })
         .StaticMethod("UnloadAll", &engine::Resources::UnloadAll);
 }
 

@@ -62,7 +62,8 @@ engine::Component* FirstIn(const engine::Node& node, const TypeMatcher& matcher)
     return nullptr;
 }
 
-engine::Component* FindInChildren(const engine::Node& node, const TypeMatcher& matcher, bool includeInactive) {
+engine::Component* FindInChildren(const engine::Node& node, const TypeMatcher& matcher,
+                                  bool includeInactive) {
     if (!includeInactive && !node.activeInHierarchy()) {
         return nullptr;
     }
@@ -71,7 +72,8 @@ engine::Component* FindInChildren(const engine::Node& node, const TypeMatcher& m
     }
     const engine::Transform* transform = node.transform();
     for (int i = 0; i < transform->childCount(); ++i) {
-        if (engine::Component* found = FindInChildren(*transform->GetChild(i)->node(), matcher, includeInactive)) {
+        if (engine::Component* found =
+                FindInChildren(*transform->GetChild(i)->node(), matcher, includeInactive)) {
             return found;
         }
     }
@@ -80,9 +82,13 @@ engine::Component* FindInChildren(const engine::Node& node, const TypeMatcher& m
 
 }  // namespace
 
-void AddComponentFactory(std::string name, AddComponentFunction add) { Types().factories[std::move(name)] = add; }
+void AddComponentFactory(std::string name, AddComponentFunction add) {
+    Types().factories[std::move(name)] = add;
+}
 
-void RememberClass(const std::string& name, const luabind::ClassTag* tag) { Types().classes[name] = tag; }
+void RememberClass(const std::string& name, const luabind::ClassTag* tag) {
+    Types().classes[name] = tag;
+}
 
 engine::Component* GetComponentByName(const engine::Node& node, std::string_view typeName) {
     return FirstIn(node, TypeMatcher(typeName));
@@ -124,7 +130,8 @@ engine::Component* AddComponentByName(engine::Node& node, std::string_view typeN
     }
     if (info != nullptr) {
         throw std::runtime_error(engine::Concat("AddComponent: '", typeName, "' can not be added (",
-                                                info->IsComponent() ? "an abstract class" : "not a component", ")"));
+                                                info->IsComponent() ? "an abstract class" : "not a component",
+                                                ")"));
     }
     throw std::runtime_error(engine::Concat("AddComponent: no component type named '", typeName, "'"));
 }
@@ -157,10 +164,14 @@ engine::AssetType ParseAssetKind(const std::optional<std::string>& kind) {
         return engine::AssetType::Any;
     }
     static const std::map<std::string, engine::AssetType, std::less<>> classNames = {
-        {"Texture2D", engine::AssetType::Texture},    {"Texture", engine::AssetType::Texture},
-        {"Sprite", engine::AssetType::Sprite},        {"TextAsset", engine::AssetType::Text},
-        {"NodeTemplateAsset", engine::AssetType::Template}, {"Node", engine::AssetType::Template},
-        {"Material", engine::AssetType::Material},    {"SceneAsset", engine::AssetType::Scene},
+        {"Texture2D", engine::AssetType::Texture},
+        {"Texture", engine::AssetType::Texture},
+        {"Sprite", engine::AssetType::Sprite},
+        {"TextAsset", engine::AssetType::Text},
+        {"NodeTemplateAsset", engine::AssetType::Template},
+        {"Node", engine::AssetType::Template},
+        {"Material", engine::AssetType::Material},
+        {"SceneAsset", engine::AssetType::Scene},
         {"Object", engine::AssetType::Any},
     };
     if (auto it = classNames.find(*kind); it != classNames.end()) {

@@ -44,18 +44,22 @@ void RegisterDebug(luabind::Registry& registry) {
 void RegisterPlayerPrefs(luabind::Registry& registry) {
     using engine::PlayerPrefs;
     luabind::Class<PlayerPrefs>(registry, "PlayerPrefs")
-        .StaticMethod("GetInt", [](std::string key, std::optional<int> fallback) {
-            return PlayerPrefs::GetInt(key, fallback.value_or(0));
-        })
+        .StaticMethod("GetInt",
+                      [](std::string key, std::optional<int> fallback) {
+                          return PlayerPrefs::GetInt(key, fallback.value_or(0));
+                      })
         .StaticMethod("SetInt", [](std::string key, int value) { PlayerPrefs::SetInt(key, value); })
-        .StaticMethod("GetFloat", [](std::string key, std::optional<float> fallback) {
-            return PlayerPrefs::GetFloat(key, fallback.value_or(0.0f));
-        })
+        .StaticMethod("GetFloat",
+                      [](std::string key, std::optional<float> fallback) {
+                          return PlayerPrefs::GetFloat(key, fallback.value_or(0.0f));
+                      })
         .StaticMethod("SetFloat", [](std::string key, float value) { PlayerPrefs::SetFloat(key, value); })
-        .StaticMethod("GetString", [](std::string key, std::optional<std::string> fallback) {
-            return PlayerPrefs::GetString(key, fallback.value_or(std::string()));
-        })
-        .StaticMethod("SetString", [](std::string key, std::string value) { PlayerPrefs::SetString(key, value); })
+        .StaticMethod("GetString",
+                      [](std::string key, std::optional<std::string> fallback) {
+                          return PlayerPrefs::GetString(key, fallback.value_or(std::string()));
+                      })
+        .StaticMethod("SetString",
+                      [](std::string key, std::string value) { PlayerPrefs::SetString(key, value); })
         .StaticMethod("HasKey", [](std::string key) { return PlayerPrefs::HasKey(key); })
         .StaticMethod("DeleteKey", [](std::string key) { PlayerPrefs::DeleteKey(key); })
         .StaticMethod("DeleteAll", &PlayerPrefs::DeleteAll)

@@ -43,7 +43,8 @@ luabind::Class<T> ComponentClass(luabind::Registry& registry, const std::string&
     luabind::Class<T> cls(registry, name);
     RememberClass(name, &luabind::TagOf<T>());
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-        AddComponentFactory(name, [](engine::Node& node) -> engine::Component* { return node.AddComponent<T>(); });
+        AddComponentFactory(name,
+                            [](engine::Node& node) -> engine::Component* { return node.AddComponent<T>(); });
     }
     return cls;
 }

@@ -55,7 +55,8 @@ void PushKeyCodes(lua_State* L) {
     }
     auto range = [L](const char* prefix, int first, int count, int base, bool letters) {
         for (int i = 0; i < count; ++i) {
-            std::string name = letters ? std::string(1, static_cast<char>('A' + i)) : prefix + std::to_string(base + i);
+            std::string name =
+                letters ? std::string(1, static_cast<char>('A' + i)) : prefix + std::to_string(base + i);
             lua_pushnumber(L, first + i);
             lua_setfield(L, -2, name.c_str());
         }
@@ -68,7 +69,9 @@ void PushKeyCodes(lua_State* L) {
     lua_setglobal(L, "KeyCode");
 }
 
-KeyCode Key(int code) { return static_cast<KeyCode>(code); }
+KeyCode Key(int code) {
+    return static_cast<KeyCode>(code);
+}
 
 }  // namespace
 

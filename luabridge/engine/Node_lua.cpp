@@ -34,7 +34,8 @@ Object* InstantiateUnder(Object* original, Transform* parent, bool worldPosition
     if (auto* asset = dynamic_cast<engine::NodeTemplateAsset*>(original)) {
         return asset->Instantiate(parent, worldPositionStays);
     }
-    throw std::runtime_error(engine::Concat("Instantiate: a ", original->name().empty() ? "value" : original->name(),
+    throw std::runtime_error(engine::Concat("Instantiate: a ",
+                                            original->name().empty() ? "value" : original->name(),
                                             " is not a node, a component or a node template"));
 }
 
@@ -57,7 +58,9 @@ Object* InstantiateAt(Object* original, glm::vec3 position, glm::quat rotation, 
     return copy;
 }
 
-Node& NodeOf(Component& component) { return *component.node(); }
+Node& NodeOf(Component& component) {
+    return *component.node();
+}
 
 }  // namespace
 
@@ -67,15 +70,17 @@ void RegisterNode(luabind::Registry& registry) {
         .Constructor([](std::optional<std::string> name) { return Node::Create(name.value_or("New Node")); })
         .StaticMethod("Find", [](std::string name) { return Node::Find(name); })
         .StaticMethod("FindWithTag", [](std::string tag) { return Node::FindWithTag(tag); })
-        .StaticMethod("FindGameObjectsWithTag", [](std::string tag) { return Node::FindGameObjectsWithTag(tag); })
+        .StaticMethod("FindGameObjectsWithTag",
+                      [](std::string tag) { return Node::FindGameObjectsWithTag(tag); })
         .StaticMethod("Instantiate",
                       [](Object* original, std::optional<Transform*> parent, std::optional<bool> stays) {
                           return InstantiateUnder(original, parent.value_or(nullptr), stays.value_or(false));
                       })
-        .StaticMethod("Instantiate",
-                      [](Object* original, glm::vec3 position, glm::quat rotation, std::optional<Transform*> parent) {
-                          return InstantiateAt(original, position, rotation, parent.value_or(nullptr));
-                      })
+        .StaticMethod(
+            "Instantiate",
+            [](Object* original, glm::vec3 position, glm::quat rotation, std::optional<Transform*> parent) {
+                return InstantiateAt(original, position, rotation, parent.value_or(nullptr));
+            })
         .StaticMethod("Destroy",
                       [](Object* object, std::optional<double> delay) {
                           if (object != nullptr) {
@@ -92,8 +97,10 @@ void RegisterNode(luabind::Registry& registry) {
         .Method("SetActive", &Node::SetActive)
         .Method("CompareTag", [](const Node& node, std::string tag) { return node.CompareTag(tag); })
         .Method("AddComponent", [](Node& node, std::string type) { return AddComponentByName(node, type); })
-        .Method("GetComponent", [](const Node& node, std::string type) { return GetComponentByName(node, type); })
-        .Method("GetComponents", [](const Node& node, std::string type) { return GetComponentsByName(node, type); })
+        .Method("GetComponent",
+                [](const Node& node, std::string type) { return GetComponentByName(node, type); })
+        .Method("GetComponents",
+                [](const Node& node, std::string type) { return GetComponentsByName(node, type); })
         .Method("GetComponentInChildren",
                 [](const Node& node, std::string type, std::optional<bool> includeInactive) {
                     return GetComponentInChildrenByName(node, type, includeInactive.value_or(false));
@@ -109,8 +116,10 @@ void RegisterComponent(luabind::Registry& registry) {
     luabind::Class<Component>(registry, "Component")
         .Fields()
         .Method("CompareTag", [](const Component& c, std::string tag) { return c.CompareTag(tag); })
-        .Method("GetComponent", [](Component& c, std::string type) { return GetComponentByName(NodeOf(c), type); })
-        .Method("GetComponents", [](Component& c, std::string type) { return GetComponentsByName(NodeOf(c), type); })
+        .Method("GetComponent",
+                [](Component& c, std::string type) { return GetComponentByName(NodeOf(c), type); })
+        .Method("GetComponents",
+                [](Component& c, std::string type) { return GetComponentsByName(NodeOf(c), type); })
         .Method("GetComponentInChildren",
                 [](Component& c, std::string type, std::optional<bool> includeInactive) {
                     return GetComponentInChildrenByName(NodeOf(c), type, includeInactive.value_or(false));

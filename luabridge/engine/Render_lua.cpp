@@ -12,7 +12,6 @@
 #include "engine/render/Shader.h"
 #include "luabridge/engine/EngineBinding.h"
 
-
 namespace engine_lua {
 namespace {
 
@@ -26,37 +25,46 @@ struct Matrix4x4 {
     glm::mat4 m{1.0f};
 };
 
-Matrix4x4 Wrap(const glm::mat4& m) { return Matrix4x4{m}; }
+Matrix4x4 Wrap(const glm::mat4& m) {
+    return Matrix4x4{m};
+}
 
 void RegisterMatrix(luabind::Registry& registry) {
     luabind::Class<Matrix4x4>(registry, "Matrix4x4")
         .Constructor<>()
         .StaticProperty("identity", [] { return Matrix4x4{}; })
         .StaticMethod("TRS", [](glm::vec3 p, glm::quat q, glm::vec3 s) { return Wrap(engine::TRS(p, q, s)); })
-        .StaticMethod("Perspective", [](float fov, float aspect, float zNear, float zFar) {
-            return Wrap(engine::Perspective(fov, aspect, zNear, zFar));
-        })
-        .StaticMethod("Ortho", [](float left, float right, float bottom, float top, float zNear, float zFar) {
-            return Wrap(engine::Ortho(left, right, bottom, top, zNear, zFar));
-        })
+        .StaticMethod("Perspective",
+                      [](float fov, float aspect, float zNear, float zFar) {
+                          return Wrap(engine::Perspective(fov, aspect, zNear, zFar));
+                      })
+        .StaticMethod("Ortho",
+                      [](float left, float right, float bottom, float top, float zNear, float zFar) {
+                          return Wrap(engine::Ortho(left, right, bottom, top, zNear, zFar));
+                      })
         // Zero-based row and column, as in C++.
-        .Method("Get", [](const Matrix4x4& self, int row, int column) {
-            if (row < 0 || row > 3 || column < 0 || column > 3) {
-                throw std::out_of_range("Matrix4x4:Get: row and column are 0..3");
-            }
-            return self.m[column][row];
-        })
-        .Method("Set", [](Matrix4x4& self, int row, int column, float value) {
-            if (row < 0 || row > 3 || column < 0 || column > 3) {
-                throw std::out_of_range("Matrix4x4:Set: row and column are 0..3");
-            }
-            self.m[column][row] = value;
-        })
-        .Method("Multiply", [](const Matrix4x4& self, const Matrix4x4& other) { return Wrap(self.m * other.m); })
-        .Method("MultiplyPoint", [](const Matrix4x4& self, glm::vec3 p) { return engine::MultiplyPoint(self.m, p); })
+        .Method("Get",
+                [](const Matrix4x4& self, int row, int column) {
+                    if (row < 0 || row > 3 || column < 0 || column > 3) {
+                        throw std::out_of_range("Matrix4x4:Get: row and column are 0..3");
+                    }
+                    return self.m[column][row];
+                })
+        .Method("Set",
+                [](Matrix4x4& self, int row, int column, float value) {
+                    if (row < 0 || row > 3 || column < 0 || column > 3) {
+                        throw std::out_of_range("Matrix4x4:Set: row and column are 0..3");
+                    }
+                    self.m[column][row] = value;
+                })
+        .Method("Multiply",
+                [](const Matrix4x4& self, const Matrix4x4& other) { return Wrap(self.m * other.m); })
+        .Method("MultiplyPoint",
+                [](const Matrix4x4& self, glm::vec3 p) { return engine::MultiplyPoint(self.m, p); })
         .Method("MultiplyPoint3x4",
                 [](const Matrix4x4& self, glm::vec3 p) { return engine::MultiplyPoint3x4(self.m, p); })
-        .Method("MultiplyVector", [](const Matrix4x4& self, glm::vec3 v) { return engine::MultiplyVector(self.m, v); })
+        .Method("MultiplyVector",
+                [](const Matrix4x4& self, glm::vec3 v) { return engine::MultiplyVector(self.m, v); })
         .Property("inverse", [](const Matrix4x4& self) { return Wrap(engine::Inverse(self.m)); })
         .Property("transpose", [](const Matrix4x4& self) { return Wrap(glm::transpose(self.m)); });
 }
@@ -119,10 +127,11 @@ void RegisterShaderAndMaterial(luabind::Registry& registry) {
     luabind::Class<Material>(registry, "Material")
         .Base<engine::Asset>()
         // Material.New(shader) or Material.New(material) (a copy); owned by the asset registry.
-        .Constructor([](Shader* shader) {
-            return engine::AssetRegistry::Adopt(std::make_unique<Material>(shader));
+        .Constructor(
+            [](Shader* shader) { return engine::AssetRegistry::Adopt(std::make_unique<Material>(shader)); })
+        .Constructor([](const Material& source) {
+            return engine::AssetRegistry::Adopt(Material::Instantiate(source));
         })
-        .Constructor([](const Material& source) { return engine::AssetRegistry::Adopt(Material::Instantiate(source)); })
         .Property("shader", &Material::shader, &Material::SetShader)
         .Property("color", &Material::color, &Material::SetMainColor)
         .Property("mainTexture", &Material::mainTexture, &Material::SetMainTexture)
@@ -147,14 +156,18 @@ void RegisterShaderAndMaterial(luabind::Registry& registry) {
         .Method("SetTexture", [](Material& m, int nameId, engine::Object* t) { m.SetTexture(nameId, t); })
         .Method("GetTexture", [](const Material& m, std::string name) { return m.GetTexture(name); })
         .Method("GetTexture", [](const Material& m, int nameId) { return m.GetTexture(nameId); })
-        .Method("SetTextureScale", [id](Material& m, std::string name, glm::vec2 v) { m.SetTextureScale(id(name), v); })
+        .Method("SetTextureScale",
+                [id](Material& m, std::string name, glm::vec2 v) { m.SetTextureScale(id(name), v); })
         .Method("SetTextureScale", [](Material& m, int nameId, glm::vec2 v) { m.SetTextureScale(nameId, v); })
-        .Method("GetTextureScale", [id](const Material& m, std::string name) { return m.GetTextureScale(id(name)); })
+        .Method("GetTextureScale",
+                [id](const Material& m, std::string name) { return m.GetTextureScale(id(name)); })
         .Method("GetTextureScale", [](const Material& m, int nameId) { return m.GetTextureScale(nameId); })
         .Method("SetTextureOffset",
                 [id](Material& m, std::string name, glm::vec2 v) { m.SetTextureOffset(id(name), v); })
-        .Method("SetTextureOffset", [](Material& m, int nameId, glm::vec2 v) { m.SetTextureOffset(nameId, v); })
-        .Method("GetTextureOffset", [id](const Material& m, std::string name) { return m.GetTextureOffset(id(name)); })
+        .Method("SetTextureOffset",
+                [](Material& m, int nameId, glm::vec2 v) { m.SetTextureOffset(nameId, v); })
+        .Method("GetTextureOffset",
+                [id](const Material& m, std::string name) { return m.GetTextureOffset(id(name)); })
         .Method("GetTextureOffset", [](const Material& m, int nameId) { return m.GetTextureOffset(nameId); })
         .Method("EnableKeyword", &Material::EnableKeyword)
         .Method("DisableKeyword", &Material::DisableKeyword)

@@ -40,7 +40,8 @@ void RegisterTransform(luabind::Registry& registry) {
         .Method("Find", [](const Transform& t, std::string path) { return t.Find(path); })
         // Zero-based, as in C++; nil when out of range.
         .Method("GetChild", &Transform::GetChild)
-        .Method("IsChildOf", [](const Transform& t, const Transform* ancestor) { return t.IsChildOf(ancestor); })
+        .Method("IsChildOf",
+                [](const Transform& t, const Transform* ancestor) { return t.IsChildOf(ancestor); })
         .Method("DetachChildren", &Transform::DetachChildren)
         .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
         .Method("SetSiblingIndex", &Transform::SetSiblingIndex)
@@ -53,13 +54,14 @@ void RegisterTransform(luabind::Registry& registry) {
         .Method("InverseTransformDirection", &Transform::InverseTransformDirection)
         .Method("TransformVector", &Transform::TransformVector)
         .Method("InverseTransformVector", &Transform::InverseTransformVector)
-        .Method("LookAt",
-                [](Transform& t, glm::vec3 target, std::optional<glm::vec3> up) { t.LookAt(target, up.value_or(kUp)); })
+        .Method("LookAt", [](Transform& t, glm::vec3 target,
+                             std::optional<glm::vec3> up) { t.LookAt(target, up.value_or(kUp)); })
         .Method("LookAt", [](Transform& t, const Transform* target,
                              std::optional<glm::vec3> up) { t.LookAt(target, up.value_or(kUp)); })
         .Method("Rotate", [](Transform& t, glm::vec3 euler) { t.Rotate(euler, Space::Self); })
         .Method("Rotate", [](Transform& t, glm::vec3 euler, Space space) { t.Rotate(euler, space); })
-        .Method("Rotate", [](Transform& t, glm::vec3 axis, float angle) { t.Rotate(axis, angle, Space::Self); })
+        .Method("Rotate",
+                [](Transform& t, glm::vec3 axis, float angle) { t.Rotate(axis, angle, Space::Self); })
         .Method("Rotate",
                 [](Transform& t, glm::vec3 axis, float angle, Space space) { t.Rotate(axis, angle, space); })
         .Method("RotateAround", &Transform::RotateAround)
@@ -73,8 +75,8 @@ void RegisterTransform(luabind::Registry& registry) {
         .Fields()
         .Method("SetSizeWithCurrentAnchors",
                 [](RectTransform& t, int axis, float size) {
-                    t.SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
-                                                size);
+                    t.SetSizeWithCurrentAnchors(
+                        axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
                 })
         // Four corners, bottom-left first and clockwise, as a table (one-based, a Lua list).
         .Method("GetWorldCorners",

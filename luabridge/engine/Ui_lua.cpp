@@ -35,10 +35,12 @@ void RegisterEnums(luabind::Registry& registry) {
                                {"LowerLeft", TextAnchor::LowerLeft},
                                {"LowerCenter", TextAnchor::LowerCenter},
                                {"LowerRight", TextAnchor::LowerRight}});
-    luabind::Enum<HorizontalWrapMode>(registry, "HorizontalWrapMode",
-                                      {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
-    luabind::Enum<VerticalWrapMode>(registry, "VerticalWrapMode",
-                                    {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}});
+    luabind::Enum<HorizontalWrapMode>(
+        registry, "HorizontalWrapMode",
+        {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
+    luabind::Enum<VerticalWrapMode>(
+        registry, "VerticalWrapMode",
+        {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}});
     luabind::Enum<Text::FontStyle>(registry, "FontStyle",
                                    {{"Normal", Text::FontStyle::Normal},
                                     {"Bold", Text::FontStyle::Bold},
@@ -84,7 +86,8 @@ void RegisterCanvas(luabind::Registry& registry) {
         .Property("sortingOrder", &Canvas::sortingOrder, &Canvas::SetSortingOrder)
         .Property("overrideSorting", &Canvas::overrideSorting, &Canvas::SetOverrideSorting)
         .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor)
-        .Property("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit, &Canvas::SetReferencePixelsPerUnit)
+        .Property("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit,
+                  &Canvas::SetReferencePixelsPerUnit)
         .Property("pixelPerfect", &Canvas::pixelPerfect, &Canvas::SetPixelPerfect)
         .Property("isRootCanvas", &Canvas::isRootCanvas)
         .Property("rootCanvas", &Canvas::rootCanvas)
@@ -107,7 +110,8 @@ void RegisterGraphics(luabind::Registry& registry) {
         .Property("mainTexture", &Graphic::mainTexture)
         .Property("depth", &Graphic::depth)
         .Property("canvas", &Graphic::canvas)
-        .Property("rectTransform", [](const Graphic& g) { return dynamic_cast<RectTransform*>(g.transform()); })
+        .Property("rectTransform",
+                  [](const Graphic& g) { return dynamic_cast<RectTransform*>(g.transform()); })
         .Method("SetNativeSize", &Graphic::SetNativeSize)
         .Method("SetAllDirty", &Graphic::SetAllDirty)
         .Method("SetVerticesDirty", &Graphic::SetVerticesDirty)
@@ -145,7 +149,8 @@ void RegisterGraphics(luabind::Registry& registry) {
         .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
         .Property("fillClockwise", &Image::fillClockwise, &Image::SetFillClockwise)
         .Property("fillOrigin", &Image::fillOrigin, &Image::SetFillOrigin)
-        .Property("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier, &Image::SetPixelsPerUnitMultiplier)
+        .Property("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier,
+                  &Image::SetPixelsPerUnitMultiplier)
         .Field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold)
         .Property("hasBorder", &Image::hasBorder)
         .Property("preferredWidth", &Image::preferredWidth)
@@ -175,7 +180,8 @@ void RegisterControls(luabind::Registry& registry) {
         .Base<Selectable>()
         .Property("onClick",
                   [](Button& b) {
-                      return ClickEvent(&b, [](Component& c) -> UIEvent<>& { return static_cast<Button&>(c).onClick(); });
+                      return ClickEvent(
+                          &b, [](Component& c) -> UIEvent<>& { return static_cast<Button&>(c).onClick(); });
                   })
         // A click as the pointer gives it (when active and interactable).
         .Method("Press", &Button::Press);
@@ -192,8 +198,9 @@ void RegisterControls(luabind::Registry& registry) {
         .Property("handleRect", &Slider::handleRect, &Slider::SetHandleRect)
         .Property("onValueChanged",
                   [](Slider& s) {
-                      return FloatEvent(
-                          &s, [](Component& c) -> UIEvent<float>& { return static_cast<Slider&>(c).onValueChanged(); });
+                      return FloatEvent(&s, [](Component& c) -> UIEvent<float>& {
+                          return static_cast<Slider&>(c).onValueChanged();
+                      });
                   })
         .Method("SetValueWithoutNotify", &Slider::SetValueWithoutNotify);
 
@@ -212,8 +219,9 @@ void RegisterControls(luabind::Registry& registry) {
         .Property("group", &Toggle::group, &Toggle::SetGroup)
         .Property("onValueChanged",
                   [](Toggle& t) {
-                      return BoolEvent(
-                          &t, [](Component& c) -> UIEvent<bool>& { return static_cast<Toggle&>(c).onValueChanged(); });
+                      return BoolEvent(&t, [](Component& c) -> UIEvent<bool>& {
+                          return static_cast<Toggle&>(c).onValueChanged();
+                      });
                   })
         .Method("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify);
 }

@@ -9,6 +9,7 @@
 #include "engine/assets/TextAsset.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/ResourceManager.h"
+#include "shell/RuntimeEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -297,5 +298,26 @@ TEST_F(ResourceManagerTest, ResourceLoadReadsBuiltInResources) {
     EXPECT_EQ(ResourceManager::ResourceLoad("Nothing"), nullptr);
     engine::Resources::SetRoot(previousRoot);
 }
+
+// The extraction puts the packaged bundles under the patch root once the package has a build
+// id; the manager finds them there when the data directory itself has no such file.
+TEST_F(ResourceManagerTest, BundlesUnderThePatchRootAreFound) {
+    RuntimeEnv::patchRoot = "7/";
+    const std::string patchDir = RuntimeEnv::PatchDataPath();
+    WriteSimpleBundle("ui/dialog", patchDir);
+    WriteManifest({{"ui/dialog", {}}});
+    // The manifest stays in the packaged content: the fallback order is data, patch, package.
+    InitializeResourceManager();
+    std::vector<std::string> roots;
+    rm_->LoadLuaPrefab("ui/dialog", {"panel"}, [&](Objects objects) {
+        for (auto* object : objects) {
+            roots.push_back(RootName(object));
+        }
+    });
+    ASSERT_TRUE(StepUntil([&] { return !roots.empty(); }));
+    EXPECT_EQ(roots, std::vector<std::string>{"ui/dialog"});
+    RuntimeEnv::patchRoot.clear();
+}
+
 
 }  // namespace

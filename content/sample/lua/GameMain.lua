@@ -1,21 +1,52 @@
--- The sample game's entry script. The shell runs this file, then calls GameMain.main();
--- a host app calls GameMain.StartGame() through Main.StartGame.
-GameMain = {}
+-- Star Garden, the sample game. The shell runs this script, then calls GameMain.main(); a
+-- host app calls GameMain.StartGame() through Main.StartGame. The parts it exercises:
+--   Dialog.lua  a node template from the "ui" bundle, a LuaBehaviour and a button
+--   Patch.lua   a downloaded patch archive installed, the patch record written, a reboot
+--   Native.lua  the native SDK bridge and the advert image cache
+local cjson = require("cjson")
+local Version = require("Version")
+local Dialog = require("Dialog")
+local Patch = require("Patch")
+local Native = require("Native")
 
-local messages = {}
+GameMain = {}
 
 -- Script messages from the shell (cutscenes, character animation events) arrive here.
 function sendMsg(name, text)
-    messages[#messages + 1] = name
     LuaHelper.Log("sendMsg: " .. tostring(name) .. (text and (" " .. tostring(text)) or ""))
 end
 
+local function readConfig()
+    local path = AppConst.ReleasePathRoot .. "config/game.json"
+    if not Tools.ExistsFile(path) then
+        LuaHelper.LogWarning("no game config at " .. path)
+        return {}
+    end
+    return cjson.decode(Tools.ReadAllText(path))
+end
+
 function GameMain.main()
-    LuaHelper.Log("GameMain.main: Star Garden starts")
+    local config = readConfig()
+    LuaHelper.Log(string.format("GameMain.main: %s %s starts (%d levels)",
+        tostring(config.title), Version, config.levels or 0))
+    EventDispatcher.DispatchEvent(GameEvent.UPDATE_MESSAGE, "欢迎")
+    EventDispatcher.DispatchEvent(GameEvent.UPDATE_PROGRESS, 0.5)
+
+    if Patch.InstallDownloaded() then
+        return  -- the reboot runs GameMain.main again, in a fresh interpreter
+    end
+    Native.Start()
+    LuaHelper.GetResManager():Initialize("PublishAssets", function()
+        Dialog.Show(function()
+            EventDispatcher.DispatchEvent(GameEvent.UPDATE_PROGRESS, 1)
+            EventDispatcher.DispatchEvent(GameEvent.LOADING_END, nil)
+            LuaHelper.Log("loading ended")
+        end)
+    end)
 end
 
 function GameMain.StartGame()
-    LuaHelper.Log("GameMain.StartGame")
+    LuaHelper.Log("GameMain.StartGame: the host started the game")
 end
 
 return GameMain

@@ -21,6 +21,7 @@ class ResourcesApiTest : public ScriptApiFixture {
         AssetBundleManager::ResetState();
     }
     void TearDown() override {
+        TvFramework::LuaHelper::SetManagerLookup({}, {});
         AssetBundleManager::ResetState();
         ScriptApiFixture::TearDown();
     }
@@ -65,13 +66,32 @@ TEST_F(ResourcesApiTest, PropertiesReadAndWriteTheClassWideState) {
     EXPECT_TRUE(Bool("AssetBundleManager.AssetBundleManifestObject == nil"));  // write-only
 }
 
+TEST_F(ResourcesApiTest, AssetLoadersTakeTheTypeAsAClassANameOrNil) {
+    // Without a manifest each load logs the initialisation error and still hands back its
+    // operation, which scripts hold as an opaque value.
+    for (const char* type : {"Texture2D", "'Sprite'", "'texture'", "nil", "4"}) {
+        EXPECT_TRUE(Bool(std::string("AssetBundleManager.LoadAssetAsync('ui', 'icon', ") + type + ") ~= nil"))
+            << type;
+    }
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, AssetBundleManager::kInitializeError));
+    EXPECT_NE(Error("AssetBundleManager.LoadAssetAsync('ui', 'icon', 'Nonsense')").find("asset type"),
+              std::string::npos);
+    EXPECT_NE(Error("AssetBundleManager.LoadAssetAsync('ui', 'icon', 42)").find("asset type"),
+              std::string::npos);
+}
+
 TEST_F(ResourcesApiTest, LuaFunctionsBecomeTheManagersCallbacks) {
     engine::Node* start = engine::Node::Create("Main");
     start->AddComponent<AssetBundleManager>();
     start->AddComponent<TvFramework::ResourceManager>();
+    engine::WeakRef<engine::Node> weak(start);
     TvFramework::LuaHelper::SetManagerLookup(
-        [start] { return start->GetComponent<TvFramework::ResourceManager>(); },
-        [start] { return start->GetComponent<AssetBundleManager>(); });
+        [weak]() -> engine::Component* {
+            return weak.Get() ? weak.Get()->GetComponent<TvFramework::ResourceManager>() : nullptr;
+        },
+        [weak]() -> engine::Component* {
+            return weak.Get() ? weak.Get()->GetComponent<AssetBundleManager>() : nullptr;
+        });
     Run(R"(
         local abm = LuaHelper.GetAssetBundleManager()
         calls = {}

@@ -1,7 +1,11 @@
 // The shell's classes as scripts see them: conversions, the byte buffer's encoding, the event
 // dispatcher with Lua handlers, and AppConst's read-only and writable members.
 #include <any>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "engine/scene/Node.h"
 
 #include "shell/AppConst.h"
 #include "shell/EventDispatcher.h"
@@ -136,6 +140,34 @@ TEST_F(ShellApiTest, RemoveEventFindsTheRegistrationsOfAScriptOwner) {
     EXPECT_NE(Error("EventDispatcher.RegisterCommonEvent(3, nil)").find("handler"), std::string::npos);
 }
 
+TEST_F(ShellApiTest, ToolsGiveSeveralResultsAndTakeALuaIncluder) {
+    engine::Node* node = engine::Node::Create("probe");
+    SetGlobal("probe", node);
+    Run(R"(
+        Tools.SetLocalPosition(probe, 1, 2, 3)
+        count = select('#', Tools.GetLocalPosition(probe))
+        x, y, z = Tools.GetLocalPosition(probe)
+        colour = select('#', Tools.GetMaterialColor(probe.transform, 0))
+    )");
+    EXPECT_EQ(Number("count"), 3);
+    EXPECT_TRUE(Bool("x == 1 and y == 2 and z == 3"));
+    EXPECT_EQ(Number("colour"), 4);  // four zeros and a warning without a renderer
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "can't find render in transform."));
+
+    const std::string dir = ::testing::TempDir() + "tools_lua_includer";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"a.lua", "b.txt", "c.lua"}) {
+        std::ofstream(dir + "/" + name) << "x";
+    }
+    Run("listed = Tools.FindAllFile('" + dir + "', function(path) return path:sub(-4) == '.lua' end, false)");
+    EXPECT_EQ(Number("#listed"), 2);
+    EXPECT_TRUE(Bool("listed[1]:sub(-5) == 'a.lua' and listed[2]:sub(-5) == 'c.lua'"));
+    EXPECT_EQ(Number("#Tools.FindAllFile('" + dir + "', nil, true)"), 3);
+    EXPECT_TRUE(Bool("Tools.FindAllFile('" + dir + "/none', nil, true) == nil"));
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(ShellApiTest, AppConstPathsAreReadOnlyExceptTheTwoPatchPaths) {
     Run(R"(
         AppConst.ReleasePathRoot = "/data/Game/12/"
@@ -147,6 +179,10 @@ TEST_F(ShellApiTest, AppConstPathsAreReadOnlyExceptTheTwoPatchPaths) {
     EXPECT_EQ(String("AppConst.LuaBundleName"), "lua.vexab");
     EXPECT_EQ(String("AppConst.GameRoot"), AppConst::GameRoot());
     EXPECT_EQ(String("AppConst.GetABName('UI/Main')"), "ui/main");
+    AppConst::MD5_MODE = true;  // the key goes in front of the lower-cased name
+    EXPECT_EQ(String("AppConst.GetABName('UI/Main')"), String("Util.md5('pirk83ui/main')"));
+    EXPECT_EQ(String("AppConst.GetABName('UI/Main')").size(), 32u);
+    AppConst::MD5_MODE = false;
     for (const char* member : {"GameRoot", "LuaByteMode", "MD5_KEY", "LuaBundleName", "PatchTempPath"}) {
         std::string error = Error(std::string("AppConst.") + member + " = 'x'");
         EXPECT_NE(error.find("read-only"), std::string::npos) << member << ": " << error;

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
 #include "luabridge/LuaBehaviour.h"
+#include "luabridge/engine/EngineBinding.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/ResourceManager.h"
 #include "tests/luabridge/LuaTestRunner.h"
@@ -73,8 +73,8 @@ std::vector<std::string> TableClasses() {
     return names;
 }
 
-// Instances of component classes for their instance members: the class's own factory in the
-// reflection when it has one, else one of these.
+// Instances of component classes for their instance members: these, else the engine's
+// AddComponent by name.
 const std::map<std::string, std::function<engine::Component*(engine::Node*)>>& ComponentMakers() {
     static const std::map<std::string, std::function<engine::Component*(engine::Node*)>> makers{
         {"LuaBehaviour", [](engine::Node* n) { return n->AddComponent<TvFramework::LuaBehaviour>(); }},
@@ -149,9 +149,13 @@ class ScriptApiContract : public api_test::ScriptApiFixture,
         auto maker = ComponentMakers().find(name);
         if (maker != ComponentMakers().end()) {
             component = maker->second(node);
-        } else if (const engine::TypeInfo* type = engine::TypeRegistry::Global().Find(name);
-                   type != nullptr && type->IsComponent() && type->CanCreate()) {
-            component = node->AddComponent(type->Create<engine::Component>());
+        } else {
+            // The engine's AddComponent by name: reflected types, then the classes' own factories.
+            try {
+                component = engine_lua::AddComponentByName(*node, name);
+            } catch (const std::exception&) {
+                component = nullptr;
+            }
         }
         if (component == nullptr) {
             return false;

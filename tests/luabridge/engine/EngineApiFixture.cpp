@@ -145,6 +145,8 @@ void EngineApiFixture::RunCase(const std::string& relativePath, const std::strin
     binding_test::RunLuaCase(*interpreter, relativePath, name);
 }
 
-std::vector<std::string> LuaCases(const std::string& relativePath) { return binding_test::LuaCases(relativePath); }
+std::vector<std::string> LuaCases(const std::string& relativePath) {
+    return binding_test::LuaCases(relativePath);
+}
 
 }  // namespace engine_api_test

@@ -20,7 +20,8 @@ class LuaScript : public EngineApiFixture, public ::testing::WithParamInterface<
         EngineApiFixture::SetUp();
         engine::AssetBundleWriter writer("ui");
         writer.AddText("greeting", "hello");
-        writer.AddTemplate("Panel", R"({"format": 1, "root": {"name": "Panel", "children": [{"name": "Title"}]}})");
+        writer.AddTemplate("Panel",
+                           R"({"format": 1, "root": {"name": "Panel", "children": [{"name": "Title"}]}})");
         engine::Texture2D dot(2, 1);
         writer.AddTexture("dot", dot);
         std::string error;
@@ -29,9 +30,11 @@ class LuaScript : public EngineApiFixture, public ::testing::WithParamInterface<
 };
 
 // One instantiation per Lua file: each case runs in a fresh engine and interpreter.
-#define TV_LUA_SCRIPT_SUITE(Suite, path)                                          \
-    class Suite : public LuaScript {};                                            \
-    TEST_P(Suite, Case) { RunCase(path, GetParam()); }                           \
+#define TV_LUA_SCRIPT_SUITE(Suite, path)                                      \
+    class Suite : public LuaScript {};                                        \
+    TEST_P(Suite, Case) {                                                     \
+        RunCase(path, GetParam());                                            \
+    }                                                                         \
     INSTANTIATE_TEST_SUITE_P(Lua, Suite, ::testing::ValuesIn(LuaCases(path)), \
                              [](const auto& info) { return info.param; })
 
@@ -134,7 +137,8 @@ TEST_F(EngineApi, AGameLikeScriptRunsOnTheFrameLoop) {
     EXPECT_GT(Number("Game.escaped"), 0);
     EXPECT_EQ(Number("Node.Find('Field').transform.childCount"), Number("#Game.enemies"));
     EXPECT_EQ(String("Node.Find('Hud'):GetComponent('Text').text"), "escaped " + String("Game.escaped"));
-    EXPECT_TRUE(log->Messages(engine::LogLevel::Error).empty()) << ::testing::PrintToString(log->Messages(engine::LogLevel::Error));
+    EXPECT_TRUE(log->Messages(engine::LogLevel::Error).empty())
+        << ::testing::PrintToString(log->Messages(engine::LogLevel::Error));
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+-- The content version after the sample patch.
+return "1.1"

@@ -1,0 +1,2 @@
+-- The content version; the sample patch replaces this script.
+return "1.0"

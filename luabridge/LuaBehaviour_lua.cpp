@@ -4,26 +4,15 @@
 #include "engine/scene/Node.h"
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/binding/LuaBind.h"
+#include "luabridge/engine/EngineBinding.h"
 
 namespace TvFramework {
-namespace {
-
-// Behaviour's members (enabled, gameObject ...) reach LuaBehaviour only when the class list
-// bound Behaviour before it; bound alone (tests, a minimal player) it stands on Object.
-bool IsBound(lua_State* L, const luabind::ClassTag* tag) {
-    luabind::PushClassMetatable(L, tag);
-    const bool bound = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    return bound;
-}
-
-}  // namespace
-
 void RegisterLuaBehaviour(luabind::Registry& registry) {
+    // Scripts may also add it by name: node:AddComponent("LuaBehaviour").
+    engine_lua::AddComponentFactory(
+        "LuaBehaviour", [](engine::Node& node) -> engine::Component* { return node.AddComponent<LuaBehaviour>(); });
     luabind::Class<LuaBehaviour> cls(registry, "LuaBehaviour");
-    if (IsBound(registry.state(), &luabind::TagOf<engine::Behaviour>())) {
-        cls.Base<engine::Behaviour>();
-    }
+    cls.BaseIfBound<engine::Behaviour>();
     cls.Method(
            "OnInit",
            [](LuaBehaviour& self, std::optional<luabind::LuaTable> table, std::optional<std::string> text) {

@@ -9,14 +9,6 @@ TV_REFLECT_DECLARE(TvNativeBridge);
 
 namespace {
 
-// Behaviour's members reach the bridge only when the class list bound Behaviour before it;
-// bound alone (tests, a minimal player) it stands on Object.
-bool IsBound(lua_State* L, const luabind::ClassTag* tag) {
-    luabind::PushClassMetatable(L, tag);
-    const bool bound = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    return bound;
-}
 
 // The Lua function becomes a delegate tied to its interpreter: once that interpreter is closed,
 // a kept callback does nothing.
@@ -31,9 +23,7 @@ void RegisterTvNativeBridge(luabind::Registry& registry) {
     // by name; Register is idempotent.
     engine::TypeRegistry::Global().Register<TvNativeBridge>();
     luabind::Class<TvNativeBridge> cls(registry, "TvNativeBridge");
-    if (IsBound(registry.state(), &luabind::TagOf<engine::Behaviour>())) {
-        cls.Base<engine::Behaviour>();
-    }
+    cls.BaseIfBound<engine::Behaviour>();
     cls.Constant("NAME", std::string(TvNativeBridge::NAME))
         .StaticMethod(
             "Init",

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 
 namespace DaxFramework {
+void NpTraceAdd(int code, int val);
 namespace {
 
 std::mutex& ProviderMutex() {
@@ -93,9 +94,12 @@ void Network::Update() {
     }
     m_TcpSocket->Update();
     ByteBuffer::Ptr buffer;
+    int cut = 0;
     while (m_TcpSocket->TryGetData(buffer) == RecvDataResult::OK) {
         OnRecvTcp(std::move(buffer));
+        ++cut;
     }
+    NpTraceAdd(0, cut);
 }
 
 void Network::OnRecvTcp(ByteBuffer::Ptr buffer) {

@@ -159,6 +159,12 @@ void Count(std::atomic<int32_t>* counters, int32_t slot, size_t bytes) {
 struct NpStats { std::atomic<long> recvDone{0}, recvKick{0}, recvChain{0}, sendKick{0}, sendChain{0}, recvBytes{0}, mainRecvTurns{0};
  ~NpStats(){ if (getenv("NP_STATS")) fprintf(stderr, "recvDone %ld recvKick %ld recvChain %ld sendKick %ld sendChain %ld recvBytes/done %ld\n", recvDone.load(), recvKick.load(), recvChain.load(), sendKick.load(), sendChain.load(), recvBytes.load()/(recvDone.load()+1)); } };
 NpStats npStats;
+struct NpEv { int64_t t; int code; int val; };
+struct NpTrace { std::vector<NpEv> ev = std::vector<NpEv>(4000000); std::atomic<size_t> n{0}; bool on = getenv("NP_TRACE") != nullptr;
+  void Add(int code, int val) { if (!on) return; size_t i = n.fetch_add(1); if (i < ev.size()) ev[i] = {std::chrono::steady_clock::now().time_since_epoch().count(), code, val}; }
+  ~NpTrace() { if (!on) return; FILE* f = fopen(getenv("NP_TRACE"), "w"); size_t m = std::min(n.load(), ev.size()); for (size_t i = 0; i < m; ++i) fprintf(f, "%ld %d %d\n", (long)ev[i].t, ev[i].code, ev[i].val); fclose(f); } };
+NpTrace npTrace;
+void NpTraceAdd(int code, int val) { npTrace.Add(code, val); }
 struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
     std::mutex stateMutex;  // guards state transitions and swaps of `link`
     std::atomic<SocketState> state{SocketState::Init};
@@ -245,7 +251,7 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
                     return;
                 }
                 Count(mRecvByteCount, self->networkTypeId.load(), received);
-                npStats.recvDone++; npStats.recvBytes += received;
+                npStats.recvDone++; npStats.recvBytes += received; npTrace.Add(2, (int)received);
                 static const bool chain = getenv("NP_RECVCHAIN") != nullptr;
                 if (!chain) { target->recv.EndRecv(static_cast<int32_t>(received)); return; }
                 if (target->recv.Received(static_cast<int32_t>(received))) {
@@ -267,7 +273,7 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
             }
             bytes = target->send.NextToSend();
         }
-        sendsStarted.fetch_add(1, std::memory_order_relaxed);
+        sendsStarted.fetch_add(1, std::memory_order_relaxed); npTrace.Add(3, (int)bytes.size());
         std::lock_guard lock(target->mutex);
         if (!target->alive.load()) {
             return;
@@ -283,7 +289,7 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
                     self->SetErrorState(target.get(), detail::MapSocketError(error));
                     return;
                 }
-                Count(mSendByteCount, self->networkTypeId.load(), sent);
+                Count(mSendByteCount, self->networkTypeId.load(), sent); npTrace.Add(4, (int)sent);
                 target->send.Sent(static_cast<int32_t>(sent));
                 static const int chain = getenv("NP_SENDCHAIN") ? atoi(getenv("NP_SENDCHAIN")) : 1000000;
                 if (target->send.StagedBytes() == 0 && target->send.tail() - target->send.head() < chain) { target->send.Drop(); return; }
@@ -336,6 +342,7 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
             asio::error_code ignored;
             // Messages are small and latency matters more than packing.
             target->socket.set_option(tcp::no_delay(true), ignored);
+            target->socket.non_blocking(true, ignored);
         }
         EventDispatcher::DispatchEvent(SysEvent::SYS_TCP_CONNECT);
         NetLog::Debug("Connected!");
@@ -511,8 +518,30 @@ void TcpSocket::ProcessRecv() {
         impl_->SetErrorState(current.get(), static_cast<int32_t>(SocketError::Shutdown));
         return;
     }
+    static const bool direct = getenv("NP_DIRECT") != nullptr;
+    if (direct) {
+        asio::error_code error;
+        size_t n;
+        {
+            std::lock_guard lock(current->mutex);
+            if (!current->alive.load()) return;
+            n = current->socket.read_some(asio::buffer(space.data(), space.size()), error);
+        }
+        npTrace.Add(5, error ? -1 : (int)n);
+        if (!error) {
+            if (n == 0) { impl_->SetErrorState(current.get(), 10058); return; }
+            Count(mRecvByteCount, impl_->networkTypeId.load(), n);
+            current->recv.BeginRecv();
+            if (!current->recv.Received(static_cast<int32_t>(n))) return;
+            npStats.recvKick++;
+            impl_->Receive(current);
+            return;
+        }
+        if (error == asio::error::eof) { impl_->SetErrorState(current.get(), 10058); return; }
+        if (error != asio::error::would_block) { impl_->SetErrorState(current.get(), detail::MapSocketError(error)); return; }
+    }
     current->recv.BeginRecv();
-    npStats.recvKick++;
+    npStats.recvKick++; npTrace.Add(1, (int)space.size());
     static const bool post = getenv("NP_POST") != nullptr;
     if (post) { asio::post(detail::NetIoContext(), [self = impl_, current] { self->Receive(current); }); return; }
     impl_->Receive(current);

@@ -17,12 +17,6 @@ namespace {
 using Manager = AssetBundleManager;
 using OperationPtr = std::shared_ptr<AssetBundleLoadOperation>;
 
-bool IsBound(lua_State* L, const luabind::ClassTag* tag) {
-    luabind::PushClassMetatable(L, tag);
-    const bool bound = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    return bound;
-}
 
 Manager::LoadedAction ToLoadedAction(luabind::LuaFunction function) {
     return luabind::MakeDelegate<void(engine::Object*)>(std::move(function));
@@ -181,9 +175,7 @@ void RegisterAssetBundleManager(luabind::Registry& registry) {
     luabind::EnumTagOf<Manager::LogMode>() = {"LogMode", {{"All", 0}, {"JustErrors", 1}}};
 
     luabind::Class<Manager> cls(registry, "AssetBundleManager");
-    if (IsBound(registry.state(), &luabind::TagOf<engine::Behaviour>())) {
-        cls.Base<engine::Behaviour>();
-    }
+    cls.BaseIfBound<engine::Behaviour>();
     cls.StaticMethod("SetSourceAssetBundleURL", &Manager::SetSourceAssetBundleURL)
         .StaticMethod("SetDevelopmentAssetBundleServer", &Manager::SetDevelopmentAssetBundleServer)
         // Scripts pass a placeholder for the out parameter and get (bundle or nil, error or nil).

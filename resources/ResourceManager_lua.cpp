@@ -9,12 +9,6 @@
 namespace TvFramework {
 namespace {
 
-bool IsBound(lua_State* L, const luabind::ClassTag* tag) {
-    luabind::PushClassMetatable(L, tag);
-    const bool bound = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    return bound;
-}
 
 // The loaders call back with one argument: the array of loaded objects, nil where the bundle held
 // no such asset (so index the array by position rather than with ipairs).
@@ -26,9 +20,7 @@ ResourceManager::SharpCallback ToSharpCallback(luabind::LuaFunction function) {
 
 void RegisterResourceManager(luabind::Registry& registry) {
     luabind::Class<ResourceManager> cls(registry, "ResourceManager");
-    if (IsBound(registry.state(), &luabind::TagOf<engine::Behaviour>())) {
-        cls.Base<engine::Behaviour>();
-    }
+    cls.BaseIfBound<engine::Behaviour>();
     cls.Method("Initialize",
                [](ResourceManager& self, std::string manifestName, luabind::LuaFunction initOK) {
                    self.Initialize(std::move(manifestName), luabind::MakeDelegate<void()>(std::move(initOK)));

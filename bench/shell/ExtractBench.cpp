@@ -61,16 +61,10 @@ int Make(size_t files, size_t bytes, const fs::path& out) {
     return 0;
 }
 
-// The boot's own path: the engine's URL fetch of the packaged file, the extractor over what
-// the fetch holds.
-int ExtractFetched(const fs::path& pack, const std::string& target) {
-    const auto start = std::chrono::steady_clock::now();
-    auto request = engine::UrlRequest::Get("file://" + fs::absolute(pack).string());
-    if (!request->WaitBlocking() || !request->error().empty()) {
-        std::cerr << "cannot fetch " << pack << ": " << request->error() << '\n';
-        return 1;
-    }
-    TvFramework::DataPackExtractor extractor(request->data(), target);
+// Extracts the pack held in `pack` and prints the seconds since `start`.
+int ExtractHeld(std::span<const uint8_t> pack, const std::string& target,
+                std::chrono::steady_clock::time_point start) {
+    TvFramework::DataPackExtractor extractor(pack, target);
     while (!extractor.Done()) {
         extractor.ExtractNext();
     }
@@ -80,8 +74,21 @@ int ExtractFetched(const fs::path& pack, const std::string& target) {
         return 1;
     }
     std::printf("%.6f\n", seconds);
-    engine::UrlFetchService::Shutdown();
     return 0;
+}
+
+// The boot's own path: the engine's URL fetch of the packaged file, the extractor over what
+// the fetch holds.
+int ExtractFetched(const fs::path& pack, const std::string& target) {
+    const auto start = std::chrono::steady_clock::now();
+    auto request = engine::UrlRequest::Get("file://" + fs::absolute(pack).string());
+    if (!request->WaitBlocking() || !request->error().empty()) {
+        std::cerr << "cannot fetch " << pack << ": " << request->error() << '\n';
+        return 1;
+    }
+    const int status = ExtractHeld(request->data(), target, start);
+    engine::UrlFetchService::Shutdown();
+    return status;
 }
 
 // `load` is how the pack gets into memory: "fetch" is the boot's path (ExtractFetched),
@@ -119,17 +126,7 @@ int Extract(const fs::path& pack, const std::string& target, const std::string& 
         std::cerr << "cannot load " << pack << '\n';
         return 1;
     }
-    TvFramework::DataPackExtractor extractor(std::span<const uint8_t>(data, size), target);
-    while (!extractor.Done()) {
-        extractor.ExtractNext();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (extractor.Failed()) {
-        std::cerr << extractor.Error() << '\n';
-        return 1;
-    }
-    std::printf("%.6f\n", seconds);
-    return 0;
+    return ExtractHeld(std::span<const uint8_t>(data, size), target, start);
 }
 
 }  // namespace

@@ -62,6 +62,16 @@ class Class {
         registry_.Record(tag.name, "", ApiKind::Class, ApiAccess::None);
     }
 
+    // Base<B>() when B's class is bound in this interpreter; otherwise the class stands on the
+    // root Object class (a minimal binding: tests, a player without the engine classes).
+    template <typename B>
+    Class& BaseIfBound() {
+        if (IsClassBound(L_, &TagOf<B>())) {
+            Base<B>();
+        }
+        return *this;
+    }
+
     template <typename B>
     Class& Base() {
         static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "Base<B>: B must be a base class");

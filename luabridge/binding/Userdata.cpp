@@ -213,4 +213,11 @@ int ScoreBox(lua_State* L, int idx, const ClassTag* tag, bool acceptNil) {
     return box != nullptr && box->tag->IsA(tag) ? 3 : -1;
 }
 
+bool IsClassBound(lua_State* L, const ClassTag* tag) {
+    PushClassMetatable(L, tag);
+    const bool bound = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return bound;
+}
+
 }  // namespace luabind

@@ -46,6 +46,8 @@ BoxHeader* ToBox(lua_State* L, int idx);
 // Pushes the class's metatable of this interpreter (nil when the class was never registered in
 // it).
 void PushClassMetatable(lua_State* L, const ClassTag* tag);
+// Whether the class of `tag` has been registered in this interpreter.
+bool IsClassBound(lua_State* L, const ClassTag* tag);
 
 // Pushes the userdata of an engine object: the existing one while it is alive in Lua (the
 // identity cache is weak-valued and keyed by instance id), else a new one tagged with the most

@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/UrlFetch.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
 #include "shell/RuntimeEnv.h"
@@ -76,7 +77,9 @@ int main(int argc, char** argv) {
         engine::Runtime::Step(options.dt);
     }
 
-    // Tear the game down while the log still listens, so destroy hooks are seen.
+    // Stored settings outlive the process; then the game is torn down while the log still
+    // listens, so destroy hooks are seen.
+    engine::PlayerPrefs::Save();
     engine::Runtime::Reset();
     engine::UrlFetchService::Shutdown();
     engine::Log::RemoveSink(console);

@@ -98,6 +98,15 @@ TEST_F(LuaHelperTest, AddLuaScriptReusesTheBehaviourAndInitialisesItWithTheNewTa
     EXPECT_TRUE(Bool("b2:getLuaScript() == second"));
 }
 
+TEST_F(LuaHelperTest, ScriptsAddALuaBehaviourByName) {
+    Run(R"(
+        added = root.node:AddComponent("LuaBehaviour")
+        found = root.node:GetComponent("LuaBehaviour")
+    )");
+    EXPECT_EQ(root->GetComponents<TvFramework::LuaBehaviour>().size(), 1u);
+    EXPECT_TRUE(Bool("added ~= nil and added == found"));
+}
+
 TEST_F(LuaHelperTest, AddClickWiresTheButtonAndRaisesWhenThereIsNone) {
     Run(R"(
         clicks, argCount = 0, -1

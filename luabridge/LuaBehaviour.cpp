@@ -24,13 +24,13 @@ std::uint64_t NextClickSerial() {
     return ++serial;
 }
 
-// The driver of the manager's interpreter, when `table` belongs to that interpreter.
-luabind::LuaLooper* LooperFor(const luabind::LuaTable& table) {
+// The driver of the manager's interpreter, when `ref` belongs to that interpreter.
+luabind::LuaLooper* LooperFor(const luabind::LuaRef& ref) {
     LuaManager* manager = LuaManager::Instance();
-    if (manager == nullptr || !manager->lua || !table.IsAlive()) {
+    if (manager == nullptr || !manager->lua || !ref.IsAlive()) {
         return nullptr;
     }
-    const auto* token = table.token();
+    const auto* token = ref.token();
     if (token == nullptr || *token != manager->lua->token()) {
         return nullptr;
     }
@@ -162,17 +162,21 @@ void LuaBehaviour::BindCalls() {
     functions[static_cast<int>(engine::UpdatePhase::FixedUpdate)] = &fixedUpdateFun;
     functions[static_cast<int>(engine::UpdatePhase::Update)] = &updateFun;
     functions[static_cast<int>(engine::UpdatePhase::LateUpdate)] = &lateUpdateFun;
-    bool any = false;
+    // A cached function is called whether or not a script object is still attached (then with
+    // nil), as the triggers are; the functions, not the table, tell which interpreter runs them.
+    const luabind::LuaFunction* alive = nullptr;
     for (const auto* function : functions) {
-        any = any || function->IsAlive();
+        if (alive == nullptr && function->IsAlive()) {
+            alive = function;
+        }
     }
     // The engine's rule holds for the batched calls too: nothing per frame before Start.
-    if (!any || !started_ || IsDestroyed()) {
+    if (alive == nullptr || !started_ || IsDestroyed()) {
         return;
     }
-    luabind::LuaLooper* looper = LooperFor(luaTableObject);
+    luabind::LuaLooper* looper = LooperFor(*alive);
     if (looper == nullptr) {
-        wantsCalls_ = luaTableObject.IsAlive();
+        wantsCalls_ = true;
         return;
     }
     for (int phase = 0; phase < engine::kUpdatePhaseCount; ++phase) {

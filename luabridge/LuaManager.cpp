@@ -1,12 +1,14 @@
 #include "luabridge/LuaManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
 #include "engine/task/Awaitables.h"
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/binding/Coroutines.h"
 #include "luabridge/modules/LuaModules.h"
 #include "shell/RuntimeEnv.h"
+#include "shell/Util.h"
 
 namespace TvFramework {
 namespace {
@@ -21,6 +23,60 @@ LuaManager::ClassBinder& Binder() {
 engine::WeakRef<LuaManager>& Current() {
     static engine::WeakRef<LuaManager> current;
     return current;
+}
+
+bool RunningLua(const luabind::Interpreter& lua) {
+    if (!lua.IsOpen()) {
+        return false;
+    }
+    lua_Debug frame;
+    return lua_getstack(lua.state(), 0, &frame) == 1 || lua.token()->resumeDepth > 0;
+}
+
+// Interpreters whose manager was destroyed from inside one of their own calls (a script that
+// destroys the start-up node at once): closing the state then would pull it from under the
+// running script, so it is closed once no Lua of it runs any more.
+struct Retired {
+    std::unique_ptr<luabind::Interpreter> lua;
+    std::unique_ptr<LuaLoader> loader;
+};
+
+std::vector<Retired>& RetiredInterpreters() {
+    static std::vector<Retired> retired;
+    return retired;
+}
+
+void CloseRetired() {
+    auto& retired = RetiredInterpreters();
+    for (auto it = retired.begin(); it != retired.end();) {
+        if (it->lua && RunningLua(*it->lua)) {
+            ++it;
+            continue;
+        }
+        Retired entry = std::move(*it);
+        it = retired.erase(it);
+        if (entry.lua) {
+            entry.lua->Close();
+        }
+    }
+}
+
+void Retire(std::unique_ptr<luabind::Interpreter> lua, std::unique_ptr<LuaLoader> loader) {
+    // No call into it may start any more; the running one finishes in the still valid state.
+    lua->token()->alive = false;
+    RetiredInterpreters().push_back({std::move(lua), std::move(loader)});
+    static bool resetHandler = false;
+    if (!resetHandler) {
+        resetHandler = true;
+        engine::Runtime::AddResetHandler(CloseRetired);
+    }
+    auto hook = std::make_shared<int>(0);
+    *hook = engine::Runtime::AddFrameHook(engine::FramePoint::EndOfFrame, [hook] {
+        CloseRetired();
+        if (RetiredInterpreters().empty()) {
+            engine::Runtime::RemoveFrameHook(*hook);
+        }
+    });
 }
 
 }  // namespace
@@ -46,6 +102,12 @@ LuaManager::~LuaManager() {
 
 void LuaManager::Awake() {
     Current() = this;
+    // Util.ClearMemory ends with a full collection of whichever manager exists then.
+    Util::SetLuaGCHook([] {
+        if (LuaManager* manager = LuaManager::Instance()) {
+            manager->LuaGC();
+        }
+    });
     CreateInterpreter();
 }
 
@@ -54,6 +116,8 @@ void LuaManager::OnDestroy() {
 }
 
 void LuaManager::CreateInterpreter() {
+    // A retired interpreter disposes the registered loader when it closes: before a new one.
+    CloseRetired();
     loader = std::make_unique<LuaLoader>();
     lua = std::make_unique<luabind::Interpreter>();
     lua_State* L = lua->state();
@@ -98,11 +162,7 @@ void LuaManager::InitStart() {
 }
 
 bool LuaManager::InsideLua() const {
-    if (!lua || !lua->IsOpen()) {
-        return false;
-    }
-    lua_Debug frame;
-    return lua_getstack(lua->state(), 0, &frame) == 1;
+    return lua && RunningLua(*lua);
 }
 
 void LuaManager::Defer(Pending what) {
@@ -134,7 +194,8 @@ void LuaManager::Restart() {
 }
 
 void LuaManager::Close() {
-    if (InsideLua() && !IsDestroyed()) {
+    const bool insideLua = InsideLua();
+    if (insideLua && !IsDestroyed()) {
         Defer(Pending::Close);
         return;
     }
@@ -143,6 +204,10 @@ void LuaManager::Close() {
         engine::Object::DestroyImmediate(looper);
     }
     loop.Reset();
+    if (insideLua) {
+        Retire(std::move(lua), std::move(loader));
+        return;
+    }
     if (lua) {
         lua->Close();
         lua.reset();

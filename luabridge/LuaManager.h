@@ -47,9 +47,10 @@ class LuaManager : public engine::Behaviour {
     void OnDestroy() override;
 
     void InitStart();
-    // Restart and Close asked for from inside a call into this interpreter (a script whose
-    // handler reboots at once) cannot close the state under the running script: they are
-    // carried out at the end of the frame instead.
+    // Restart and Close asked for while this interpreter runs Lua (a script's handler or
+    // coroutine that reboots at once) cannot close the state under the running script: they are
+    // carried out at the end of the frame instead. A manager destroyed from inside Lua forgets
+    // its interpreter at once and closes it when no Lua of it runs any more.
     void Restart();
     void Close();
 

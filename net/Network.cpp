@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 
 namespace DaxFramework {
-void NpTraceAdd(int code, int val);
 namespace {
 
 std::mutex& ProviderMutex() {
@@ -93,22 +92,18 @@ void Network::Update() {
         return;
     }
     m_TcpSocket->Update();
-    ByteBuffer::Ptr buffer;
-    int cut = 0;
-    while (m_TcpSocket->TryGetData(buffer) == RecvDataResult::OK) {
-        OnRecvTcp(std::move(buffer));
-        ++cut;
+    while (m_TcpSocket->TryGetData(m_RecvBuffer) == RecvDataResult::OK) {
+        OnRecvTcp(m_RecvBuffer);
     }
-    NpTraceAdd(0, cut);
 }
 
-void Network::OnRecvTcp(ByteBuffer::Ptr buffer) {
+void Network::OnRecvTcp(ByteBuffer& buffer) {
     int32_t protoType = -1;
     try {
         if (!m_ProtoDecoder) {
             throw std::runtime_error("Network: no proto decoder");
         }
-        std::shared_ptr<ProtoBase> proto = m_ProtoDecoder(*buffer);
+        std::shared_ptr<ProtoBase> proto = m_ProtoDecoder(buffer);
         if (proto) {
             protoType = proto->protoType;
             auto handler = m_Cmds.find(proto->protoType);
@@ -131,7 +126,7 @@ void Network::OnRecvTcp(ByteBuffer::Ptr buffer) {
     if (m_Handling == 0) {
         m_Removed.clear();
     }
-    // `buffer` is released here in every case.
+    buffer.Clear();
 }
 
 void Network::RegisterCmd(int16_t cmd, IReceiveMsg call) {

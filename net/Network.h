@@ -57,7 +57,7 @@ class Network {
     const UdpEndpoint& RemoteEndpoint() const { return m_RemoteIP; }
 
   private:
-    void OnRecvTcp(ByteBuffer::Ptr buffer);
+    void OnRecvTcp(ByteBuffer& buffer);
     bool NeedTcp(const char* operation) const;
 
     std::map<int16_t, IReceiveMsg> m_Cmds;
@@ -70,6 +70,9 @@ class Network {
     std::unique_ptr<UdpSocket> m_UdpSocket;
     UdpEndpoint m_RemoteIP;
     ProtoDecoderDelegate m_ProtoDecoder;
+    // Every received payload is cut into this one buffer in turn and handed to the decoder,
+    // instead of a pooled buffer per message.
+    ByteBuffer m_RecvBuffer{256};
 };
 
 }  // namespace DaxFramework

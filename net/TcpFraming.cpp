@@ -15,68 +15,77 @@ BufferFullExcpetion::BufferFullExcpetion(int32_t usedStart, int32_t usedEnd, int
 
 void SendWindow::Append(std::span<const uint8_t> payload) {
     const auto length = static_cast<int64_t>(payload.size());
-    int32_t end = m_SendTail.load(std::memory_order_relaxed);
-    if (end + length + kTcpHeadSize > kTcpBufferLen) {
-        // Compact: the queued bytes move to the start. None of them is being sent (a send
-        // reads its own stage), so this is safe whether or not a send is in flight.
-        std::lock_guard lock(m_Move);
-        const int32_t start = m_SendHead.load(std::memory_order_relaxed);
-        if (start > 0) {
-            end -= start;
-            if (end > 0) {
-                std::memmove(m_SendBuffer.data(), m_SendBuffer.data() + start, static_cast<size_t>(end));
-            }
-            m_SendTail.store(end, std::memory_order_relaxed);
-            m_SendHead.store(0, std::memory_order_relaxed);
+    if (m_SendTail + length + kTcpHeadSize > kTcpBufferLen) {
+        // None of the queued bytes is being sent (a send reads its stage), so compacting is
+        // safe whether or not a send is in flight.
+        const int32_t used = m_SendTail - m_SendHead;
+        if (m_SendHead > 0 && used > 0) {
+            std::memmove(m_SendBuffer.data(), m_SendBuffer.data() + m_SendHead, static_cast<size_t>(used));
         }
-        if (end + length + kTcpHeadSize > kTcpBufferLen) {
-            throw BufferFullExcpetion(0, end, kTcpBufferLen);
+        m_SendHead = 0;
+        m_SendTail = used;
+        if (m_SendTail + length + kTcpHeadSize > kTcpBufferLen) {
+            throw BufferFullExcpetion(m_SendHead, m_SendTail, kTcpBufferLen);
         }
     }
-    uint8_t* at = m_SendBuffer.data() + end;
+    uint8_t* at = m_SendBuffer.data() + m_SendTail;
     Bits::Put16(at, static_cast<uint16_t>(length));
     if (length > 0) {
         std::memcpy(at + kTcpHeadSize, payload.data(), payload.size());
     }
-    m_SendTail.store(end + kTcpHeadSize + static_cast<int32_t>(length), std::memory_order_release);
+    m_SendTail += kTcpHeadSize + static_cast<int32_t>(length);
 }
 
-bool SendWindow::HasPending() const {
-    // Pairs with the fence in EndSend: either this thread sees the right handed back, or
-    // the sender sees the bytes queued before this call and sends them on.
+int32_t SendWindow::Stage() {
+    const auto staged = static_cast<int32_t>(m_Staged.Write(Pending()));
+    m_SendHead += staged;
+    return staged;
+}
+
+// The right is handed back and taken with a full fence on both sides (TryBeginSend and
+// EndSend): either the owner sees the right handed back, or the sender sees the bytes staged
+// just before, so staged bytes never wait without a send.
+bool SendWindow::TryBeginSend() {
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    return !m_IsSending.load(std::memory_order_acquire) && HasQueued();
-}
-
-std::span<const uint8_t> SendWindow::NextToSend() {
-    if (m_StagedAt == m_StagedEnd && HasQueued()) {
-        std::lock_guard lock(m_Move);
-        const int32_t start = m_SendHead.load(std::memory_order_relaxed);
-        const int32_t end = m_SendTail.load(std::memory_order_acquire);
-        std::memcpy(m_Staged.data(), m_SendBuffer.data() + start, static_cast<size_t>(end - start));
-        m_StagedAt = 0;
-        m_StagedEnd = end - start;
-        m_SendHead.store(end, std::memory_order_release);
-    }
-    return {m_Staged.data() + m_StagedAt, static_cast<size_t>(m_StagedEnd - m_StagedAt)};
+    return !m_IsSending.load(std::memory_order_relaxed) && !m_Staged.Empty() &&
+           !m_IsSending.exchange(true, std::memory_order_acq_rel);
 }
 
 bool SendWindow::EndSend() {
     m_IsSending.store(false, std::memory_order_release);
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    return HasQueued() && TryBeginSend();
+    return !m_Staged.Empty() && !m_IsSending.exchange(true, std::memory_order_acq_rel);
 }
 
 std::span<uint8_t> RecvWindow::PrepareReceive() {
-    int32_t end = tail();
-    if (end == kTcpBufferLen && m_RecvHead > 0) {
-        const int32_t uncut = end - m_RecvHead;
+    if (m_RecvTail == kTcpBufferLen && m_RecvHead > 0) {
+        const int32_t uncut = m_RecvTail - m_RecvHead;
         std::memmove(m_RecvBuffer.data(), m_RecvBuffer.data() + m_RecvHead, static_cast<size_t>(uncut));
         m_RecvHead = 0;
-        end = uncut;
-        m_RecvTail.store(end, std::memory_order_relaxed);
+        m_RecvTail = uncut;
     }
-    return {m_RecvBuffer.data() + end, static_cast<size_t>(kTcpBufferLen - end)};
+    return {m_RecvBuffer.data() + m_RecvTail, static_cast<size_t>(kTcpBufferLen - m_RecvTail)};
+}
+
+int32_t RecvWindow::TakeArrived() {
+    std::span<uint8_t> space{m_RecvBuffer.data() + m_RecvTail, static_cast<size_t>(kTcpBufferLen - m_RecvTail)};
+    const auto moved = static_cast<int32_t>(m_Arrived.Read(space));
+    m_RecvTail += moved;
+    return moved;
+}
+
+// The same hand-over as the send right's, with the roles turned: the receiver stops when
+// the stage is full, and the owner restarts it once it has made room.
+bool RecvWindow::TryBeginRecv() {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return !m_IsRecving.load(std::memory_order_relaxed) && m_Arrived.Free() > 0 &&
+           !m_IsRecving.exchange(true, std::memory_order_acq_rel);
+}
+
+bool RecvWindow::EndRecv() {
+    m_IsRecving.store(false, std::memory_order_release);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return m_Arrived.Free() > 0 && !m_IsRecving.exchange(true, std::memory_order_acq_rel);
 }
 
 int32_t RecvWindow::LengthField() const {
@@ -84,7 +93,7 @@ int32_t RecvWindow::LengthField() const {
 }
 
 int32_t RecvWindow::GetMessageLen() const {
-    const int32_t uncut = tail() - m_RecvHead;
+    const int32_t uncut = m_RecvTail - m_RecvHead;
     if (uncut < kTcpHeadSize) {
         return 0;
     }
@@ -96,9 +105,8 @@ bool RecvWindow::HasCompleteFrame() const {
     return GetMessageLen() > 0;
 }
 
-RecvWindow::Cut RecvWindow::TryCut(ByteBuffer::Ptr& buffer, int32_t& length) {
-    buffer.reset();
-    const int32_t uncut = tail() - m_RecvHead;
+RecvWindow::Cut RecvWindow::CheckFirst(int32_t& length) const {
+    const int32_t uncut = m_RecvTail - m_RecvHead;
     if (uncut < kTcpHeadSize) {
         return Cut::Empty;
     }
@@ -109,14 +117,31 @@ RecvWindow::Cut RecvWindow::TryCut(ByteBuffer::Ptr& buffer, int32_t& length) {
     if (length > kTcpBufferLen - kTcpHeadSize) {
         return Cut::NeverFits;
     }
-    if (uncut - kTcpHeadSize < length) {
-        return Cut::Empty;
+    return uncut - kTcpHeadSize < length ? Cut::Empty : Cut::Frame;
+}
+
+RecvWindow::Cut RecvWindow::TryCut(ByteBuffer::Ptr& buffer, int32_t& length) {
+    buffer.reset();
+    const Cut cut = CheckFirst(length);
+    if (cut != Cut::Frame) {
+        return cut;
     }
-    m_RecvHead += kTcpHeadSize;
     buffer = ByteBuffer::GetFromPool(length);
-    std::memcpy(buffer->GetBuffer().data(), m_RecvBuffer.data() + m_RecvHead, static_cast<size_t>(length));
+    std::memcpy(buffer->GetBuffer().data(), m_RecvBuffer.data() + m_RecvHead + kTcpHeadSize,
+                static_cast<size_t>(length));
     buffer->AdvanceWriter(length);
-    m_RecvHead += length;
+    m_RecvHead += kTcpHeadSize + length;
+    return Cut::Frame;
+}
+
+RecvWindow::Cut RecvWindow::TryCut(ByteBuffer& into, int32_t& length) {
+    into.Clear();
+    const Cut cut = CheckFirst(length);
+    if (cut != Cut::Frame) {
+        return cut;
+    }
+    into.WriteBytes({m_RecvBuffer.data() + m_RecvHead + kTcpHeadSize, static_cast<size_t>(length)});
+    m_RecvHead += kTcpHeadSize + length;
     return Cut::Frame;
 }
 
@@ -126,7 +151,7 @@ int32_t RecvWindow::Feed(std::span<const uint8_t> bytes) {
     if (count > 0) {
         std::memcpy(space.data(), bytes.data(), static_cast<size_t>(count));
     }
-    EndRecv(count);
+    m_RecvTail += count;
     return count;
 }
 

@@ -4,18 +4,22 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
-#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "net/ByteBuffer.h"
+#include "net/ByteRing.h"
 
 namespace DaxFramework {
 
 // Wire frame: a 2-byte big-endian payload length, read as signed 16-bit, then the payload.
 constexpr int32_t kTcpHeadSize = 2;
 constexpr int32_t kTcpBufferLen = 10240;
+// Bytes handed between the main thread and the I/O thread in each direction, beyond the
+// windows: what a send has taken over and not yet written, and what receives have read
+// and the owner has not yet moved into its window.
+constexpr int32_t kTcpStageLen = 4 * kTcpBufferLen;
 
 enum class RecvDataResult { Empty = 0, OK = 1 };
 
@@ -32,111 +36,88 @@ class BufferFullExcpetion : public std::exception {
     std::string text_;
 };
 
-// The send buffer. Frames are appended at the tail on the main thread; [head, tail) are the
-// bytes queued and not yet handed to a send. A send takes the queued bytes over by copying
-// them into a staging buffer of its own and moving the head to the tail, so the bytes an
-// in-flight send still reads are never in the window: the window may be compacted at any
-// time, and the main thread can queue a full window while the previous one is on the wire.
+// The send buffer. The main thread appends frames at the tail; [head, tail) are the bytes
+// queued and not yet handed to a send. Handing them over copies them, on the main thread,
+// into a stage the I/O thread sends from, and moves the head to the tail. So no byte an
+// in-flight send still reads is ever in the window: the window is compacted whenever a
+// frame does not fit behind the tail, send or no send, and the I/O thread never touches
+// it (reading lines the main thread is about to write again costs the writer dearly).
 //
 // The right to send (m_IsSending) is held from the start of a send until its chain of
-// completions finds nothing more to send; whoever holds it (the main thread starting a send,
-// or the I/O completion continuing one) alone touches the staging buffer.
+// completions has emptied the stage; only its holder reads the stage.
 class SendWindow {
   public:
-    SendWindow() : m_SendBuffer(kTcpBufferLen), m_Staged(kTcpBufferLen) {}
+    SendWindow() : m_SendBuffer(kTcpBufferLen), m_Staged(kTcpStageLen) {}
 
     // Main thread. Frames the payload, compacting first when it does not fit behind the tail;
     // raises BufferFullExcpetion(head, tail, 10240) when it does not fit after compaction.
     void Append(std::span<const uint8_t> payload);
-
     // Main thread: whether Append of a payload of this size would succeed now.
     bool HasRoom(int32_t payloadBytes) const {
-        const int64_t need = int64_t{payloadBytes} + kTcpHeadSize;
-        const int32_t end = m_SendTail.load(std::memory_order_relaxed);
-        return end + need <= kTcpBufferLen || end - head() + need <= kTcpBufferLen;
+        return int64_t{m_SendTail} - m_SendHead + payloadBytes + kTcpHeadSize <= kTcpBufferLen;
     }
 
-    // Bytes queued and not yet handed to a send.
-    bool HasQueued() const { return head() != tail(); }
-    // Main thread: whether a send should be started now (bytes queued, no send in flight).
-    bool HasPending() const;
-    // Main thread: the queued bytes (tests and diagnostics).
+    // Main thread: the queued bytes.
+    bool HasPending() const { return m_SendHead != m_SendTail; }
     std::span<const uint8_t> Pending() const {
-        const int32_t start = head();
-        return {m_SendBuffer.data() + start, static_cast<size_t>(tail() - start)};
+        return {m_SendBuffer.data() + m_SendHead, static_cast<size_t>(m_SendTail - m_SendHead)};
     }
+    // Main thread: hands as many queued bytes to the stage as it can take; returns how many.
+    int32_t Stage();
+    // Main thread: takes the right to send when bytes are staged and no send holds it.
+    bool TryBeginSend();
 
-    // Takes the right to send; false when a send holds it already.
-    bool TryBeginSend() {
-        return !m_IsSending.load(std::memory_order_relaxed) && !m_IsSending.exchange(true, std::memory_order_acq_rel);
-    }
-    // Holder of the right: the staged bytes still to send; when the stage is used up, the
-    // bytes queued meanwhile are staged first. Empty when there is nothing to send.
-    std::span<const uint8_t> NextToSend();
-    // Holder: `sent` bytes of the stage went out.
-    void Sent(int32_t sent) { m_StagedAt += sent; }
+    // Holder of the right: the staged bytes to write next (empty when none are left).
+    std::span<const uint8_t> NextToSend() const { return m_Staged.ReadableSpan(); }
+    void Sent(int32_t sent) { m_Staged.Consume(static_cast<size_t>(sent)); }
     // Holder, with nothing left to send: hands the right back. Returns true when bytes were
-    // queued in the meantime and the right was taken again, so the caller sends on.
+    // staged in the meantime and the right was taken again, so the caller sends on.
     bool EndSend();
-    void Drop() { m_IsSending.store(false, std::memory_order_release); }
-    bool IsSending() const { return m_IsSending.load(std::memory_order_acquire); }
-    // Bytes staged by the current send and not yet sent.
-    int32_t StagedBytes() const { return m_StagedEnd - m_StagedAt; }
 
-    int32_t head() const { return m_SendHead.load(std::memory_order_acquire); }
-    int32_t tail() const { return m_SendTail.load(std::memory_order_acquire); }
+    bool IsSending() const { return m_IsSending.load(std::memory_order_acquire); }
+    int32_t StagedBytes() const { return static_cast<int32_t>(m_Staged.Used()); }
+    int32_t head() const { return m_SendHead; }
+    int32_t tail() const { return m_SendTail; }
 
   private:
     std::vector<uint8_t> m_SendBuffer;
-    // Serialises compaction (main thread) with staging (either thread): both move the head
-    // and the bytes at it. Appending behind the tail needs no lock.
-    mutable std::mutex m_Move;
-    // The main thread's fields and the sender's fields sit on separate cache lines, so the
-    // two threads do not slow each other down on every message.
-    alignas(64) std::atomic<int32_t> m_SendTail{0};
-    alignas(64) std::atomic<int32_t> m_SendHead{0};
-    std::atomic<bool> m_IsSending{false};
-    std::vector<uint8_t> m_Staged;
-    int32_t m_StagedAt = 0;
-    int32_t m_StagedEnd = 0;
+    int32_t m_SendHead = 0;
+    int32_t m_SendTail = 0;
+    ByteRing m_Staged;
+    alignas(64) std::atomic<bool> m_IsSending{false};
 };
 
-// The receive buffer: an asynchronous receive fills [tail, end) and its completion advances
-// the tail; the main thread cuts whole frames from the head. It is compacted (the uncut
-// bytes moved to the start) when the tail reaches the end and no receive is in flight.
+// The receive buffer. The main thread cuts whole frames from the head; the bytes after the
+// tail are free. Receives run on the I/O thread into a stage of their own (m_Arrived), one
+// after another while the stage has room; the main thread's receive pump moves the arrived
+// bytes into the free end of the window. The window is compacted (the uncut bytes moved to
+// the start) when the tail reaches the end; no receive ever writes into it, so that never
+// moves bytes under an in-flight receive.
 class RecvWindow {
   public:
     enum class Cut { Frame, Empty, BadLength, NeverFits };
 
-    RecvWindow() : m_RecvBuffer(kTcpBufferLen) {}
+    RecvWindow() : m_RecvBuffer(kTcpBufferLen), m_Arrived(kTcpStageLen) {}
 
-    // Main thread, no receive in flight: compacts when the tail is at the end; returns the
-    // free space a receive may fill (empty when the window is full).
+    // Main thread: compacts when the tail is at the end; returns the free space after the
+    // tail (empty when the window is full).
     std::span<uint8_t> PrepareReceive();
-    void BeginRecv() { m_IsRecving.store(true, std::memory_order_relaxed); }
-    // Completion: publish n new bytes and hand the right back.
-    void EndRecv(int32_t received) {
-        m_RecvTail.store(tail() + received, std::memory_order_release);
-        m_IsRecving.store(false, std::memory_order_release);
-    }
-    // Completion: publish n new bytes; while free space is left at the end the receive
-    // keeps the right and goes on into FreeEnd() (true), otherwise it hands the right back
-    // so that the owner compacts before the next receive.
-    bool Received(int32_t received) {
-        const int32_t end = tail() + received;
-        m_RecvTail.store(end, std::memory_order_release);
-        if (end < kTcpBufferLen) {
-            return true;
-        }
-        m_IsRecving.store(false, std::memory_order_release);
-        return false;
-    }
-    // The free space after the tail (used by the receive the owner started).
-    std::span<uint8_t> FreeEnd() {
-        const int32_t end = tail();
-        return {m_RecvBuffer.data() + end, static_cast<size_t>(kTcpBufferLen - end)};
-    }
+    // Main thread: moves arrived bytes into the free end of the window; returns how many.
+    int32_t TakeArrived();
+    // Main thread: takes the right to receive when the stage has room and no receive
+    // holds it.
+    bool TryBeginRecv();
+
+    // Holder of the right (the I/O thread): where the next receive writes.
+    std::span<uint8_t> ArrivalSpace() { return m_Arrived.WritableSpan(); }
+    // Holder: publishes n received bytes.
+    void Arrived(int32_t received) { m_Arrived.Commit(static_cast<size_t>(received)); }
+    // Holder, with the stage full: hands the right back. Returns true when the owner made
+    // room in the meantime and the right was taken again, so the caller receives on.
+    bool EndRecv();
+
     bool IsRecving() const { return m_IsRecving.load(std::memory_order_acquire); }
+    int32_t ArrivedBytes() const { return static_cast<int32_t>(m_Arrived.Used()); }
 
     // Payload length of the first frame if it is complete, else 0.
     int32_t GetMessageLen() const;
@@ -144,20 +125,24 @@ class RecvWindow {
     // Cuts the first frame into a pooled buffer. BadLength (0 or negative) and NeverFits
     // (longer than the window can hold) report the length field in `length`.
     Cut TryCut(ByteBuffer::Ptr& buffer, int32_t& length);
+    // The same into a buffer the caller keeps: cleared, then holding the payload.
+    Cut TryCut(ByteBuffer& into, int32_t& length);
 
-    // Copies bytes into the free space as a receive would (tests and fuzzing).
+    // Copies bytes into the free space as the receive pump would (tests and fuzzing).
     int32_t Feed(std::span<const uint8_t> bytes);
 
     int32_t head() const { return m_RecvHead; }
-    int32_t tail() const { return m_RecvTail.load(std::memory_order_acquire); }
+    int32_t tail() const { return m_RecvTail; }
 
   private:
     int32_t LengthField() const;
+    Cut CheckFirst(int32_t& length) const;
 
     std::vector<uint8_t> m_RecvBuffer;
     int32_t m_RecvHead = 0;
-    alignas(64) std::atomic<int32_t> m_RecvTail{0};
-    std::atomic<bool> m_IsRecving{false};
+    int32_t m_RecvTail = 0;
+    ByteRing m_Arrived;
+    alignas(64) std::atomic<bool> m_IsRecving{false};
 };
 
 }  // namespace DaxFramework

@@ -1,8 +1,6 @@
 #include "net/TcpSocket.h"
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -156,15 +154,6 @@ void Count(std::atomic<int32_t>* counters, int32_t slot, size_t bytes) {
 
 }  // namespace
 
-struct NpStats { std::atomic<long> recvDone{0}, recvKick{0}, recvChain{0}, sendKick{0}, sendChain{0}, recvBytes{0}, mainRecvTurns{0};
- ~NpStats(){ if (getenv("NP_STATS")) fprintf(stderr, "recvDone %ld recvKick %ld recvChain %ld sendKick %ld sendChain %ld recvBytes/done %ld\n", recvDone.load(), recvKick.load(), recvChain.load(), sendKick.load(), sendChain.load(), recvBytes.load()/(recvDone.load()+1)); } };
-NpStats npStats;
-struct NpEv { int64_t t; int code; int val; };
-struct NpTrace { std::vector<NpEv> ev = std::vector<NpEv>(4000000); std::atomic<size_t> n{0}; bool on = getenv("NP_TRACE") != nullptr;
-  void Add(int code, int val) { if (!on) return; size_t i = n.fetch_add(1); if (i < ev.size()) ev[i] = {std::chrono::steady_clock::now().time_since_epoch().count(), code, val}; }
-  ~NpTrace() { if (!on) return; FILE* f = fopen(getenv("NP_TRACE"), "w"); size_t m = std::min(n.load(), ev.size()); for (size_t i = 0; i < m; ++i) fprintf(f, "%ld %d %d\n", (long)ev[i].t, ev[i].code, ev[i].val); fclose(f); } };
-NpTrace npTrace;
-void NpTraceAdd(int code, int val) { npTrace.Add(code, val); }
 struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
     std::mutex stateMutex;  // guards state transitions and swaps of `link`
     std::atomic<SocketState> state{SocketState::Init};
@@ -226,15 +215,20 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
         NetLog::Info("Socket Shutdown!");
     }
 
-    // One receive into the free end of the window. While free space is left at the end,
-    // the completion starts the next receive itself; once the window is full it hands the
-    // right back to the owner, which compacts before receiving again.
+    // The receive chain, on the I/O thread while it holds the right to receive: one receive
+    // after another into the arrival stage while it has room. The owner's receive pump moves
+    // the bytes into its window; once the stage stays full the chain hands the right back and
+    // the pump restarts it when it has made room.
     void Receive(const std::shared_ptr<Link>& target) {
         std::lock_guard lock(target->mutex);
         if (!target->alive.load()) {
             return;
         }
-        std::span<uint8_t> space = target->recv.FreeEnd();
+        std::span<uint8_t> space = target->recv.ArrivalSpace();
+        if (space.empty() && !target->recv.EndRecv()) {
+            return;  // the owner's receive pump restarts the chain once it has made room
+        }
+        space = target->recv.ArrivalSpace();
         target->socket.async_read_some(
             asio::buffer(space.data(), space.size()),
             [self = shared_from_this(), target](const asio::error_code& error, size_t received) {
@@ -251,29 +245,24 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
                     return;
                 }
                 Count(mRecvByteCount, self->networkTypeId.load(), received);
-                npStats.recvDone++; npStats.recvBytes += received; npTrace.Add(2, (int)received);
-                static const bool chain = getenv("NP_RECVCHAIN") != nullptr;
-                if (!chain) { target->recv.EndRecv(static_cast<int32_t>(received)); return; }
-                if (target->recv.Received(static_cast<int32_t>(received))) {
-                    npStats.recvChain++;
-                    self->Receive(target);
-                }
+                target->recv.Arrived(static_cast<int32_t>(received));
+                self->Receive(target);
             });
     }
 
-    // Called by the holder of the send right: sends the rest of the stage, or the bytes
-    // queued since. The completion calls it again, so a busy connection keeps sending from
-    // the I/O thread without waiting for the owner's next frame; the chain ends, handing the
-    // right back, when nothing is left.
+    // The send chain, on the I/O thread while it holds the right to send: writes the staged
+    // bytes, continuing from each completion (the rest of a partial write, then whatever the
+    // owner staged meanwhile) until the stage stays empty, so a busy connection keeps
+    // sending without waiting for the owner's next frame.
     void SendNext(const std::shared_ptr<Link>& target) {
         std::span<const uint8_t> bytes = target->send.NextToSend();
-        while (bytes.empty()) {
+        if (bytes.empty()) {
             if (!target->send.EndSend()) {
-                return;
+                return;  // the owner's send pump starts the next chain
             }
             bytes = target->send.NextToSend();
         }
-        sendsStarted.fetch_add(1, std::memory_order_relaxed); npTrace.Add(3, (int)bytes.size());
+        sendsStarted.fetch_add(1, std::memory_order_relaxed);
         std::lock_guard lock(target->mutex);
         if (!target->alive.load()) {
             return;
@@ -289,13 +278,17 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
                     self->SetErrorState(target.get(), detail::MapSocketError(error));
                     return;
                 }
-                Count(mSendByteCount, self->networkTypeId.load(), sent); npTrace.Add(4, (int)sent);
+                Count(mSendByteCount, self->networkTypeId.load(), sent);
                 target->send.Sent(static_cast<int32_t>(sent));
-                static const int chain = getenv("NP_SENDCHAIN") ? atoi(getenv("NP_SENDCHAIN")) : 1000000;
-                if (target->send.StagedBytes() == 0 && target->send.tail() - target->send.head() < chain) { target->send.Drop(); return; }
-                npStats.sendChain++;
                 self->SendNext(target);
             });
+    }
+
+    // Starts a chain on the I/O thread. The owner's thread only posts: a write started here
+    // would run the whole loopback or network send path on the owner's thread, and a
+    // completion must wait for the I/O thread in any case.
+    void Kick(const std::shared_ptr<Link>& target, void (Impl::*step)(const std::shared_ptr<Link>&)) {
+        asio::post(detail::NetIoContext(), [self = shared_from_this(), target, step] { (self.get()->*step)(target); });
     }
 
     void ConnectNext(const std::shared_ptr<Link>& target) {
@@ -342,7 +335,6 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
             asio::error_code ignored;
             // Messages are small and latency matters more than packing.
             target->socket.set_option(tcp::no_delay(true), ignored);
-            target->socket.non_blocking(true, ignored);
         }
         EventDispatcher::DispatchEvent(SysEvent::SYS_TCP_CONNECT);
         NetLog::Debug("Connected!");
@@ -487,64 +479,43 @@ void TcpSocket::SendMessage(ByteBuffer::Ptr buffer) {
     }
 }
 
-// The pumps start their operations on the owner's thread: a send or receive that can
-// complete at once does its copy there, where the bytes were just written or will be read
-// next, and only the completion runs on the I/O thread.
+// The pumps run on the owner's thread and touch only the windows and the stages; the socket
+// is written and read by the chains on the I/O thread. The copies between a window and its
+// stage stay on the owner's thread, which wrote or will read those bytes.
 void TcpSocket::ProcessSend() {
     // Checked through the raw pointer: copying the shared pointer on every frame would bounce
     // its count between this thread and the I/O thread.
     Link* link = impl_->link.get();
-    if (!link->alive.load(std::memory_order_relaxed) || !link->send.HasPending() || !link->send.TryBeginSend()) {
+    if (!link->alive.load(std::memory_order_relaxed)) {
         return;
     }
-    npStats.sendKick++;
-    static const bool post = getenv("NP_POST") != nullptr;
-    if (post) { asio::post(detail::NetIoContext(), [self = impl_, target = impl_->link] { self->SendNext(target); }); return; }
-    impl_->SendNext(impl_->link);
+    if (link->send.HasPending()) {
+        link->send.Stage();
+    }
+    if (link->send.TryBeginSend()) {
+        impl_->Kick(impl_->link, &Impl::SendNext);
+    }
 }
 
 void TcpSocket::ProcessRecv() {
     Link* link = impl_->link.get();
-    if (!link->alive.load(std::memory_order_relaxed) || link->recv.IsRecving()) {
+    if (!link->alive.load(std::memory_order_relaxed)) {
         return;
     }
-    std::shared_ptr<Link> current = impl_->link;
-    std::span<uint8_t> space = current->recv.PrepareReceive();
-    if (space.empty()) {
-        if (current->recv.HasCompleteFrame()) {
+    if (link->recv.PrepareReceive().empty()) {
+        if (link->recv.HasCompleteFrame()) {
             return;  // the cutter frees room this frame
         }
         NetLog::Warn("TCP receive buffer is full and holds no complete frame");
-        impl_->SetErrorState(current.get(), static_cast<int32_t>(SocketError::Shutdown));
+        impl_->SetErrorState(link, static_cast<int32_t>(SocketError::Shutdown));
         return;
     }
-    static const bool direct = getenv("NP_DIRECT") != nullptr;
-    if (direct) {
-        asio::error_code error;
-        size_t n;
-        {
-            std::lock_guard lock(current->mutex);
-            if (!current->alive.load()) return;
-            n = current->socket.read_some(asio::buffer(space.data(), space.size()), error);
-        }
-        npTrace.Add(5, error ? -1 : (int)n);
-        if (!error) {
-            if (n == 0) { impl_->SetErrorState(current.get(), 10058); return; }
-            Count(mRecvByteCount, impl_->networkTypeId.load(), n);
-            current->recv.BeginRecv();
-            if (!current->recv.Received(static_cast<int32_t>(n))) return;
-            npStats.recvKick++;
-            impl_->Receive(current);
-            return;
-        }
-        if (error == asio::error::eof) { impl_->SetErrorState(current.get(), 10058); return; }
-        if (error != asio::error::would_block) { impl_->SetErrorState(current.get(), detail::MapSocketError(error)); return; }
+    if (link->recv.ArrivedBytes() > 0) {
+        link->recv.TakeArrived();
     }
-    current->recv.BeginRecv();
-    npStats.recvKick++; npTrace.Add(1, (int)space.size());
-    static const bool post = getenv("NP_POST") != nullptr;
-    if (post) { asio::post(detail::NetIoContext(), [self = impl_, current] { self->Receive(current); }); return; }
-    impl_->Receive(current);
+    if (link->recv.TryBeginRecv()) {
+        impl_->Kick(impl_->link, &Impl::Receive);
+    }
 }
 
 bool TcpSocket::HasSendRoom(int32_t payloadBytes) const {
@@ -560,9 +531,23 @@ RecvDataResult TcpSocket::TryGetData(ByteBuffer::Ptr& buffer) {
     if (GetState() != SocketState::Connected) {
         return RecvDataResult::Empty;
     }
-    std::shared_ptr<Link>& current = impl_->link;
     int32_t length = 0;
-    switch (current->recv.TryCut(buffer, length)) {
+    const RecvWindow::Cut cut = impl_->link->recv.TryCut(buffer, length);
+    return CutResult(cut, length);
+}
+
+RecvDataResult TcpSocket::TryGetData(ByteBuffer& into) {
+    if (GetState() != SocketState::Connected) {
+        into.Clear();
+        return RecvDataResult::Empty;
+    }
+    int32_t length = 0;
+    const RecvWindow::Cut cut = impl_->link->recv.TryCut(into, length);
+    return CutResult(cut, length);
+}
+
+RecvDataResult TcpSocket::CutResult(RecvWindow::Cut cut, int32_t length) {
+    switch (cut) {
         case RecvWindow::Cut::Frame:
             return RecvDataResult::OK;
         case RecvWindow::Cut::Empty:
@@ -570,12 +555,12 @@ RecvDataResult TcpSocket::TryGetData(ByteBuffer::Ptr& buffer) {
         case RecvWindow::Cut::BadLength:
             engine::Log::Error(
                 engine::Concat("TCP frame with invalid length field ", length, "; dropping the connection"));
-            impl_->SetErrorState(current.get(), static_cast<int32_t>(SocketError::MessageSize));
+            impl_->SetErrorState(impl_->link.get(), static_cast<int32_t>(SocketError::MessageSize));
             return RecvDataResult::Empty;
         case RecvWindow::Cut::NeverFits:
             NetLog::Warn(engine::Concat("TCP frame of ", length,
                                         " bytes can never fit the receive buffer of ", BUFFER_LEN, " bytes"));
-            impl_->SetErrorState(current.get(), static_cast<int32_t>(SocketError::Shutdown));
+            impl_->SetErrorState(impl_->link.get(), static_cast<int32_t>(SocketError::Shutdown));
             return RecvDataResult::Empty;
     }
     return RecvDataResult::Empty;

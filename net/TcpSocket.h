@@ -66,6 +66,9 @@ class TcpSocket {
     // the Connected state. A length field of 0 or less, or one longer than the receive buffer
     // can hold, puts the connection into the error state.
     RecvDataResult TryGetData(ByteBuffer::Ptr& buffer);
+    // The same into a buffer the caller keeps and reuses (cleared first), which spares a
+    // pool round trip per message.
+    RecvDataResult TryGetData(ByteBuffer& into);
 
     // Traffic statistics slot (0 or 1); negative means not counted. Set before connecting.
     void SetNetworkTypeID(int32_t id);
@@ -86,6 +89,8 @@ class TcpSocket {
     struct Impl;
 
   private:
+    RecvDataResult CutResult(RecvWindow::Cut cut, int32_t length);
+
     std::shared_ptr<Impl> impl_;
 };
 

@@ -70,7 +70,8 @@ engine::Object* AssetBundleLoadAssetOperationFull::AssetObject() const {
 bool AssetBundleLoadManifestOperation::Update() {
     AssetBundleLoadAssetOperationFull::Update();
     if (m_Request != nullptr && m_Request->IsDone()) {
-        AssetBundleManager::SetAssetBundleManifestObject(GetAsset<engine::AssetBundleManifest>());
+        AssetBundleManager::SetAssetBundleManifestObject(GetAsset<engine::AssetBundleManifest>(),
+                                                         m_AssetBundleName);
         engine::Log::Info("set AssetBundleManifestObject");
         return false;
     }

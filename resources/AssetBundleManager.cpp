@@ -15,6 +15,8 @@ struct State {
     AssetBundleManager::LogMode logMode = AssetBundleManager::LogMode::All;
     std::vector<std::string> activeVariants;
     engine::WeakRef<engine::AssetBundleManifest> manifest;
+    // The bundle the manifest operation took the manifest from; empty when a script set it.
+    std::string manifestBundle;
     std::string downloadingPath;
     std::string baseResPath;
     AssetBundleManager::BundleTable loaded;
@@ -62,6 +64,12 @@ void AssetBundleManager::SetActiveVariants(std::vector<std::string> variants) {
 }
 void AssetBundleManager::SetAssetBundleManifestObject(engine::AssetBundleManifest* manifest) {
     S().manifest = manifest;
+    S().manifestBundle.clear();
+}
+void AssetBundleManager::SetAssetBundleManifestObject(engine::AssetBundleManifest* manifest,
+                                                      const std::string& bundleName) {
+    S().manifest = manifest;
+    S().manifestBundle = manifest != nullptr ? bundleName : std::string();
 }
 engine::AssetBundleManifest* AssetBundleManager::AssetBundleManifestObject() {
     return S().manifest.Get();
@@ -321,9 +329,17 @@ void AssetBundleManager::UnloadAssetBundleInternal(const std::string& assetBundl
         return;
     }
     if (--bundle->m_ReferencedCount == 0) {
+        State& state = S();
         // Out of the table first: an unload handler that loads the name again must start afresh.
-        S().loaded.erase(assetBundleName);
+        state.loaded.erase(assetBundleName);
         TablesChanged();
+        // The engine bundle may live on in the resource manager's hands, but for this manager the
+        // manifest went with its bundle: loads report the initialisation error until Initialize
+        // installs it again.
+        if (!state.manifestBundle.empty() && state.manifestBundle == assetBundleName) {
+            state.manifest.Reset();
+            state.manifestBundle.clear();
+        }
         bundle->OnUnload();
     }
 }

@@ -71,6 +71,10 @@ class AssetBundleManager : public engine::Behaviour {
     static void SetActiveVariants(std::vector<std::string> variants);
     // Write-only for scripts: the manifest that every load takes its dependencies from.
     static void SetAssetBundleManifestObject(engine::AssetBundleManifest* manifest);
+    // The manifest operation's form: the manifest counts as absent again once this manager lets go
+    // of `bundleName` (the resource manager may keep the engine bundle, and so the object, alive).
+    static void SetAssetBundleManifestObject(engine::AssetBundleManifest* manifest,
+                                             const std::string& bundleName);
     static ScriptEvent<std::string(const std::string&)>& overrideBaseDownloadingURL();
 
     // ---- loading ----

@@ -280,9 +280,7 @@ engine::Task ResourceManager::OnLoadAssetBundle(std::string abName, engine::Asse
 
     auto fetch = engine::UrlRequest::Get(url);
     co_await fetch;
-    if (!fetch->error().empty()) {
-        engine::Log::Warning(engine::Concat("ResourceManager: cannot fetch ", url, ": ", fetch->error()));
-    }
+    // A failed fetch is not reported here: the serving task names the bundle ("OnLoadAsset--->>>").
     if (fetch->error().empty() && !m_LoadedAssetBundles.contains(abName)) {
         if (engine::AssetBundle* bundle = SharedBundles::Acquire(abName, *fetch)) {
             auto info = std::make_shared<AssetBundleInfo>(bundle);
@@ -304,8 +302,12 @@ engine::Task ResourceManager::LoadDependencies(std::vector<std::string> dependen
             continue;
         }
         if (m_LoadRequests.contains(dependency) || m_LoadingAssetBundlesName.contains(dependency)) {
-            // Another task is fetching it: the reference is taken when that fetch stores it.
-            ++m_PendingDependencyCounts[dependency];
+            // Another task is fetching it: the reference is taken when that fetch stores it. A
+            // request list without a running fetch belongs to a task whose fetch already failed;
+            // nothing will store the bundle, so nothing is owed.
+            if (m_LoadingAssetBundlesName.contains(dependency)) {
+                ++m_PendingDependencyCounts[dependency];
+            }
             continue;
         }
         m_LoadingAssetBundlesName[dependency] = dependency;

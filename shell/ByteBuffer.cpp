@@ -74,7 +74,7 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
         // A moved vector keeps its heap block, but re-point anyway so no pointer into the
         // source survives.
         readData_ = ownsReadData ? data_.data() : other.readData_;
-        other.Close();
+        other.Release();
     }
     return *this;
 }
@@ -244,6 +244,13 @@ void ByteBuffer::Flush() {
 }
 
 void ByteBuffer::Close() {
+    if (mode_ == Mode::Closed) {
+        throw ByteBufferError("ByteBuffer.Close: the buffer is closed");
+    }
+    Release();
+}
+
+void ByteBuffer::Release() {
     mode_ = Mode::Closed;
     data_.clear();
     data_.shrink_to_fit();

@@ -65,7 +65,7 @@ class ByteBuffer {
     // Everything written so far (writable buffers only).
     std::vector<uint8_t> ToBytes() const;
     void Flush();
-    // Drops the data; every later operation fails.
+    // Drops the data; every later operation fails, a second Close included.
     void Close();
 
     // Bytes consumed and left (readable buffers only); the data pack reader reports them.
@@ -76,6 +76,8 @@ class ByteBuffer {
     enum class Mode { Write, Read, Closed };
 
     void RequireWritable(const char* operation) const;
+    // Close without the closed check: a moved-from or failed buffer may already be closed.
+    void Release();
     std::span<const uint8_t> Take(size_t count, const char* operation);
     void Append(const void* bytes, size_t count);
 

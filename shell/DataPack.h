@@ -52,7 +52,12 @@ class DataPackReader {
     // The next record; throws ByteBufferError when the pack ends inside it.
     Record ReadRecord();
     size_t Position() const { return buffer_.Position(); }
-    void Close() { buffer_.Close(); }
+    // Idempotent, so the extractor may close on every way out.
+    void Close() {
+        if (!buffer_.IsClosed()) {
+            buffer_.Close();
+        }
+    }
 
   private:
     ByteBuffer buffer_;

@@ -1,5 +1,7 @@
 #include "shell/EventDispatcher.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -45,7 +47,9 @@ void EventDispatcher::RemoveEvent(IEventListener* listener) {
     }
 }
 
-void EventDispatcher::RemoveCommonEvent() { RemoveEvent(&CommonLisener::Instance); }
+void EventDispatcher::RemoveCommonEvent() {
+    RemoveEvent(&CommonLisener::Instance);
+}
 
 void EventDispatcher::Unlink(EventList& list, EventNode* node) {
     // The unlinked node keeps its own next pointer so that a walk standing on it can go on.
@@ -83,7 +87,8 @@ bool EventDispatcher::CallHandler(EventNode& node, int eventId, const EventData&
         node.handler = nullptr;
     }
     if (failed) {
-        engine::Log::Error(engine::Concat("EventDispatcher.DispatchEvent(", eventId, ") handler failed: ", failure));
+        engine::Log::Error(
+            engine::Concat("EventDispatcher.DispatchEvent(", eventId, ") handler failed: ", failure));
         return false;
     }
     return true;
@@ -129,7 +134,21 @@ int EventDispatcher::LinkedCount(int eventId) {
     return count;
 }
 
-void EventDispatcher::ClearForTests() { Listeners().clear(); }
+void EventDispatcher::ClearForTests() {
+    Listeners().clear();
+}
+
+namespace {
+
+// A number as the scripts' own tostring writes it, so a label shows 1234567 and 0.1 rather than
+// a stream's six-digit rounding (1.23457e+06).
+std::string NumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.14g", value);
+    return text;
+}
+
+}  // namespace
 
 std::string EventDataToString(const EventData& data) {
     if (!data.has_value()) {
@@ -142,11 +161,16 @@ std::string EventDataToString(const EventData& data) {
         return *chars ? *chars : "";
     }
     if (auto* number = std::any_cast<double>(&data)) {
-        std::string text = engine::Concat(*number);
-        return text;
+        return NumberText(*number);
+    }
+    if (auto* single = std::any_cast<float>(&data)) {
+        return NumberText(*single);
     }
     if (auto* integer = std::any_cast<int>(&data)) {
         return std::to_string(*integer);
+    }
+    if (auto* wide = std::any_cast<std::int64_t>(&data)) {
+        return std::to_string(*wide);
     }
     if (auto* flag = std::any_cast<bool>(&data)) {
         return *flag ? "True" : "False";

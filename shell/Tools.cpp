@@ -66,7 +66,9 @@ void Collect(const std::string& path, const Tools::Includer& includer, bool deep
     throw std::runtime_error(engine::Concat(what, " '", path, "': ", reason));
 }
 
-void CopyTree(const std::string& srcPath, std::string destPath, bool clearOld) {
+// One level of Tools::CopyDirectory. Each subdirectory is its own CopyDirectory call: an error
+// inside it ends that subdirectory's copy (logged there) and the copy of this level goes on.
+void CopyLevel(const std::string& srcPath, std::string destPath, bool clearOld) {
     if (destPath.empty() || destPath.back() != '/') {
         destPath += '/';
     }
@@ -83,7 +85,7 @@ void CopyTree(const std::string& srcPath, std::string destPath, bool clearOld) {
     for (const auto& [name, isDirectory] : entries) {
         const std::string source = Join(srcPath, name);
         if (isDirectory) {
-            CopyTree(source, destPath + name, clearOld);
+            Tools::CopyDirectory(source, destPath + name, clearOld);
             continue;
         }
         if (!fs::is_directory(destPath)) {
@@ -185,7 +187,7 @@ void Tools::CreateDirectory(const std::string& path) {
 
 void Tools::CopyDirectory(const std::string& srcPath, std::string destPath, bool clearOld) {
     try {
-        CopyTree(srcPath, std::move(destPath), clearOld);
+        CopyLevel(srcPath, std::move(destPath), clearOld);
     } catch (const std::exception& error) {
         engine::Log::Error(error.what());
     }

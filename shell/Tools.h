@@ -54,7 +54,8 @@ class Tools {
     static void CreateDirectory(const std::string& path);
     // Copies the files and subdirectories of srcPath into destPath (deleting each copied
     // source file when `clearOld`). Any error ends the copy and is logged at error level;
-    // nothing is thrown and what was copied stays.
+    // nothing is thrown and what was copied stays. Each subdirectory is copied by a call of
+    // its own, so an error inside one ends that call and the parent goes on with its next entry.
     static void CopyDirectory(const std::string& srcPath, std::string destPath, bool clearOld);
 
     // The file's whole text, or the empty text when the file does not exist.

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -18,14 +19,56 @@ std::tuple<float, float, float> Components(const glm::vec3& v) {
     return {v.x, v.y, v.z};
 }
 
+// Thrown through Tools::FindAllFile when the script's includer raised; its error value waits on
+// the Lua stack.
+struct IncluderFailed {};
+
+// Tools.FindAllFile(path, includer, deep). The includer runs inside the script's own call, so an
+// error it raises reaches that script unchanged (value and position) instead of being swallowed
+// as "not listed". Lua truth decides what is listed.
+int FindAllFile(lua_State* L) {
+    bool includerFailed = false;
+    {
+        const std::string path = luabind::Stack<std::string>::Check(L, 1);
+        const bool hasIncluder = !lua_isnoneornil(L, 2);
+        if (hasIncluder) {
+            luaL_checktype(L, 2, LUA_TFUNCTION);
+        }
+        const bool deep = lua_toboolean(L, 3) != 0;
+        Tools::Includer includer;
+        if (hasIncluder) {
+            includer = [L](const std::string& file) {
+                lua_pushvalue(L, 2);
+                lua_pushlstring(L, file.data(), file.size());
+                if (lua_pcall(L, 1, 1, 0) != 0) {
+                    throw IncluderFailed{};
+                }
+                const bool listed = lua_toboolean(L, -1) != 0;
+                lua_pop(L, 1);
+                return listed;
+            };
+        }
+        try {
+            luabind::PushResult(L, Tools::FindAllFile(path, includer, deep));
+        } catch (const IncluderFailed&) {
+            includerFailed = true;
+        }
+    }
+    if (includerFailed) {
+        return lua_error(L);  // re-raises the includer's error value, left on top
+    }
+    return 1;
+}
+
 }  // namespace
 
 // The C++ forms are plain (docs/shell-utilities.md); the Lua conventions live here: the includer
-// is a Lua function, positions and colours come back as several results, optionals as nil.
+// is a Lua function whose errors reach the calling script, positions and colours come back as
+// several results, optionals as nil.
 void RegisterTools(luabind::Registry& registry) {
     luabind::Class<Tools>(registry, "Tools")
         .Constructor<>()
-        .StaticMethod("FindAllFile", &Tools::FindAllFile)
+        .StaticMethod("FindAllFile", static_cast<lua_CFunction>(&FindAllFile))
         .StaticMethod("ExistsFile", &Tools::ExistsFile)
         .StaticMethod("DeleteFile", &Tools::DeleteFile)
         .StaticMethod("CopyFile", &Tools::CopyFile)
@@ -52,6 +95,8 @@ void RegisterTools(luabind::Registry& registry) {
         .StaticMethod("setLayerInChildren", &Tools::setLayerInChildren)
         .StaticMethod("getUID", &Tools::getUID)
         .StaticMethod("getStringFromAsset", &Tools::getStringFromAsset)
+        // Any other Lua value (a string, a table) is "any other object": nothing.
+        .StaticMethod("getStringFromAsset", [](luabind::LuaValue) { return std::optional<std::string>(); })
         .StaticMethod("DrawLine", &Tools::DrawLine)
         .StaticMethod("DrawRay", &Tools::DrawRay)
         .StaticMethod("GetAnimClipLenght", &Tools::GetAnimClipLenght)

@@ -11,8 +11,10 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "engine/core/Log.h"
+#include "shell/FileIo.h"
 
 const std::string ZIP2::DirectorySeparatorChar = "/";
 
@@ -316,6 +318,17 @@ void ZIP2::compress(std::string srcPath, std::string destZipFile, int /*level*/)
             engine::Concat("compress: cannot write ", destZipFile, ": ", ArchiveError(archive.get())));
     }
     archive.release();
+    // The library writes no file for an archive without entries (an empty directory, a source
+    // that is gone); the caller still gets an archive, one that extracts to nothing.
+    struct stat written {};
+    if (::stat(destZipFile.c_str(), &written) != 0 && errno == ENOENT) {
+        static constexpr uint8_t kEmptyArchive[22] = {'P', 'K', 5, 6};
+        try {
+            TvFramework::fileio::WriteReplacing(destZipFile, std::span<const uint8_t>(kEmptyArchive));
+        } catch (const std::exception& error) {
+            throw ZIP2Error(engine::Concat("compress: ", error.what()));
+        }
+    }
 }
 
 bool ZIP2::decompress(std::string zipFileName, std::string pathRoot) {

@@ -22,6 +22,9 @@ struct InterpreterToken {
     const void* registry = nullptr;
     bool alive = true;
     bool closedCallLogged = false;
+    // Script coroutines being resumed from C++ right now: Lua runs then although the main
+    // thread has no active call, so the state must not be closed.
+    int resumeDepth = 0;
 };
 
 // The binding's state inside one interpreter: created on first use, owned by a userdata in the

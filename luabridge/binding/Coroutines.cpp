@@ -69,7 +69,9 @@ engine::Task RunCoroutine(std::shared_ptr<CoroutineHost> host, LuaRef threadRef,
     int arguments = argumentCount;
     LuaRef operation;
     while (host->token->alive) {
+        ++host->token->resumeDepth;
         int status = lua_resume(thread, arguments);
+        --host->token->resumeDepth;
         arguments = 0;
         if (status == 0) {
             co_return;

@@ -23,6 +23,33 @@ std::string MessageText(lua_State* L) {
     return message;
 }
 
+// print(...): Lua's own print writes to the process's standard output, which a device throws away
+// and which interleaves badly with the engine's log; scripts' prints belong in the log, at info
+// level, with the arguments joined by tabs as Lua's print joins them.
+int Print(lua_State* L) {
+    const int count = lua_gettop(L);
+    std::string line;
+    lua_getglobal(L, "tostring");
+    for (int i = 1; i <= count; ++i) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        size_t size = 0;
+        const char* text = lua_tolstring(L, -1, &size);
+        if (text == nullptr) {
+            return luaL_error(L, "'tostring' must return a string to 'print'");
+        }
+        if (i > 1) {
+            line += '\t';
+        }
+        line.append(text, size);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    engine::Log::Info(line);
+    return 0;
+}
+
 template <engine::LogLevel Level>
 int LogAt(lua_State* L) {
     engine::Log::Write(Level, MessageText(L));
@@ -39,6 +66,8 @@ void RegisterDebug(luabind::Registry& registry) {
         .StaticMethod("Log", static_cast<lua_CFunction>(&LogAt<engine::LogLevel::Info>))
         .StaticMethod("LogWarning", static_cast<lua_CFunction>(&LogAt<engine::LogLevel::Warning>))
         .StaticMethod("LogError", static_cast<lua_CFunction>(&LogAt<engine::LogLevel::Error>));
+    lua_pushcfunction(registry.state(), &Print);
+    lua_setglobal(registry.state(), "print");
 }
 
 void RegisterPlayerPrefs(luabind::Registry& registry) {

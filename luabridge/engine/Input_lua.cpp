@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -73,6 +74,31 @@ KeyCode Key(int code) {
     return static_cast<KeyCode>(code);
 }
 
+// A script that makes up input names its key exactly: a misspelt name is its own error, not a
+// key that silently never goes down.
+KeyCode KeyToSimulate(int code) {
+    if (engine::KeyCodeName(Key(code)).empty()) {
+        throw std::invalid_argument("Input: " + std::to_string(code) + " is not a KeyCode");
+    }
+    return Key(code);
+}
+
+KeyCode KeyToSimulate(const std::string& name) {
+    const KeyCode code = engine::KeyCodeFromName(name);
+    if (code == KeyCode::None) {
+        throw std::invalid_argument("Input: unknown key name '" + name + "'");
+    }
+    return code;
+}
+
+// Mouse buttons as GetMouseButton numbers them: 0 left, 1 right, 2 middle, up to 6.
+int MouseButton(int button) {
+    if (button < 0 || button > 6) {
+        throw std::invalid_argument("Input: mouse button " + std::to_string(button) + " is not 0..6");
+    }
+    return button;
+}
+
 }  // namespace
 
 void RegisterInput(luabind::Registry& registry) {
@@ -130,7 +156,33 @@ void RegisterInput(luabind::Registry& registry) {
         .StaticProperty("touchSupported", &Input::touchSupported)
         .StaticProperty("multiTouchEnabled", &Input::multiTouchEnabled, &Input::SetMultiTouchEnabled)
         .StaticProperty("gyro", [] { return &Input::gyro(); })
-        .StaticProperty("acceleration", &Input::acceleration);
+        .StaticProperty("acceleration", &Input::acceleration)
+        // Scripted input (automated play, tests, replays): each call queues a change that takes
+        // effect at the start of the next frame, exactly as the player's own device input does, so
+        // the UI event system and every reader see it the same way.
+        .StaticMethod("SimulateKeyDown", [](int code) { Input::SimulateKeyDown(KeyToSimulate(code)); })
+        .StaticMethod("SimulateKeyDown",
+                      [](std::string name) { Input::SimulateKeyDown(KeyToSimulate(name)); })
+        .StaticMethod("SimulateKeyUp", [](int code) { Input::SimulateKeyUp(KeyToSimulate(code)); })
+        .StaticMethod("SimulateKeyUp", [](std::string name) { Input::SimulateKeyUp(KeyToSimulate(name)); })
+        .StaticMethod("SimulateAxis", [](std::string name, float value) { Input::SimulateAxis(name, value); })
+        .StaticMethod("SimulateText", [](std::string text) { Input::SimulateText(text); })
+        .StaticMethod("SimulateMouseMove", [](glm::vec2 position) { Input::SimulateMouseMove(position); })
+        .StaticMethod(
+            "SimulateMouseDown",
+            [](int button, glm::vec2 position) { Input::SimulateMouseDown(MouseButton(button), position); })
+        .StaticMethod(
+            "SimulateMouseUp",
+            [](int button, glm::vec2 position) { Input::SimulateMouseUp(MouseButton(button), position); })
+        .StaticMethod("SimulateScroll", [](glm::vec2 delta) { Input::SimulateScroll(delta); })
+        .StaticMethod("SimulateTouchBegin",
+                      [](int finger, glm::vec2 position) { Input::SimulateTouchBegin(finger, position); })
+        .StaticMethod("SimulateTouchMove",
+                      [](int finger, glm::vec2 position) { Input::SimulateTouchMove(finger, position); })
+        .StaticMethod("SimulateTouchEnd",
+                      [](int finger, glm::vec2 position) { Input::SimulateTouchEnd(finger, position); })
+        .StaticMethod("SimulateTouchCancel", [](int finger) { Input::SimulateTouchCancel(finger); })
+        .StaticProperty("pendingEventCount", &Input::pendingEventCount);
 }
 
 }  // namespace engine_lua

@@ -1,5 +1,6 @@
 #include "shell/boot/AppView.h"
 
+#include <cctype>
 #include <charconv>
 #include <stdexcept>
 
@@ -31,18 +32,21 @@ void AppView::Awake() {
     Listen(GameEvent::UPDATE_PROGRESS, &AppView::UpdateProgress);
 }
 
-void AppView::OnDestroy() { EventDispatcher::RemoveEvent(this); }
+void AppView::OnDestroy() {
+    EventDispatcher::RemoveEvent(this);
+}
 
 void AppView::LoadingStart(const EventData&) {
     if (panel) {
         return;
     }
-    auto* asset = engine::Resources::Load<engine::NodeTemplateAsset>(PanelResource, engine::AssetType::Template);
+    auto* asset =
+        engine::Resources::Load<engine::NodeTemplateAsset>(PanelResource, engine::AssetType::Template);
     engine::Node* created = asset != nullptr ? asset->Instantiate(nullptr, false) : nullptr;
     if (created == nullptr) {
         // Raised so the dispatcher logs it; no panel is shown.
-        throw std::runtime_error(std::string("AppView.LoadingStart: the built-in template \"") + PanelResource +
-                                 "\" is missing or cannot be instantiated");
+        throw std::runtime_error(std::string("AppView.LoadingStart: the built-in template \"") +
+                                 PanelResource + "\" is missing or cannot be instantiated");
     }
     if (engine::Node* canvas = engine::Node::FindWithTag("Canvas")) {
         created->transform()->SetParent(canvas->transform(), false);
@@ -65,10 +69,22 @@ void AppView::UpdateProgress(const EventData& msg) {
         return;
     }
     const std::string value = TvFramework::EventDataToString(msg);
-    float number = 0;
+    // Progress texts come from scripts and downloads: surrounding white space and a leading
+    // "+" are part of an ordinary decimal number there.
+    const char* first = value.data();
     const char* end = value.data() + value.size();
-    auto [ptr, error] = std::from_chars(value.data(), end, number);
-    if (value.empty() || error != std::errc() || ptr != end) {
+    while (first != end && std::isspace(static_cast<unsigned char>(*first))) {
+        ++first;
+    }
+    while (end != first && std::isspace(static_cast<unsigned char>(end[-1]))) {
+        --end;
+    }
+    if (first != end && *first == '+' && end - first > 1 && first[1] != '-') {
+        ++first;
+    }
+    float number = 0;
+    auto [ptr, error] = std::from_chars(first, end, number);
+    if (first == end || error != std::errc() || ptr != end) {
         throw std::invalid_argument("AppView.UpdateProgress: \"" + value + "\" is not a number");
     }
     slider->SetValue(number);

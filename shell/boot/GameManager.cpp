@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "engine/assets/UrlFetch.h"
 #include "engine/core/Log.h"
@@ -10,6 +11,7 @@
 #include "engine/scene/Node.h"
 #include "shell/AppConst.h"
 #include "shell/DataPackExtractor.h"
+#include "shell/FileIo.h"
 #include "shell/GameEvent.h"
 #include "shell/PatchRecords.h"
 #include "shell/RuntimeEnv.h"
@@ -39,7 +41,9 @@ void GameManager::Init() {
     engine::Application::SetTargetFrameRate(AppConst::GameFrameRate);
 }
 
-void GameManager::OnDestroy() { engine::Log::Info("~GameManager was destroyed"); }
+void GameManager::OnDestroy() {
+    engine::Log::Info("~GameManager was destroyed");
+}
 
 void GameManager::CheckPatchFile() {
     ApplyPatchCheck(Tools::ReadContentFileText(AppConst::PatchFileName()),
@@ -61,9 +65,18 @@ engine::Task GameManager::OnExtractResource() {
     const std::string source = RuntimeEnv::AppContentPath(true);
     const std::string digestPath = target + AppConst::FinalSingleFileInfoMD5;
 
+    // The digest is an opaque text compared byte for byte with the packaged one: read it
+    // raw, since a text read drops a byte-order mark the fetched copy keeps, and the two
+    // would then never match. One that cannot be read counts as absent.
     std::optional<std::string> localDigest;
     if (Tools::ExistsFile(digestPath)) {
-        localDigest = Tools::ReadAllText(digestPath);
+        try {
+            const std::vector<uint8_t> bytes = fileio::ReadBytes(digestPath);
+            localDigest.emplace(bytes.begin(), bytes.end());
+        } catch (const std::exception& error) {
+            engine::Log::Warning(
+                engine::Concat("OnExtractResource: cannot read ", digestPath, ": ", error.what()));
+        }
     }
     std::string packagedDigest;  // a digest that cannot be fetched counts as empty
     {
@@ -87,7 +100,8 @@ engine::Task GameManager::OnExtractResource() {
     auto request = engine::UrlRequest::Get(source + AppConst::FinalSingleFile);
     co_await request;
     if (!request->error().empty()) {
-        engine::Log::Error(engine::Concat("OnExtractResource: cannot read ", request->url(), ": ", request->error()));
+        engine::Log::Error(
+            engine::Concat("OnExtractResource: cannot read ", request->url(), ": ", request->error()));
         co_return;
     }
     // The pack stays in the request while its records are written out: held in memory once.
@@ -105,7 +119,8 @@ engine::Task GameManager::OnExtractResource() {
     try {
         Tools::WriteAllText(digestPath, packagedDigest);
     } catch (const std::exception& error) {
-        engine::Log::Error(engine::Concat("OnExtractResource: cannot write ", digestPath, ": ", error.what()));
+        engine::Log::Error(
+            engine::Concat("OnExtractResource: cannot write ", digestPath, ": ", error.what()));
         co_return;
     }
     StartTask(OnUpdateResource(), "OnUpdateResource");

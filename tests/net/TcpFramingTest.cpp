@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "net/TcpFraming.h"
@@ -47,13 +49,18 @@ TEST_F(TcpFramingTest, SendWindowExactFitAndOverflow) {
     }
 }
 
+Bytes Span(std::span<const uint8_t> bytes) {
+    return Bytes(bytes.begin(), bytes.end());
+}
+
 TEST_F(TcpFramingTest, SendWindowCompactsUnderAStagedSendWithoutMovingItsBytes) {
     SendWindow window;
     window.Append(Payload(6000, 1));
+    EXPECT_EQ(window.Stage(), 6002);
     ASSERT_TRUE(window.TryBeginSend());
     EXPECT_FALSE(window.TryBeginSend());
     const std::span<const uint8_t> inFlight = window.NextToSend();
-    const Bytes staged(inFlight.begin(), inFlight.end());
+    const Bytes staged = Span(inFlight);
     EXPECT_EQ(staged, Frame(Payload(6000, 1)));
     EXPECT_EQ(window.head(), 6002);  // handed to the send
     EXPECT_FALSE(window.HasPending());
@@ -62,7 +69,7 @@ TEST_F(TcpFramingTest, SendWindowCompactsUnderAStagedSendWithoutMovingItsBytes) 
     window.Append(Payload(5000, 3));  // only fits after compaction, with the send in flight
     EXPECT_EQ(window.head(), 0);
     EXPECT_EQ(window.tail(), 102 + 5002);
-    EXPECT_EQ(Bytes(inFlight.begin(), inFlight.end()), staged) << "in-flight bytes moved";
+    EXPECT_EQ(Span(inFlight), staged) << "in-flight bytes moved";
     const Bytes queued = nettest::Concat({Frame(Payload(100, 2)), Frame(Payload(5000, 3))});
     EXPECT_EQ(Pending(window), queued);
     try {
@@ -72,29 +79,79 @@ TEST_F(TcpFramingTest, SendWindowCompactsUnderAStagedSendWithoutMovingItsBytes) 
         EXPECT_EQ(full.mObjArray, (std::array<int32_t, 3>{0, 5104, 10240}));
     }
 
-    // A partial send: the rest of the stage goes first, then what was queued meanwhile.
+    // A partial write: the rest of the stage goes out with what was staged meanwhile.
     window.Sent(50);
-    std::span<const uint8_t> next = window.NextToSend();
-    EXPECT_EQ(Bytes(next.begin(), next.end()), Bytes(staged.begin() + 50, staged.end()));
-    window.Sent(static_cast<int32_t>(next.size()));
-    next = window.NextToSend();
-    EXPECT_EQ(Bytes(next.begin(), next.end()), queued);
+    EXPECT_EQ(window.Stage(), 5104);
     EXPECT_EQ(window.head(), window.tail());
+    const std::span<const uint8_t> next = window.NextToSend();
+    EXPECT_EQ(Span(next), nettest::Concat({Bytes(staged.begin() + 50, staged.end()), queued}));
     window.Sent(static_cast<int32_t>(next.size()));
     EXPECT_TRUE(window.NextToSend().empty());
     EXPECT_FALSE(window.EndSend());
     EXPECT_FALSE(window.IsSending());
+    EXPECT_FALSE(window.TryBeginSend()) << "nothing staged";
 }
 
-TEST_F(TcpFramingTest, SendRightHandedBackWhileBytesArriveIsTakenAgain) {
+TEST_F(TcpFramingTest, SendRightHandedBackWhileBytesAreStagedIsTakenAgain) {
     SendWindow window;
+    window.Append(Payload(3));
+    window.Stage();
     ASSERT_TRUE(window.TryBeginSend());
-    EXPECT_TRUE(window.NextToSend().empty());
-    window.Append(Payload(3));  // queued between the sender's last look and its hand-back
+    window.Sent(static_cast<int32_t>(window.NextToSend().size()));
+    window.Append(Payload(4));  // staged between the sender's last look and its hand-back
+    window.Stage();
     EXPECT_TRUE(window.EndSend());
     EXPECT_TRUE(window.IsSending());
-    const std::span<const uint8_t> next = window.NextToSend();
-    EXPECT_EQ(Bytes(next.begin(), next.end()), Frame(Payload(3)));
+    EXPECT_EQ(Span(window.NextToSend()), Frame(Payload(4)));
+}
+
+TEST_F(TcpFramingTest, FullStageLeavesTheRestQueuedInTheWindow) {
+    SendWindow window;
+    for (int32_t i = 0; i < kTcpStageLen / kTcpBufferLen; ++i) {
+        window.Append(Payload(10238, static_cast<uint8_t>(i)));
+        EXPECT_EQ(window.Stage(), 10240);
+    }
+    window.Append(Payload(10238, 9));
+    EXPECT_EQ(window.Stage(), 0);
+    EXPECT_EQ(window.tail() - window.head(), 10240);
+    EXPECT_THROW(window.Append(Payload(1)), BufferFullExcpetion);
+    ASSERT_TRUE(window.TryBeginSend());
+    window.Sent(100);
+    EXPECT_EQ(window.Stage(), 100);
+    EXPECT_EQ(window.head(), 100);
+}
+
+TEST_F(TcpFramingTest, ArrivedBytesReachTheWindowThroughTheReceivePump) {
+    RecvWindow window;
+    ASSERT_TRUE(window.TryBeginRecv());
+    EXPECT_FALSE(window.TryBeginRecv());
+    const Bytes frame = Frame(Payload(3, 7));
+    std::span<uint8_t> space = window.ArrivalSpace();
+    std::copy(frame.begin(), frame.end(), space.begin());
+    window.Arrived(static_cast<int32_t>(frame.size()));
+    EXPECT_EQ(window.GetMessageLen(), 0) << "not in the window before the pump moves it";
+    EXPECT_FALSE(window.PrepareReceive().empty());
+    EXPECT_EQ(window.TakeArrived(), 5);
+    ByteBuffer::Ptr buffer;
+    int32_t length = 0;
+    ASSERT_EQ(window.TryCut(buffer, length), RecvWindow::Cut::Frame);
+    EXPECT_EQ(buffer->ToArray(), Payload(3, 7));
+
+    // A full stage hands the right back; the pump takes it again once it made room.
+    int32_t total = 0;
+    for (space = window.ArrivalSpace(); !space.empty(); space = window.ArrivalSpace()) {
+        std::fill(space.begin(), space.end(), uint8_t{0x01});
+        total += static_cast<int32_t>(space.size());
+        window.Arrived(static_cast<int32_t>(space.size()));
+    }
+    EXPECT_FALSE(window.EndRecv());
+    EXPECT_EQ(total, kTcpStageLen);
+    EXPECT_FALSE(window.IsRecving());
+    EXPECT_FALSE(window.TryBeginRecv());
+    window.PrepareReceive();
+    EXPECT_EQ(window.TakeArrived(), 10240 - 5);
+    EXPECT_EQ(window.tail(), 10240);
+    EXPECT_TRUE(window.TryBeginRecv());
 }
 
 TEST_F(TcpFramingTest, PartialFrameWaitsForItsLastByte) {

@@ -134,12 +134,107 @@ TEST_F(TcpSocketTest, MessagesQueuedInOneFrameGoOutInOneSend) {
     Send(Payload(7, 2));
     const uint64_t before = socket.SendsStarted();
     socket.Update();
-    EXPECT_EQ(socket.SendsStarted(), before + 1);
     ASSERT_TRUE(server.WaitForReceived(16));
+    EXPECT_EQ(socket.SendsStarted(), before + 1);
     Bytes expected = Frame(Payload(5, 1));
     const Bytes second = Frame(Payload(7, 2));
     expected.insert(expected.end(), second.begin(), second.end());
     EXPECT_EQ(server.Received(), expected);
+}
+
+// Holds the library's I/O thread until released, so the owner's side can be driven while no
+// completion runs.
+class IoHold {
+  public:
+    IoHold() {
+        std::shared_future<void> released = release_.get_future().share();
+        asio::post(detail::NetIoContext(), [released] { released.wait(); });
+    }
+    ~IoHold() { Release(); }
+    void Release() {
+        if (!done_) {
+            done_ = true;
+            release_.set_value();
+        }
+    }
+
+  private:
+    std::promise<void> release_;
+    bool done_ = false;
+};
+
+TEST_F(TcpSocketTest, BytesStagedWhileASendHoldsTheRightGoOutWithoutAnotherPump) {
+    TestServer server;
+    ConnectTo(server);
+    // Move the stage's positions close to its end, so the held-up bytes wrap around it and
+    // the second write can only start from the first one's completion.
+    Bytes expected;
+    for (int i = 0; i < 3; ++i) {
+        Send(Payload(10238, static_cast<uint8_t>(i)));
+        socket.Update();
+        ASSERT_TRUE(server.WaitForReceived(static_cast<size_t>(i + 1) * 10240));
+        const Bytes frame = Frame(Payload(10238, static_cast<uint8_t>(i)));
+        expected.insert(expected.end(), frame.begin(), frame.end());
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !socket.IsSending(); }, [] {}));
+    const uint64_t before = socket.SendsStarted();
+    {
+        IoHold hold;
+        for (int i = 3; i < 5; ++i) {
+            Send(Payload(10238, static_cast<uint8_t>(i)));
+            socket.Update();  // stages the window; the first pump starts the (held) chain
+            const Bytes frame = Frame(Payload(10238, static_cast<uint8_t>(i)));
+            expected.insert(expected.end(), frame.begin(), frame.end());
+        }
+        EXPECT_TRUE(socket.IsSending());
+        EXPECT_EQ(socket.SendHead(), socket.SendTail()) << "everything is staged";
+    }
+    ASSERT_TRUE(server.WaitForReceived(expected.size()));
+    EXPECT_EQ(server.Received(), expected);
+    EXPECT_EQ(socket.SendsStarted(), before + 2);  // up to the stage's end, then the rest
+}
+
+TEST_F(TcpSocketTest, FramesQueuedUnderAHeldSendKeepTheirOrderAcrossACompaction) {
+    TestServer server;
+    ConnectTo(server);
+    std::vector<Bytes> payloads = {Payload(6000, 1), Payload(5000, 2), Payload(5000, 3)};
+    {
+        IoHold hold;
+        Send(payloads[0]);
+        socket.Update();
+        EXPECT_TRUE(socket.IsSending());
+        Send(payloads[1]);  // does not fit behind the tail: compacts under the held send
+        EXPECT_EQ(socket.SendHead(), 0);
+        Send(payloads[2]);
+        EXPECT_EQ(socket.SendTail(), 2 * 5002);
+        EXPECT_THROW(Send(Payload(300)), BufferFullExcpetion);
+    }
+    socket.Update();
+    Bytes expected;
+    for (const Bytes& payload : payloads) {
+        const Bytes frame = Frame(payload);
+        expected.insert(expected.end(), frame.begin(), frame.end());
+    }
+    ASSERT_TRUE(server.WaitForReceived(expected.size()));
+    EXPECT_EQ(server.Received(), expected);
+}
+
+TEST_F(TcpSocketTest, BacklogBeyondTheWindowAndTheStageArrivesInOrder) {
+    TestServer server;
+    ConnectTo(server);
+    // About twelve windows at once: the arrival stage fills, the receive chain stops and the
+    // pump restarts it as the window is cut.
+    std::vector<Bytes> sent;
+    Bytes stream;
+    for (int i = 0; i < 400; ++i) {
+        sent.push_back(Payload(300 + static_cast<size_t>(i % 7), static_cast<uint8_t>(i)));
+        const Bytes frame = Frame(sent.back());
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    ASSERT_GT(stream.size(), static_cast<size_t>(TcpSocket::BUFFER_LEN + kTcpStageLen));
+    server.Send(stream);
+    EXPECT_EQ(Receive(sent.size()), sent);
+    EXPECT_TRUE(socket.IsConnected());
 }
 
 TEST_F(TcpSocketTest, PartialFrameIsCutOnceItsLastByteArrives) {

@@ -278,6 +278,12 @@ TEST_F(ResourceManagerTest, BothManagersCanHoldTheManifestBundle) {
     // The boot's reboot unloads its copy; the scripts' one stays usable.
     AssetBundleManager::Unload("PublishAssets");
     ASSERT_NE(rm_->assetBundleManifest(), nullptr);
+    // For the asset bundle manager the manifest went with its bundle, although the engine object
+    // lives on in the resource manager's hands: loads report the initialisation error again.
+    EXPECT_EQ(AssetBundleManager::AssetBundleManifestObject(), nullptr);
+    AssetBundleManager::LoadAssetAsync("ui/dialog", "panel", engine::AssetType::Template);
+    EXPECT_TRUE(log_->Contains(engine::LogLevel::Error, AssetBundleManager::kInitializeError));
+    EXPECT_FALSE(AssetBundleManager::LoadingAssetBundles().contains("ui/dialog"));
     bool served = false;
     rm_->LoadPrefab("ui/dialog", "panel", [&](const Objects& objects) { served = objects.at(0) != nullptr; });
     ASSERT_TRUE(StepUntil([&] { return served; }));
@@ -318,6 +324,5 @@ TEST_F(ResourceManagerTest, BundlesUnderThePatchRootAreFound) {
     EXPECT_EQ(roots, std::vector<std::string>{"ui/dialog"});
     RuntimeEnv::patchRoot.clear();
 }
-
 
 }  // namespace

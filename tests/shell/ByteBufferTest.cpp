@@ -184,6 +184,9 @@ TEST(ByteBufferMisuse, EveryOperationFailsAfterClose) {
             EXPECT_THROW(op(readable), ByteBufferError) << name << " after closing a readable buffer";
         }
     }
+    ByteBuffer closed;
+    closed.Close();
+    EXPECT_THROW(closed.Close(), ByteBufferError) << "Close is an operation too";
 }
 
 TEST(ByteBufferMisuse, ReadsPastTheEndFailAndNameTheShortfall) {

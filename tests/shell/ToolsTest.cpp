@@ -174,6 +174,19 @@ TEST(ToolsCopyDirectory, AnErrorIsLoggedNotThrown) {
     EXPECT_EQ(log->Messages(engine::LogLevel::Error).size(), 2u);
 }
 
+TEST(ToolsCopyDirectory, AnErrorInsideASubdirectoryEndsOnlyThatSubdirectorysCopy) {
+    TempDir dir;
+    dir.Write("src/a/x.txt", "X");
+    dir.Write("src/a/y.txt", "Y");
+    dir.Write("src/b.txt", "B");
+    dir.Write("dest/a/x.txt/inner", "a directory where x.txt should go");
+    engine::ScopedLogCapture log;
+    Tools::CopyDirectory(dir.Path("src"), dir.Path("dest"), false);
+    EXPECT_EQ(log->Messages(engine::LogLevel::Error).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("dest/a/y.txt")));  // the nested copy ended
+    EXPECT_EQ(dir.Read("dest/b.txt"), "B");                           // the parent went on
+}
+
 TEST(ToolsBase64, RoundTripsAndMatchesKnownTexts) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", ""},

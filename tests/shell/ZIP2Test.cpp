@@ -95,6 +95,19 @@ TEST_F(ZIP2Test, CompressingIntoAnExistingArchiveKeepsItsEntriesAndReplacesSameN
     EXPECT_EQ(std::string(same.bytes.begin(), same.bytes.end()), "second");
 }
 
+TEST_F(ZIP2Test, CompressingNothingStillWritesAnArchiveThatExtractsToNothing) {
+    fs::create_directories(at("empty"));
+    for (const char* source : {"empty", "missing"}) {
+        const std::string archive = at(std::string(source) + ".zip");
+        ZIP2::compress(at(source), archive, 6);
+        ASSERT_TRUE(fs::is_regular_file(archive)) << source;
+        std::string error;
+        EXPECT_TRUE(ZIP2::listEntries(archive, &error).empty()) << source;
+        EXPECT_EQ(error, "") << source;
+        EXPECT_TRUE(ZIP2::decompress(archive, at(std::string("out-") + source))) << source;
+    }
+}
+
 TEST_F(ZIP2Test, CompressIntoSomethingThatIsNotAnArchiveThrowsAndLeavesIt) {
     WriteFile(at("src/x.txt"), "x");
     WriteFile(at("not.zip"), "plain text");

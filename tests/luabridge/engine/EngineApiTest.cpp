@@ -42,6 +42,7 @@ TV_LUA_SCRIPT_SUITE(SceneScript, "tests/luabridge/engine/scene_test.lua");
 TV_LUA_SCRIPT_SUITE(UiScript, "tests/luabridge/engine/ui_test.lua");
 TV_LUA_SCRIPT_SUITE(RenderScript, "tests/luabridge/engine/render_test.lua");
 TV_LUA_SCRIPT_SUITE(AssetsScript, "tests/luabridge/engine/assets_test.lua");
+TV_LUA_SCRIPT_SUITE(InputScript, "tests/luabridge/engine/input_test.lua");
 
 using EngineApi = EngineApiFixture;
 
@@ -63,6 +64,33 @@ TEST_F(EngineApi, DebugLogWritesTheEngineLog) {
     EXPECT_EQ(log->Messages(engine::LogLevel::Info), std::vector<std::string>{"info 1"});
     EXPECT_EQ(log->Messages(engine::LogLevel::Warning), std::vector<std::string>{"careful"});
     EXPECT_EQ(log->Messages(engine::LogLevel::Error), std::vector<std::string>{"nil"});
+}
+
+TEST_F(EngineApi, PrintWritesTheEngineLog) {
+    Run(R"(print("score", 3, nil, true) print())");
+    EXPECT_EQ(log->Messages(engine::LogLevel::Info), (std::vector<std::string>{"score\t3\tnil\ttrue", ""}));
+}
+
+// A template shipped in a bundle names the assets beside it; once the bundle is loaded, UI fields
+// resolve to them (the built-in resources have no such names).
+TEST_F(EngineApi, TemplateAssetFieldsResolveFromLoadedBundles) {
+    engine::AssetBundleWriter writer("hud");
+    engine::Texture2D dot(2, 1);
+    writer.AddTexture("dot", dot);
+    writer.AddTemplate("Badge", R"({"format": 1, "root": {"name": "Badge", "rectTransform": {},
+        "components": [{"type": "RawImage", "fields": {"texture": "dot"}},
+                       {"type": "Image", "fields": {"sprite": "missing"}}]}})");
+    std::string error;
+    ASSERT_TRUE(writer.WriteToFile((dataDir / "hud.bundle").string(), error)) << error;
+    Run(R"(
+        local bundle = AssetBundle.LoadFromFile(TEST_TEMP_DIR .. "/hud.bundle")
+        Badge = Node.Instantiate(bundle:LoadAsset("Badge", "NodeTemplateAsset"))
+    )");
+    EXPECT_EQ(String("Badge:GetComponent('RawImage').texture.name"), "dot");
+    EXPECT_TRUE(Bool("Badge:GetComponent('Image').sprite == nil"));
+    EXPECT_EQ(log->Messages(engine::LogLevel::Warning),
+              std::vector<std::string>{"UI: no sprite named 'missing'"})
+        << "a name no bundle has is still reported, once";
 }
 
 TEST_F(EngineApi, AudioCallsFromScriptsReachTheRecord) {

@@ -62,6 +62,8 @@ void BindForTests(luabind::Registry& registry) {
                           }
                       })
         .StaticMethod("Restart", [] { LuaManager::Instance()->Restart(); })
+        .StaticMethod("DestroyManager",
+                      [] { engine::Object::DestroyImmediate(LuaManager::Instance()->node()); })
         .StaticMethod("Close", [] { LuaManager::Instance()->Close(); });
 }
 
@@ -263,6 +265,24 @@ TEST_F(LuaBehaviourTest, FocusTriggersAndMessagesReachTheirFunctions) {
     EXPECT_EQ(Calls(), "");
 }
 
+// Only focus and OnOccurCollider ask for a script object; the other cached functions are called
+// once the table is gone, with nil in its place.
+TEST_F(LuaBehaviourTest, CachedPerFrameAndTriggerFunctionsOutliveTheScriptObject) {
+    Run("detached = {} "
+        "function detached:Update() record('Update:' .. tostring(self)) end "
+        "function detached:OnTriggerEnter() record('Enter:' .. tostring(self)) end "
+        "function detached:OnApplicationFocus() record('Focus') end");
+    auto* behaviour = MakeNode("d")->AddComponent<LuaBehaviour>();
+    behaviour->OnInit(manager->GetLuaTable("detached"));
+    Step(1.0 / 60.0);
+    Calls();
+    behaviour->setLuaScript(luabind::LuaTable());
+    Step(1.0 / 60.0);
+    behaviour->OnTriggerEnter(MakeNode("other")->transform());
+    behaviour->OnApplicationFocus(true);
+    EXPECT_EQ(Calls(), "Update:nil,Enter:nil");
+}
+
 class LuaBehaviourClickTest : public LuaBehaviourTest {
   protected:
     void SetUp() override {
@@ -397,6 +417,35 @@ TEST_F(LuaBehaviourTest, ARebootAskedForFromInsideLuaHappensAtTheEndOfTheFrame) 
     EXPECT_TRUE(manager->CallFunction("closeNow"));
     Step(1.0 / 60.0);
     EXPECT_FALSE(manager->lua);
+}
+
+// A script coroutine is resumed from its stepped task, not from a Lua call: the reboot it asks
+// for must still wait until it has yielded.
+TEST_F(LuaBehaviourTest, ARebootAskedForFromAScriptCoroutineWaitsForTheEndOfTheFrame) {
+    Run("coroutine.start(function() coroutine.step() TestHooks.Restart() record('still running') "
+        "coroutine.step() record('never') end)");
+    auto oldToken = manager->lua->token();
+    Step(1.0 / 60.0);
+    EXPECT_FALSE(oldToken->alive);
+    ASSERT_TRUE(manager->lua && manager->lua->IsOpen());
+    EXPECT_EQ(Eval("GameMain.boots"), "nil") << "a fresh interpreter";
+    StepFrames(2, 1.0 / 60.0);
+    EXPECT_EQ(Eval("takeCalls()"), "");
+}
+
+// The manager destroyed at once from inside a script: the state outlives the running call and is
+// closed at the end of the frame.
+TEST_F(LuaBehaviourTest, AManagerDestroyedFromInsideLuaClosesItsInterpreterAfterTheCall) {
+    Run("function killNow() TestHooks.DestroyManager() lastWords = 'still running' end");
+    luabind::Interpreter* interpreter = manager->lua.get();
+    auto token = interpreter->token();
+    manager = nullptr;
+    EXPECT_TRUE(interpreter->CallFunction("killNow"));
+    EXPECT_EQ(LuaManager::Instance(), nullptr);
+    EXPECT_FALSE(token->alive) << "no further call may start";
+    EXPECT_NE(luabind::LuaFileLoader::Instance(), nullptr);
+    Step(1.0 / 60.0);
+    EXPECT_EQ(luabind::LuaFileLoader::Instance(), nullptr) << "closed, with its loader";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "luabridge/LuaManager.h"
 #include "shell/AppConst.h"
 #include "shell/RuntimeEnv.h"
+#include "shell/Util.h"
 #include "shell/XXT.h"
 #include "tests/luabridge/manager/ManagerFixture.h"
 
@@ -113,6 +114,11 @@ TEST_F(LuaManagerTest, LuaGCCollectsUnreachableValues) {
     StartManager();
     Run("weak = setmetatable({}, { __mode = 'v' }) weak[1] = {}");
     manager->LuaGC();
+    EXPECT_EQ(Eval("weak[1]"), "nil");
+
+    // Util.ClearMemory ends with the manager's LuaGC.
+    Run("weak[1] = {}");
+    TvFramework::Util::ClearMemory();
     EXPECT_EQ(Eval("weak[1]"), "nil");
 }
 

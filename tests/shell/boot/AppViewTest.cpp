@@ -18,7 +18,7 @@ using TvFramework::GameEvent;
 
 // The loading view with the player's real built-in "PanelLoading".
 class AppViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Runtime::Reset();
         EventDispatcher::ClearForTests();
@@ -67,10 +67,18 @@ TEST_F(AppViewTest, MessagesAndProgressReachTheBoundControls) {
     EventDispatcher::DispatchEvent(GameEvent::LOADING_PROGRESS, std::string());  // the extraction's
     EXPECT_EQ(view->text->text(), "");
 
-    EventDispatcher::DispatchEvent(GameEvent::UPDATE_PROGRESS, std::string("0.5"));
-    EXPECT_FLOAT_EQ(view->progress->value(), 0.5f);
-    EventDispatcher::DispatchEvent(GameEvent::UPDATE_PROGRESS, 0.75);
-    EXPECT_FLOAT_EQ(view->progress->value(), 0.75f);
+    // A script's number shows as its tostring would, not rounded to six digits.
+    EventDispatcher::DispatchEvent(GameEvent::UPDATE_MESSAGE, 1234567.0);
+    EXPECT_EQ(view->text->text(), "1234567");
+
+    const std::pair<TvFramework::EventData, float> progressCases[] = {{std::string("0.5"), 0.5f},
+                                                                      {0.75, 0.75f},
+                                                                      {std::string(" 0.25 "), 0.25f},
+                                                                      {std::string("+0.75"), 0.75f}};
+    for (const auto& [data, expected] : progressCases) {
+        EventDispatcher::DispatchEvent(GameEvent::UPDATE_PROGRESS, data);
+        EXPECT_FLOAT_EQ(view->progress->value(), expected) << TvFramework::EventDataToString(data);
+    }
     EventDispatcher::DispatchEvent(GameEvent::UPDATE_PROGRESS, std::string("half"));
     EXPECT_FLOAT_EQ(view->progress->value(), 0.75f);
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "\"half\" is not a number"));

@@ -19,9 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
-
 class BootTest : public testing::BootFixture {
-protected:
+  protected:
     std::string DataFile(const std::string& name) const { return RuntimeEnv::PatchDataPath() + name; }
 };
 
@@ -57,18 +56,25 @@ TEST_F(BootTest, ProgressIsAnnouncedOncePerTwelveFiles) {
 }
 
 TEST_F(BootTest, UnchangedDigestSkipsTheExtraction) {
-    WritePackage(3);
-    CreateStartupNode();
-    Frames(4);
-    fs::remove(DataFile("dir/file1.txt"));
-    RestartProcess();
-    CreateStartupNode();
-    Frames(4);
-    EXPECT_TRUE(log->Contains("md5相同"));
-    EXPECT_FALSE(log->Contains("md5不相同"));
-    EXPECT_FALSE(fs::exists(DataFile("dir/file1.txt")));
-    EXPECT_THAT(trace, ElementsAre("addManagers", "event:1:正在准备游戏", "initializeManifest:PublishAssets",
-                                   "initialize:true", "startLua@2"));
+    // The digest is opaque: a byte-order mark in front is part of it, on both sides.
+    const std::string bom = "\xEF\xBB\xBF";
+    for (const std::string& digest : {std::string("digest-1"), bom + "digest-1"}) {
+        SCOPED_TRACE(digest);
+        fs::remove_all(RuntimeEnv::DataPath());
+        RestartProcess();
+        WritePackage(3, digest);
+        CreateStartupNode();
+        Frames(4);
+        fs::remove(DataFile("dir/file1.txt"));
+        RestartProcess();
+        CreateStartupNode();
+        Frames(4);
+        EXPECT_TRUE(log->Contains("md5相同"));
+        EXPECT_FALSE(log->Contains("md5不相同"));
+        EXPECT_FALSE(fs::exists(DataFile("dir/file1.txt")));
+        EXPECT_THAT(trace, ElementsAre("addManagers", "event:1:正在准备游戏",
+                                       "initializeManifest:PublishAssets", "initialize:true", "startLua@2"));
+    }
 }
 
 TEST_F(BootTest, EditorSimulationGoesStraightToTheManifest) {
@@ -170,7 +176,7 @@ TEST_F(BootTest, RebootAppliesANewPatchRecord) {
 }
 
 class HostTest : public testing::BootFixture {
-protected:
+  protected:
     void SetUp() override {
         BootFixture::SetUp();
         engine::SceneManager::SetSceneProvider([this](engine::Scene& scene) {

@@ -7,12 +7,20 @@ local luabind = require("luabind")
 local xpcall, traceback, logError = xpcall, luabind.traceback, luabind.logError
 local UpdateBeat, LateUpdateBeat, FixedUpdateBeat = UpdateBeat, LateUpdateBeat, FixedUpdateBeat
 
-local function newList()
-  return { fns = {}, selves = {}, ids = {}, n = 0, removed = 0, running = false }
+local function newList(phase)
+  return { phase = phase, fns = {}, selves = {}, ids = {}, n = 0, removed = 0, running = false }
 end
 
 -- Phases as the engine numbers them, plus one: 1 FixedUpdate, 2 Update, 3 LateUpdate.
-local lists = { newList(), newList(), newList() }
+local lists = { newList("FixedUpdate"), newList("Update"), newList("LateUpdate") }
+
+-- Which behaviour failed: the node its script object was given by OnInit, when there is one.
+-- Only on the error path, so the walk itself stays a plain loop.
+local function failed(list, self, err)
+  local ok, node = pcall(function() return tostring(rawget(self, "gameObject")) end)
+  local who = (ok and node ~= "nil") and (" (" .. node .. ")") or ""
+  logError("Lua error in " .. list.phase .. who .. ": " .. tostring(err))
+end
 local where = {}     -- slot id -> { list = ..., index = ..., fn = ... }
 local nextId = 0
 
@@ -39,7 +47,7 @@ local function run(list)
     local fn = fns[i]
     if fn then
       local ok, err = xpcall(fn, traceback, selves[i])
-      if not ok then logError("Lua error: " .. tostring(err)) end
+      if not ok then failed(list, selves[i], err) end
     end
   end
   list.running = false

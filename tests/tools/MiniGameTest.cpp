@@ -1,0 +1,205 @@
+// The mini game of tests/content/minigame, packed with the real tvpack and played twice with the
+// real tvshell, as a script author would: the first start extracts and sets a high score, the
+// second skips the extraction and finds that score again.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/shell/DataTempDir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using TvFramework::testing::DataTempDir;
+using TvFramework::testing::ReadFileText;
+
+struct ChildResult {
+    bool finished = false;  // false: killed at the deadline
+    int exitStatus = -1;
+    std::string output;  // standard output and standard error, interleaved as written
+};
+
+// Runs a program with its output in a file, killing it when it outlives the deadline.
+ChildResult RunChild(const std::vector<std::string>& args, const fs::path& outputFile,
+                     std::chrono::seconds deadline) {
+    ChildResult result;
+    std::vector<char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        result.output = "spawn failed: " + std::to_string(spawned);
+        return result;
+    }
+
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    int status = 0;
+    while (true) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            result.finished = true;
+            result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    result.output = ReadFileText(outputFile);
+    return result;
+}
+
+std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The score and best of the game's last line, "minigame: finished, score N, best M".
+bool FinalScore(const std::string& output, int& score, int& best) {
+    static const std::regex line(R"(I: minigame: finished, score (\d+), best (\d+))");
+    std::smatch match;
+    if (!std::regex_search(output, match, line)) {
+        return false;
+    }
+    score = std::stoi(match[1]);
+    best = std::stoi(match[2]);
+    return true;
+}
+
+fs::path SourceDir() {
+    if (const char* dir = std::getenv("TV_SOURCE_DIR")) {
+        return dir;
+    }
+    return TV_TEST_SOURCE_DIR;
+}
+
+struct Platform {
+    const char* name;
+    const char* startLine;  // what the scripts see of it
+};
+
+class MiniGame : public ::testing::TestWithParam<Platform> {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(temp.path().empty());
+        content = temp.path() / "content";
+        dataRoot = temp.path() / "data";
+        const ChildResult pack =
+            RunChild({TV_TVPACK_EXE, "build", "--src", (SourceDir() / "tests/content/minigame").string(),
+                      "--out", content.string(), "--build-id", "3", "--patch-id", "1"},
+                     temp.path() / "pack.log", std::chrono::seconds(60));
+        ASSERT_TRUE(pack.finished) << pack.output;
+        ASSERT_EQ(pack.exitStatus, 0) << pack.output;
+    }
+
+    ChildResult Play(int run) {
+        const ChildResult played =
+            RunChild({TV_TVSHELL_EXE, "run", "--content", content.string(), "--data-root", dataRoot.string(),
+                      "--frames", "300", "--platform", GetParam().name},
+                     temp.path() / ("run" + std::to_string(run) + ".log"), std::chrono::seconds(60));
+        EXPECT_TRUE(played.finished) << "run " << run << " did not end in time:\n" << played.output;
+        EXPECT_EQ(played.exitStatus, 0) << played.output;
+        EXPECT_EQ(Lines(played.output, "E: "), std::vector<std::string>{}) << played.output;
+        EXPECT_EQ(Lines(played.output, "W: "), std::vector<std::string>{}) << played.output;
+        return played;
+    }
+
+    DataTempDir temp;
+    fs::path content;
+    fs::path dataRoot;
+};
+
+TEST_P(MiniGame, PlaysTwiceAndKeepsTheHighScore) {
+    const ChildResult first = Play(1);
+    EXPECT_TRUE(Contains(first.output, "I: md5不相同")) << "the first start extracts the pack";
+    EXPECT_TRUE(Contains(first.output, GetParam().startLine)) << first.output;
+    // Each step of the game, in the order it logs them: the config through a URL fetch, the
+    // bundle's templates and atlas, the HUD's behaviour, the click on Start by a simulated mouse,
+    // the arrow key and the space bar, then the protobuf record of the round.
+    const std::vector<std::string> steps = {
+        "minigame: config 'Collect the stars': 8 stars, 6 s",
+        "minigame: assets: NodeTemplateAsset: hud, NodeTemplateAsset: star, player sprite Sprite: player",
+        "minigame: loading end: run 1, best so far 0",
+        "minigame: spawned 8 stars under Field (sprite Sprite: star)",
+        "minigame: hud awake: 'Score: 0'",
+        "minigame: clicked BtnStart",
+        "minigame: round starts",
+        "minigame: autoplay: steered right",
+        "minigame: paused at frame",
+        "minigame: resumed at frame",
+        "minigame: time 100%",
+        "minigame: round over (time)",
+        "minigame: result record:",
+    };
+    std::size_t at = 0;
+    for (const std::string& step : steps) {
+        const std::size_t found = first.output.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << first.output;
+        at = found + step.size();
+    }
+    int score1 = 0;
+    int best1 = 0;
+    ASSERT_TRUE(FinalScore(first.output, score1, best1)) << first.output;
+    EXPECT_GT(score1, 0);
+    EXPECT_EQ(best1, score1);
+    EXPECT_EQ(Lines(first.output, "I: minigame: star ").size(), static_cast<std::size_t>(score1));
+    EXPECT_TRUE(fs::exists(dataRoot / "PlayerPrefs.json"));
+
+    const ChildResult second = Play(2);
+    EXPECT_TRUE(Contains(second.output, "I: md5相同")) << second.output;
+    EXPECT_FALSE(Contains(second.output, "md5不相同")) << "the second start must skip the extraction";
+    EXPECT_TRUE(Contains(second.output, "minigame: loading end: run 2, best so far " + std::to_string(best1)))
+        << second.output;
+    int score2 = 0;
+    int best2 = 0;
+    ASSERT_TRUE(FinalScore(second.output, score2, best2)) << second.output;
+    // The second run's dot is slower, so the first run's score stays the best.
+    EXPECT_LT(score2, score1);
+    EXPECT_EQ(best2, best1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, MiniGame,
+                         ::testing::Values(Platform{"desktop", "minigame: start (platform 0, mobile false)"},
+                                           Platform{"android", "minigame: start (platform 3, mobile true)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -118,9 +118,14 @@ constexpr const char* kUsageNotes = R"md(### Notes on the system's classes
 - `LuaHelper.GetType(fullName)` takes the full names listed below and gives the class table, or
   `nil` for anything else (engine classes included).
 - `LuaHelper.GetScreenHeight()` gives two results: the screen's height and the display's.
-- `EventDispatcher.RegisterEvent(id, owner, f)`: `owner` is any Lua value (usually the script's
+- `EventDispatcher.RegisterEvent(id, owner, f)`: `id` is an integer (the `GameEvent` constants,
+  or a game's own numbers; a string is an error); `owner` is any Lua value (usually the script's
   own table); `EventDispatcher.RemoveEvent(owner)` finds the registrations made with that value.
-  A handler that raises ends that dispatch (logged).
+  `EventDispatcher.DispatchEvent(id [, data])` calls each handler as `f(data)`, without the owner
+  (a method needs a closure: `function(data) self:OnScore(data) end`). A handler that raises ends
+  that dispatch (logged).
+- `LuaHelper.AddLuaScript(node, t)` gives `node` a `LuaBehaviour` (or takes the one it has), calls
+  its `OnInit(t)` (so `Awake` runs at once) and returns the behaviour.
 - `AssetBundleManager.GetLoadedAssetBundle(name, nil)` gives two results: the bundle (or `nil`)
   and the error text (or `nil`).
 - The asset loaders' `type` is an engine class (`Texture2D`, `Sprite`, `TextAsset`, `Node` ...),

@@ -9,6 +9,8 @@
 #include "engine/input/Input.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/scene/Node.h"
+#include "luabridge/binding/LuaLooper.h"
 #include "tests/luabridge/engine/EngineApiFixture.h"
 
 namespace engine_api_test {
@@ -91,6 +93,31 @@ TEST_F(EngineApi, TemplateAssetFieldsResolveFromLoadedBundles) {
     EXPECT_EQ(log->Messages(engine::LogLevel::Warning),
               std::vector<std::string>{"UI: no sprite named 'missing'"})
         << "a name no bundle has is still reported, once";
+}
+
+// Many behaviours share one script; the log line says which phase and which node failed.
+TEST_F(EngineApi, AFailingBehaviourCallNamesItsPhaseAndNode) {
+    Run(R"(
+        local node = Node.New("Hero")
+        Script = { gameObject = node, Update = function(self) error("broken") end }
+        Plain = { Update = function(self) error("also broken") end }
+    )");
+    auto* looper = engine::Node::Find("LuaHost")->GetComponent<luabind::LuaLooper>();
+    ASSERT_NE(looper, nullptr);
+    std::vector<luabind::BehaviourCall> calls;
+    for (const char* name : {"Script", "Plain"}) {
+        lua_getglobal(L(), name);
+        const luabind::LuaTable table = luabind::LuaTable::FromStack(L(), -1);
+        lua_pop(L(), 1);
+        calls.push_back(
+            looper->AddBehaviourCall(engine::UpdatePhase::Update, table.GetFunction("Update"), table));
+    }
+    engine::Runtime::Step(1.0 / 60.0);
+    const auto errors = log->Messages(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("Lua error in Update (Node: Hero): ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("broken"), std::string::npos);
+    EXPECT_EQ(errors[1].rfind("Lua error in Update: ", 0), 0u) << "no node to name: " << errors[1];
 }
 
 TEST_F(EngineApi, AudioCallsFromScriptsReachTheRecord) {

@@ -314,6 +314,11 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
             }
             return;
         }
+        if (error) {
+            // Written before the state changes, so whoever sees the error state finds the
+            // line already in the log.
+            NetLog::Warn(error.message());
+        }
         {
             std::lock_guard lock(stateMutex);
             if (!target->alive.load()) {
@@ -327,7 +332,6 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
             }
         }
         if (error) {
-            NetLog::Warn(error.message());
             return;
         }
         {

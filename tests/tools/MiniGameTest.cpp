@@ -117,6 +117,10 @@ struct Platform {
     const char* startLine;  // what the scripts see of it
 };
 
+void PrintTo(const Platform& platform, std::ostream* out) {
+    *out << platform.name;
+}
+
 class MiniGame : public ::testing::TestWithParam<Platform> {
   protected:
     void SetUp() override {

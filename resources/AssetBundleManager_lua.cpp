@@ -17,7 +17,6 @@ namespace {
 using Manager = AssetBundleManager;
 using OperationPtr = std::shared_ptr<AssetBundleLoadOperation>;
 
-
 Manager::LoadedAction ToLoadedAction(luabind::LuaFunction function) {
     return luabind::MakeDelegate<void(engine::Object*)>(std::move(function));
 }

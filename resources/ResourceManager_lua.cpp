@@ -9,7 +9,6 @@
 namespace TvFramework {
 namespace {
 
-
 // The loaders call back with one argument: the array of loaded objects, nil where the bundle held
 // no such asset (so index the array by position rather than with ipairs).
 ResourceManager::SharpCallback ToSharpCallback(luabind::LuaFunction function) {

@@ -8,7 +8,7 @@
 // is before the patch check fixes the patch root: ReleasePathRoot therefore starts as the
 // data directory and PatchTempPath never contains the patch root.
 class AppConst {
-public:
+  public:
     static bool LuaByteMode;
     static bool LuaBundleMode;
     static bool assetExtract;
@@ -51,7 +51,7 @@ public:
     // Forgets the computed paths and restores the switches (tests; a new platform).
     static void Reset();
 
-private:
+  private:
     struct PathSet {
         std::string spriteAtlasName;
         std::string patchFileName;

@@ -17,16 +17,16 @@ using IEventHander = std::function<void(const EventData& data)>;
 
 // Identifies who registered, so that one call can remove all of that owner's registrations.
 class IEventListener {
-public:
+  public:
     virtual ~IEventListener() = default;
 };
 
 // The shell's synchronous event dispatcher. Handlers run in registration order inside
 // DispatchEvent; removal only marks a registration, which the next dispatch of its id unlinks.
 class EventDispatcher {
-public:
+  public:
     class CommonLisener final : public IEventListener {
-    public:
+      public:
         static CommonLisener Instance;
     };
 
@@ -54,7 +54,7 @@ public:
     // Drops every registration (tests only; the game never clears the map).
     static void ClearForTests();
 
-private:
+  private:
     struct EventList {
         std::shared_ptr<EventNode> head;
         EventNode* tail = nullptr;

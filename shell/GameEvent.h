@@ -4,7 +4,7 @@ namespace TvFramework {
 
 // Ids of the shell events. Scripts may use any other id for their own events.
 class GameEvent {
-public:
+  public:
     static constexpr int REBOOT_GAME = 0;
     static constexpr int LOADING_START = 1;
     static constexpr int LOADING_PROGRESS = 2;

@@ -8,7 +8,8 @@ std::string RuntimeEnv::m_AppName = "Game";
 bool RuntimeEnv::m_IsEditorMode = false;
 bool RuntimeEnv::m_IsSimulateAsset = false;
 std::string RuntimeEnv::patchRoot;
-RuntimeEnv::DelegateGetAssetPathsFromAssetBundleAndAssetName RuntimeEnv::m_GetAssetPathsFromAssetBundleAndAssetName;
+RuntimeEnv::DelegateGetAssetPathsFromAssetBundleAndAssetName
+    RuntimeEnv::m_GetAssetPathsFromAssetBundleAndAssetName;
 RuntimeEnv::DelegateLoadMainAssetAtPath RuntimeEnv::m_LoadMainAssetAtPath;
 RuntimeEnv::DelegateLoadLevelAsyncInPlayMode RuntimeEnv::m_DelegateLoadLevelAdditiveAsyncInPlayMode;
 RuntimeEnv::DelegateLoadLevelAsyncInPlayMode RuntimeEnv::m_DelegateLoadLevelAsyncInPlayMode;
@@ -22,13 +23,16 @@ std::string UpToLastSlash(const std::string& path) {
 }
 
 void MissingEditorHook(const char* hook) {
-    engine::Log::Error(engine::Concat("RuntimeEnv: the editor hook ", hook,
-                                      " is not installed; call SetEditorFunction before turning simulation on"));
+    engine::Log::Error(
+        engine::Concat("RuntimeEnv: the editor hook ", hook,
+                       " is not installed; call SetEditorFunction before turning simulation on"));
 }
 
 }  // namespace
 
-std::string RuntimeEnv::StreamingAssetsPath() { return engine::Platform::Current().dataPath + "/StreamingAssets/"; }
+std::string RuntimeEnv::StreamingAssetsPath() {
+    return engine::Platform::Current().dataPath + "/StreamingAssets/";
+}
 
 std::string RuntimeEnv::DataPath() {
     const auto& platform = engine::Platform::Current();
@@ -43,7 +47,9 @@ std::string RuntimeEnv::DataPath() {
     return platform.persistentDataPath + "/" + m_AppName + "/";
 }
 
-std::string RuntimeEnv::PatchDataPath() { return DataPath() + patchRoot; }
+std::string RuntimeEnv::PatchDataPath() {
+    return DataPath() + patchRoot;
+}
 
 std::string RuntimeEnv::AppContentPath(bool async) {
     const auto& platform = engine::Platform::Current();
@@ -67,8 +73,8 @@ void RuntimeEnv::SetEditorFunction(DelegateGetAssetPathsFromAssetBundleAndAssetN
     m_DelegateLoadLevelAsyncInPlayMode = std::move(levelLoader);
 }
 
-std::vector<std::string> RuntimeEnv::GetAssetPathsFromAssetBundleAndAssetName(const std::string& assetBundleName,
-                                                                              const std::string& assetName) {
+std::vector<std::string> RuntimeEnv::GetAssetPathsFromAssetBundleAndAssetName(
+    const std::string& assetBundleName, const std::string& assetName) {
     if (!m_GetAssetPathsFromAssetBundleAndAssetName) {
         MissingEditorHook("GetAssetPathsFromAssetBundleAndAssetName");
         return {};
@@ -84,7 +90,8 @@ engine::Object* RuntimeEnv::LoadMainAssetAtPath(const std::string& assetPath) {
     return m_LoadMainAssetAtPath(assetPath);
 }
 
-std::shared_ptr<engine::AsyncOperation> RuntimeEnv::LoadLevelAdditiveAsyncInPlayMode(const std::string& path) {
+std::shared_ptr<engine::AsyncOperation> RuntimeEnv::LoadLevelAdditiveAsyncInPlayMode(
+    const std::string& path) {
     if (!m_DelegateLoadLevelAdditiveAsyncInPlayMode) {
         MissingEditorHook("LoadLevelAdditiveAsyncInPlayMode");
         return nullptr;

@@ -13,7 +13,7 @@ class Object;
 // Application name, editor switches and the three roots every path of the shell is
 // derived from: the data directory, the patch data directory and the packaged content URL.
 class RuntimeEnv {
-public:
+  public:
     static std::string m_AppName;
     static bool m_IsEditorMode;
     static bool m_IsSimulateAsset;
@@ -39,10 +39,11 @@ public:
     // Editor simulation: with both switches on, assets come from the editor's asset database
     // through these hooks instead of from built bundles. The editor installs all four before it
     // turns simulation on; a device build never installs them.
-    using DelegateGetAssetPathsFromAssetBundleAndAssetName =
-        std::function<std::vector<std::string>(const std::string& assetBundleName, const std::string& assetName)>;
+    using DelegateGetAssetPathsFromAssetBundleAndAssetName = std::function<std::vector<std::string>(
+        const std::string& assetBundleName, const std::string& assetName)>;
     using DelegateLoadMainAssetAtPath = std::function<engine::Object*(const std::string& assetPath)>;
-    using DelegateLoadLevelAsyncInPlayMode = std::function<std::shared_ptr<engine::AsyncOperation>(const std::string& path)>;
+    using DelegateLoadLevelAsyncInPlayMode =
+        std::function<std::shared_ptr<engine::AsyncOperation>(const std::string& path)>;
 
     static DelegateGetAssetPathsFromAssetBundleAndAssetName m_GetAssetPathsFromAssetBundleAndAssetName;
     static DelegateLoadMainAssetAtPath m_LoadMainAssetAtPath;
@@ -55,8 +56,8 @@ public:
                                   DelegateLoadLevelAsyncInPlayMode levelLoader);
     // Each forwards to its hook. A missing hook is an editor set-up mistake: it is logged as an
     // error and the answer is empty (no paths, no object, no operation) rather than a crash.
-    static std::vector<std::string> GetAssetPathsFromAssetBundleAndAssetName(const std::string& assetBundleName,
-                                                                             const std::string& assetName);
+    static std::vector<std::string> GetAssetPathsFromAssetBundleAndAssetName(
+        const std::string& assetBundleName, const std::string& assetName);
     static engine::Object* LoadMainAssetAtPath(const std::string& assetPath);
     static std::shared_ptr<engine::AsyncOperation> LoadLevelAdditiveAsyncInPlayMode(const std::string& path);
     static std::shared_ptr<engine::AsyncOperation> LoadLevelAsyncInPlayMode(const std::string& path);

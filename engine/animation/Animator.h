@@ -9,7 +9,6 @@
 
 namespace engine {
 
-
 // Plays a controller on its node. For now it holds the controller and the values of the
 // controller's parameters; playing the controller's states comes with the animation system.
 class Animator final : public Behaviour {

@@ -25,15 +25,16 @@ struct FetchLimits {
 // rather than read: the page cache is handed over without a copy or a first touch of fresh
 // memory. The packaged content is read-only for the life of the process.
 class MappedFile {
-public:
-    MappedFile(const void* data, std::size_t size) : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
+  public:
+    MappedFile(const void* data, std::size_t size)
+        : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
     const std::uint8_t* data() const { return data_; }
     std::size_t size() const { return size_; }
 
-private:
+  private:
     const std::uint8_t* data_;
     std::size_t size_;
 };

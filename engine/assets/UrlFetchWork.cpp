@@ -5,10 +5,10 @@
 #include <curl/curl.h>
 #include <zip.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -329,6 +329,8 @@ void RunFetch(FetchJob& job) {
     }
 }
 
-MappedFile::~MappedFile() { ::munmap(const_cast<std::uint8_t*>(data_), size_); }
+MappedFile::~MappedFile() {
+    ::munmap(const_cast<std::uint8_t*>(data_), size_);
+}
 
 }  // namespace engine::detail

@@ -80,7 +80,9 @@ std::vector<std::string> CaptureLogSink::Messages(LogLevel level) const {
     return out;
 }
 
-bool CaptureLogSink::Contains(std::string_view text) const { return Count(text) > 0; }
+bool CaptureLogSink::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool CaptureLogSink::Contains(LogLevel level, std::string_view text) const {
     std::lock_guard lock(mutex_);
@@ -100,8 +102,12 @@ void CaptureLogSink::Clear() {
     entries_.clear();
 }
 
-ScopedLogCapture::ScopedLogCapture() : sink_(std::make_shared<CaptureLogSink>()) { Log::AddSink(sink_); }
+ScopedLogCapture::ScopedLogCapture() : sink_(std::make_shared<CaptureLogSink>()) {
+    Log::AddSink(sink_);
+}
 
-ScopedLogCapture::~ScopedLogCapture() { Log::RemoveSink(sink_); }
+ScopedLogCapture::~ScopedLogCapture() {
+    Log::RemoveSink(sink_);
+}
 
 }  // namespace engine

@@ -19,14 +19,14 @@ struct LogEntry {
 // Receives every log entry. Sinks may be called from any thread (the networking
 // library logs from its I/O threads), one entry at a time; a sink must not log.
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(const LogEntry& entry) = 0;
 };
 
 // The engine's log. Messages go to every registered sink; with no sink, nothing is printed.
 class Log {
-public:
+  public:
     static void Info(std::string_view message) { Write(LogLevel::Info, message); }
     static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }
@@ -38,18 +38,18 @@ public:
 
 // The player's console: one line per entry, prefixed "I: ", "W: " or "E: ".
 class ConsoleLogSink final : public LogSink {
-public:
+  public:
     explicit ConsoleLogSink(std::FILE* out = stdout) : out_(out) {}
     void Write(const LogEntry& entry) override;
     static char Prefix(LogLevel level);
 
-private:
+  private:
     std::FILE* out_;
 };
 
 // Keeps entries in memory so tests can look at what was logged.
 class CaptureLogSink final : public LogSink {
-public:
+  public:
     void Write(const LogEntry& entry) override;
     std::vector<LogEntry> Entries() const;
     std::vector<std::string> Messages(LogLevel level) const;
@@ -58,14 +58,14 @@ public:
     size_t Count(std::string_view text) const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<LogEntry> entries_;
 };
 
 // Registers a capture sink for the lifetime of the object.
 class ScopedLogCapture {
-public:
+  public:
     ScopedLogCapture();
     ~ScopedLogCapture();
     ScopedLogCapture(const ScopedLogCapture&) = delete;
@@ -73,7 +73,7 @@ public:
     CaptureLogSink& operator*() const { return *sink_; }
     CaptureLogSink* operator->() const { return sink_.get(); }
 
-private:
+  private:
     std::shared_ptr<CaptureLogSink> sink_;
 };
 

@@ -12,7 +12,9 @@ Platform& Platform::Current() {
     return current;
 }
 
-void Platform::SetCurrent(Platform platform) { Current() = std::move(platform); }
+void Platform::SetCurrent(Platform platform) {
+    Current() = std::move(platform);
+}
 
 DeviceInfo Platform::ReadHostDevice() {
     DeviceInfo info;

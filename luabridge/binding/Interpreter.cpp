@@ -45,6 +45,18 @@ int DoFileThroughLoader(lua_State* L) {
     return lua_gettop(L) - 1;
 }
 
+// loadfile(name) through the loader: the chunk, or nil and the reason.
+int LoadFileThroughLoader(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    lua_settop(L, 1);
+    if (LoadScript(L, name) != 0) {
+        lua_pushnil(L);
+        lua_insert(L, -2);
+        return 2;
+    }
+    return 1;
+}
+
 void InstallLoaderHooks(lua_State* L) {
     StackGuard guard(L);
     lua_getglobal(L, "package");
@@ -62,6 +74,8 @@ void InstallLoaderHooks(lua_State* L) {
     lua_pop(L, 2);
     lua_pushcfunction(L, Barrier<DoFileThroughLoader>);
     lua_setglobal(L, "dofile");
+    lua_pushcfunction(L, Barrier<LoadFileThroughLoader>);
+    lua_setglobal(L, "loadfile");
 }
 
 int IndexProtected(lua_State* L) {

@@ -16,8 +16,8 @@ class AssetBundle;
 namespace luabind {
 
 // Where scripts come from. One loader is registered at a time (the most recently created);
-// the binding reads every script it runs or requires through it: DoFile, the global dofile and
-// require (a searcher in package.loaders, ahead of the file searchers). Script names are paths
+// the binding reads every script it runs or requires through it: DoFile, the globals dofile and
+// loadfile, and require (a searcher in package.loaders, ahead of the file searchers). Script names are paths
 // without or with ".lua" ("GameMain", "LuaBinding/Vector3.lua"); require turns the dots of a
 // module name into "/".
 //

@@ -12,7 +12,7 @@
 class AppView : public engine::Behaviour, public TvFramework::IEventListener {
     ENGINE_COMPONENT(AppView)
 
-public:
+  public:
     static constexpr const char* PanelResource = "PanelLoading";
 
     engine::WeakRef<engine::Node> panel;
@@ -28,6 +28,6 @@ public:
     void UpdateProgress(const TvFramework::EventData& msg);
     void LoadingEnd(const TvFramework::EventData& data);
 
-private:
+  private:
     void Listen(int eventId, void (AppView::*handler)(const TvFramework::EventData&));
 };

@@ -12,7 +12,7 @@ namespace TvFramework {
 
 // An operation the boot waits for (the manifest load); done when IsDone() says so.
 class BootOperation {
-public:
+  public:
     virtual ~BootOperation() = default;
     virtual bool IsDone() const = 0;
 };

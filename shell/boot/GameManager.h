@@ -13,7 +13,7 @@ namespace TvFramework {
 class GameManager : public engine::Behaviour, public IEventListener {
     ENGINE_COMPONENT(GameManager)
 
-public:
+  public:
     static constexpr const char* ManifestBundle = "PublishAssets";
     static constexpr const char* LoadingText = "正在准备游戏";
 
@@ -32,7 +32,7 @@ public:
     void OnInitialize();
     virtual void OnReboot(const EventData& msg);
 
-private:
+  private:
     // Waits for AssetBundleManager.Initialize's operation, when it returns one.
     engine::Task InitializeManifest();
 };

@@ -16,7 +16,7 @@ class GameManager;
 class Main : public engine::Behaviour {
     ENGINE_COMPONENT(Main)
 
-public:
+  public:
     static engine::WeakRef<engine::Component> luaMgr;
     static engine::WeakRef<engine::Component> resourceMgr;
     static engine::WeakRef<engine::Component> assetBundleMgr;

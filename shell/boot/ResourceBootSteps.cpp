@@ -12,12 +12,12 @@ namespace {
 
 // The boot waits on the manifest load through the boot's own operation type.
 class ManifestWait final : public BootOperation {
-public:
+  public:
     explicit ManifestWait(std::shared_ptr<AssetBundleLoadManifestOperation> operation)
         : operation_(std::move(operation)) {}
     bool IsDone() const override { return operation_->IsDone(); }
 
-private:
+  private:
     std::shared_ptr<AssetBundleLoadManifestOperation> operation_;
 };
 
@@ -35,7 +35,9 @@ void InstallResourceBootSteps(BootSteps& steps) {
         auto operation = AssetBundleManager::Initialize(manifestBundle);
         return operation ? std::make_shared<ManifestWait>(std::move(operation)) : nullptr;
     };
-    steps.unloadManifest = [](const std::string& manifestBundle) { AssetBundleManager::Unload(manifestBundle); };
+    steps.unloadManifest = [](const std::string& manifestBundle) {
+        AssetBundleManager::Unload(manifestBundle);
+    };
 }
 
 }  // namespace TvFramework

@@ -148,6 +148,59 @@ TEST_F(NetworkTest, SendTcpFramesMessagesInCallOrder) {
     EXPECT_EQ(server.Received(), expected);
 }
 
+// Says it writes `said` bytes, writes `wrote` (fixed-width ints), and can send another
+// message from inside writeTo.
+class SizedProto : public ProtoBase {
+  public:
+    SizedProto(int32_t said, int32_t wrote) : ProtoBase(7), said_(said), wrote_(wrote) {}
+    int32_t getSerializedSize() override { return said_; }
+    void readFrom(ByteBuffer&) override {}
+    void writeTo(ByteBuffer& buff) override {
+        if (nested != nullptr) {
+            network->SendTcp(*nested);
+        }
+        for (int32_t i = 0; i < wrote_ / 4; ++i) {
+            buff.WriteInt(i);
+        }
+    }
+    Network* network = nullptr;
+    ProtoBase* nested = nullptr;
+
+  private:
+    int32_t said_;
+    int32_t wrote_;
+};
+
+TEST_F(NetworkTest, MessageBuffersBehaveAsPooledOnesOfTheSizeTheMessageGives) {
+    TestServer server;
+    ConnectTo(server);
+    // Capacity 16 for a 4-byte message, as GetFromPool(4) gives: a 20-byte write fails even
+    // after a larger message was sent, and queues nothing.
+    SizedProto large(200, 200);
+    network.SendTcp(large);
+    SizedProto lying(4, 20);
+    const int32_t tail = network.GetTcpSocket()->SendTail();
+    EXPECT_THROW(network.SendTcp(lying), ByteBufferError);
+    EXPECT_EQ(network.GetTcpSocket()->SendTail(), tail);
+    SizedProto filling(4, 16);  // within the capacity: sent as written
+    network.SendTcp(filling);
+
+    // A message sent from inside another's writeTo goes out first, as with pooled buffers.
+    SizedProto inner(4, 4);
+    SizedProto outer(8, 8);
+    outer.network = &network;
+    outer.nested = &inner;
+    network.SendTcp(outer);
+    pump.Tick();
+    const size_t total = 202 + 18 + 6 + 10;
+    ASSERT_TRUE(server.WaitForReceived(total));
+    const Bytes received = server.Received();
+    EXPECT_EQ(received.size(), total);
+    EXPECT_EQ(Bytes(received.begin() + 202, received.begin() + 204), (Bytes{0, 16}));
+    EXPECT_EQ(Bytes(received.begin() + 220, received.end()),
+              nettest::Concat({Frame({0, 0, 0, 0}), Frame({0, 0, 0, 0, 0, 0, 0, 1})}));
+}
+
 TEST_F(NetworkTest, StartTcpTwiceKeepsTheFirstEndpointAndFramesBeforeConnectAreDropped) {
     TestServer server;
     network.StartTcp(server.Host(), server.Port());

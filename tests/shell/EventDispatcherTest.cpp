@@ -13,7 +13,7 @@ namespace TvFramework {
 namespace {
 
 class EventDispatcherTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { EventDispatcher::ClearForTests(); }
     void TearDown() override { EventDispatcher::ClearForTests(); }
 

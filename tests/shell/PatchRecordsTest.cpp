@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PatchRecordsTest : public testing::PlatformFixture {
-protected:
+  protected:
     void MakeBuildDirs() {
         for (const char* build : {"11", "12", "13"}) {
             testing::WriteFile(RuntimeEnv::DataPath() + build + "/fileInfoMD5.tavrekoshinfo", "x");
@@ -62,8 +62,12 @@ TEST_F(PatchRecordsTest, WithoutPackageInfoTheRootStaysAndNothingIsDeleted) {
 }
 
 TEST_F(PatchRecordsTest, MalformedFilesCountAsAbsentWithAWarning) {
-    const char* bad[] = {"{not json", "[1,2]", R"({"B_ID":"12a","P_ID":3})", R"({"B_ID":12.5,"P_ID":3})",
-                         R"({"B_ID":99999999999,"P_ID":3})", R"({"P_ID":3})"};
+    const char* bad[] = {"{not json",
+                         "[1,2]",
+                         R"({"B_ID":"12a","P_ID":3})",
+                         R"({"B_ID":12.5,"P_ID":3})",
+                         R"({"B_ID":99999999999,"P_ID":3})",
+                         R"({"P_ID":3})"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         engine::ScopedLogCapture log;

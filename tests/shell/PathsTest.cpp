@@ -13,18 +13,20 @@ class PathsTest : public testing::PlatformFixture {};
 
 struct PathCase {
     PlatformKind kind;
-    const char* dataPath;         // relative to the fixture root
-    const char* contentAsync;     // "{app}" stands for the application data path
+    const char* dataPath;      // relative to the fixture root
+    const char* contentAsync;  // "{app}" stands for the application data path
     const char* contentDirect;
 };
 
 TEST_F(PathsTest, RootsPerPlatform) {
     const PathCase cases[] = {
-        {PlatformKind::Desktop, "/persistent/Game/", "file://{app}/StreamingAssets/", "{app}/StreamingAssets/"},
+        {PlatformKind::Desktop, "/persistent/Game/", "file://{app}/StreamingAssets/",
+         "{app}/StreamingAssets/"},
         {PlatformKind::WindowsEditor, "/persistent/Game/", "file://{app}/StreamingAssets/",
          "{app}/StreamingAssets/"},
         {PlatformKind::MacEditor, "/Game/", "file://{app}/StreamingAssets/", "{app}/StreamingAssets/"},
-        {PlatformKind::Android, "/persistent/Game/", "jar:file://{app}!/assets/", "jar:file://{app}!/assets/"},
+        {PlatformKind::Android, "/persistent/Game/", "jar:file://{app}!/assets/",
+         "jar:file://{app}!/assets/"},
         {PlatformKind::IOS, "/persistent/Game/", "file://{app}/Raw/", "file://{app}/Raw/"},
     };
     auto expand = [&](std::string text) {

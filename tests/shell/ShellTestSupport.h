@@ -13,7 +13,7 @@ namespace TvFramework::testing {
 
 // A fresh temporary directory, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -21,14 +21,14 @@ public:
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
 // A simulated platform whose three engine locations lie in a temporary directory, with
 // RuntimeEnv and AppConst back at their device-build values.
 class PlatformFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { UsePlatform(engine::PlatformKind::Desktop); }
     void TearDown() override {
         RuntimeEnv::Reset();

@@ -5,7 +5,9 @@
 namespace tvshell {
 namespace {
 
-ParseResult Parse(std::vector<std::string> args) { return ParsePlayerArguments(args); }
+ParseResult Parse(std::vector<std::string> args) {
+    return ParsePlayerArguments(args);
+}
 
 TEST(PlayerOptions, FullCommandLine) {
     auto result = Parse({"run", "--content", "c", "--data-root", "d", "--seconds", "2", "--dt", "0.25",

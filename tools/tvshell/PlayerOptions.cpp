@@ -47,7 +47,8 @@ ParseResult ParsePlayerArguments(const std::vector<std::string>& args) {
         return result;
     }
     if (args.empty() || args[0] != "run") {
-        result.error = args.empty() ? "missing command (expected \"run\")" : "unknown command \"" + args[0] + "\"";
+        result.error =
+            args.empty() ? "missing command (expected \"run\")" : "unknown command \"" + args[0] + "\"";
         return result;
     }
     for (i = 1; i < args.size(); ++i) {
@@ -66,16 +67,21 @@ ParseResult ParsePlayerArguments(const std::vector<std::string>& args) {
         } else if (arg == "--host") {
             options.host = true;
         } else if (arg == "--content") {
-            if (!value(options.contentDir)) return result;
+            if (!value(options.contentDir))
+                return result;
         } else if (arg == "--patch") {
-            if (!value(options.patchArchive)) return result;
+            if (!value(options.patchArchive))
+                return result;
         } else if (arg == "--resources") {
-            if (!value(options.resourcesDir)) return result;
+            if (!value(options.resourcesDir))
+                return result;
         } else if (arg == "--data-root") {
-            if (!value(options.dataRoot)) return result;
+            if (!value(options.dataRoot))
+                return result;
         } else if (arg == "--frames") {
             int frames = 0;
-            if (!value(text)) return result;
+            if (!value(text))
+                return result;
             if (!ParseNumber(text, frames) || frames < 0) {
                 result.error = "--frames needs a whole number of frames, got \"" + text + "\"";
                 return result;
@@ -83,22 +89,26 @@ ParseResult ParsePlayerArguments(const std::vector<std::string>& args) {
             options.frames = frames;
         } else if (arg == "--seconds") {
             double seconds = 0;
-            if (!value(text)) return result;
+            if (!value(text))
+                return result;
             if (!ParseNumber(text, seconds) || !(seconds >= 0) || !std::isfinite(seconds)) {
                 result.error = "--seconds needs a number of seconds, got \"" + text + "\"";
                 return result;
             }
             options.seconds = seconds;
         } else if (arg == "--dt") {
-            if (!value(text)) return result;
+            if (!value(text))
+                return result;
             if (!ParseNumber(text, options.dt) || !(options.dt > 0) || !std::isfinite(options.dt)) {
                 result.error = "--dt needs a positive number of seconds, got \"" + text + "\"";
                 return result;
             }
         } else if (arg == "--platform") {
-            if (!value(text)) return result;
+            if (!value(text))
+                return result;
             if (!engine::ParsePlatformKind(text, options.platform)) {
-                result.error = "unknown platform \"" + text + "\" (desktop, editor, mac-editor, android, ios)";
+                result.error =
+                    "unknown platform \"" + text + "\" (desktop, editor, mac-editor, android, ios)";
                 return result;
             }
         } else {

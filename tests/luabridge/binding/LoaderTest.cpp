@@ -59,12 +59,16 @@ TEST_F(Loader, PatternsFindScriptsWithOrWithoutTheirExtension) {
     EXPECT_EQ(loader->searchPaths().size(), count);
 }
 
-TEST_F(Loader, RequireAndDofileGoThroughTheLoader) {
+TEST_F(Loader, RequireDofileAndLoadfileGoThroughTheLoader) {
     scripts.Write("Game/Config.lua", "loads = (loads or 0) + 1; return { speed = 3 }");
-    scripts.Write("GameMain.lua", "started = require('Game.Config').speed + dofile('Game/Config').speed");
+    scripts.Write("GameMain.lua",
+                  "started = require('Game.Config').speed + dofile('Game/Config').speed + "
+                  "loadfile('Game/Config.lua')().speed");
     EXPECT_TRUE(interpreter->DoFile("GameMain"));
-    EXPECT_EQ(Number("started"), 6);
-    EXPECT_EQ(Number("loads"), 2) << "require caches, dofile runs again";
+    EXPECT_EQ(Number("started"), 9);
+    EXPECT_EQ(Number("loads"), 3) << "require caches, dofile and loadfile read it again";
+    EXPECT_NE(String("select(2, loadfile('Game/Missing'))").find("cannot open Game/Missing"),
+              std::string::npos);
     EXPECT_NE(String("select(2, pcall(require, 'Game.Missing'))")
                   .find("no script 'Game/Missing' through the script loader"),
               std::string::npos);

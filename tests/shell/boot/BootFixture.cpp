@@ -12,11 +12,11 @@ namespace TvFramework::testing {
 namespace {
 
 class FramesOperation final : public BootOperation {
-public:
+  public:
     explicit FramesOperation(int frames) : doneAt_(engine::Time::frameCount() + frames) {}
     bool IsDone() const override { return engine::Time::frameCount() >= doneAt_; }
 
-private:
+  private:
     int doneAt_;
 };
 
@@ -69,7 +69,9 @@ void BootFixture::TearDown() {
     PlatformFixture::TearDown();
 }
 
-std::string BootFixture::ContentDir() const { return engine::Platform::Current().dataPath + "/StreamingAssets/"; }
+std::string BootFixture::ContentDir() const {
+    return engine::Platform::Current().dataPath + "/StreamingAssets/";
+}
 
 void BootFixture::WritePackage(int count, const std::string& digest) {
     std::vector<DataPack::Entry> entries;

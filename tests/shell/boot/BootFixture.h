@@ -14,7 +14,7 @@ namespace TvFramework::testing {
 // A clean engine, a simulated desktop whose packaged content lies in a temporary directory,
 // and boot steps that record what the boot asks of the layers above it.
 class BootFixture : public PlatformFixture {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -52,16 +52,7 @@ bool AssetBundleLoadAssetOperationFull::Update() {
     return false;
 }
 
-bool AssetBundleLoadAssetOperationFull::IsDone() const {
-    if (m_Request == nullptr) {
-        if (m_DownloadingError.has_value()) {
-            engine::Log::Error(*m_DownloadingError);
-            return true;
-        }
-        return false;
-    }
-    return m_Request->IsDone();
-}
+bool AssetBundleLoadAssetOperationFull::IsDone() const { return detail::RequestDone(m_Request, m_DownloadingError); }
 
 engine::Object* AssetBundleLoadAssetOperationFull::AssetObject() const {
     return m_Request != nullptr && m_Request->IsDone() ? m_Request->asset() : nullptr;

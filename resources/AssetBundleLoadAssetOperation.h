@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Log.h"
+
 #include "engine/assets/Asset.h"
 #include "engine/scene/WeakRef.h"
 #include "resources/AssetBundleLoadOperation.h"
@@ -106,6 +108,20 @@ namespace detail {
 // version (nothing to do until it moves); on success 0.
 engine::AssetBundle* FindLoadedBundle(const std::string& bundleName, std::optional<std::string>& error,
                                       std::uint64_t& idleTablesVersion);
+
+// IsDone of an operation that waits for its bundle, then for an engine request: done with the
+// error logged (on every call) when the download failed, else when the request is.
+template <typename Request>
+bool RequestDone(const Request& request, const std::optional<std::string>& downloadingError) {
+    if (request == nullptr) {
+        if (downloadingError.has_value()) {
+            engine::Log::Error(*downloadingError);
+            return true;
+        }
+        return false;
+    }
+    return request->IsDone();
+}
 }  // namespace detail
 
 }  // namespace TvFramework

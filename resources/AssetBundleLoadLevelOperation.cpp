@@ -45,15 +45,6 @@ bool AssetBundleLoadLevelOperation::Update() {
     return false;
 }
 
-bool AssetBundleLoadLevelOperation::IsDone() const {
-    if (m_Request == nullptr) {
-        if (m_DownloadingError.has_value()) {
-            engine::Log::Error(*m_DownloadingError);
-            return true;
-        }
-        return false;
-    }
-    return m_Request->IsDone();
-}
+bool AssetBundleLoadLevelOperation::IsDone() const { return detail::RequestDone(m_Request, m_DownloadingError); }
 
 }  // namespace TvFramework

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -84,12 +85,14 @@ class TempFile {
 
 }  // namespace
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
+// Reads the whole file in chunks, handing each to `consume`; throws as Fail does. The file is
+// closed whatever `consume` throws.
+template <typename Consume>
+void ReadChunks(const std::string& path, Consume&& consume) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         Fail("cannot open file", path, errno);
     }
-    std::vector<uint8_t> out;
     uint8_t chunk[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -104,9 +107,19 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
         if (n == 0) {
             break;
         }
-        out.insert(out.end(), chunk, chunk + n);
+        try {
+            consume(std::span<const uint8_t>(chunk, static_cast<size_t>(n)));
+        } catch (...) {
+            close(fd);
+            throw;
+        }
     }
     close(fd);
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::vector<uint8_t> out;
+    ReadChunks(path, [&](std::span<const uint8_t> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
     return out;
 }
 
@@ -127,33 +140,12 @@ void WriteReplacing(const std::string& path, std::string_view text) {
 }
 
 void CopyReplacing(const std::string& from, const std::string& to) {
-    int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        Fail("cannot open file", from, errno);
+    std::error_code ec;
+    if (!std::filesystem::exists(from, ec)) {
+        Fail("cannot open file", from, ENOENT);
     }
     TempFile temp(to);
-    uint8_t chunk[64 * 1024];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            int error = errno;
-            close(fd);
-            Fail("cannot read file", from, error);
-        }
-        if (n == 0) {
-            break;
-        }
-        try {
-            temp.Write(std::span(chunk, static_cast<size_t>(n)), to);
-        } catch (...) {
-            close(fd);
-            throw;
-        }
-    }
-    close(fd);
+    ReadChunks(from, [&](std::span<const uint8_t> bytes) { temp.Write(bytes, to); });
     temp.Commit(to);
 }
 

@@ -1,5 +1,7 @@
 #include "net/Network.h"
 
+#include <algorithm>
+#include <bit>
 #include <mutex>
 
 #include "engine/core/Log.h"
@@ -82,9 +84,31 @@ void Network::SendTcp(ProtoBase& proto) {
     if (!NeedTcp("SendTcp")) {
         return;
     }
-    ByteBuffer::Ptr buffer = ByteBuffer::GetFromPool(proto.getSerializedSize());
-    proto.writeTo(*buffer);
-    m_TcpSocket->SendMessage(std::move(buffer));
+    const int32_t size = proto.getSerializedSize();
+    // The capacity GetFromPool(size) gives, so a message that writes more than it said fails
+    // (or grows) exactly as it would in a pooled buffer.
+    const int32_t capacity = std::max(ByteBuffer::FixLength(size), 16);
+    const int slot = std::countr_zero(static_cast<uint32_t>(capacity)) - 4;  // 16 -> 0, ..., 256 -> 4
+    if (m_Writing || slot >= ByteBuffer::kCachedSizes) {
+        ByteBuffer::Ptr buffer = ByteBuffer::GetFromPool(size);
+        proto.writeTo(*buffer);
+        m_TcpSocket->SendMessage(std::move(buffer));
+        return;
+    }
+    std::unique_ptr<ByteBuffer>& buffer = m_SendBuffers[static_cast<size_t>(slot)];
+    if (!buffer || buffer->GetCapacity() != capacity) {
+        buffer = std::make_unique<ByteBuffer>(capacity);  // first use, or grown or disposed by writeTo
+    }
+    buffer->Clear();
+    m_Writing = true;
+    try {
+        proto.writeTo(*buffer);
+    } catch (...) {
+        m_Writing = false;
+        throw;
+    }
+    m_Writing = false;
+    m_TcpSocket->SendMessage(*buffer);
 }
 
 void Network::Update() {

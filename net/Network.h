@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -73,6 +74,11 @@ class Network {
     // Every received payload is cut into this one buffer in turn and handed to the decoder,
     // instead of a pooled buffer per message.
     ByteBuffer m_RecvBuffer{256};
+    // Messages are written into one of these, by the capacity the pool would give them (16
+    // to 256 bytes), instead of a pooled buffer per message. Empty until first used; a
+    // message written while another is being written (from inside writeTo) uses the pool.
+    std::array<std::unique_ptr<ByteBuffer>, ByteBuffer::kCachedSizes> m_SendBuffers;
+    bool m_Writing = false;
 };
 
 }  // namespace DaxFramework

@@ -42,18 +42,17 @@ int32_t SendWindow::Stage() {
     return staged;
 }
 
-// The right is handed back and taken with a full fence on both sides (TryBeginSend and
-// EndSend): either the owner sees the right handed back, or the sender sees the bytes staged
-// just before, so staged bytes never wait without a send.
+// The right is taken and handed back only by exchanges on the flag, so the two sides
+// operations on it are ordered: either the owner takes a right just handed back, or the
+// holder's hand-back reads the owner's exchange and with it sees the bytes staged before, and
+// sends on. Staged bytes never wait without a send. (A plain load on the owner's side would
+// let both sides miss each other.)
 bool SendWindow::TryBeginSend() {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    return !m_IsSending.load(std::memory_order_relaxed) && !m_Staged.Empty() &&
-           !m_IsSending.exchange(true, std::memory_order_acq_rel);
+    return !m_Staged.Empty() && !m_IsSending.exchange(true, std::memory_order_acq_rel);
 }
 
 bool SendWindow::EndSend() {
-    m_IsSending.store(false, std::memory_order_release);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    m_IsSending.exchange(false, std::memory_order_acq_rel);
     return !m_Staged.Empty() && !m_IsSending.exchange(true, std::memory_order_acq_rel);
 }
 
@@ -68,7 +67,8 @@ std::span<uint8_t> RecvWindow::PrepareReceive() {
 }
 
 int32_t RecvWindow::TakeArrived() {
-    std::span<uint8_t> space{m_RecvBuffer.data() + m_RecvTail, static_cast<size_t>(kTcpBufferLen - m_RecvTail)};
+    std::span<uint8_t> space{m_RecvBuffer.data() + m_RecvTail,
+                             static_cast<size_t>(kTcpBufferLen - m_RecvTail)};
     const auto moved = static_cast<int32_t>(m_Arrived.Read(space));
     m_RecvTail += moved;
     return moved;
@@ -77,14 +77,11 @@ int32_t RecvWindow::TakeArrived() {
 // The same hand-over as the send right's, with the roles turned: the receiver stops when
 // the stage is full, and the owner restarts it once it has made room.
 bool RecvWindow::TryBeginRecv() {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    return !m_IsRecving.load(std::memory_order_relaxed) && m_Arrived.Free() > 0 &&
-           !m_IsRecving.exchange(true, std::memory_order_acq_rel);
+    return m_Arrived.Free() > 0 && !m_IsRecving.exchange(true, std::memory_order_acq_rel);
 }
 
 bool RecvWindow::EndRecv() {
-    m_IsRecving.store(false, std::memory_order_release);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    m_IsRecving.exchange(false, std::memory_order_acq_rel);
     return m_Arrived.Free() > 0 && !m_IsRecving.exchange(true, std::memory_order_acq_rel);
 }
 

@@ -288,7 +288,8 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
     // would run the whole loopback or network send path on the owner's thread, and a
     // completion must wait for the I/O thread in any case.
     void Kick(const std::shared_ptr<Link>& target, void (Impl::*step)(const std::shared_ptr<Link>&)) {
-        asio::post(detail::NetIoContext(), [self = shared_from_this(), target, step] { (self.get()->*step)(target); });
+        asio::post(detail::NetIoContext(),
+                   [self = shared_from_this(), target, step] { (self.get()->*step)(target); });
     }
 
     void ConnectNext(const std::shared_ptr<Link>& target) {
@@ -467,19 +468,22 @@ void TcpSocket::ClearSocketErrorCode() {
 }
 
 void TcpSocket::SendMessage(ByteBuffer::Ptr buffer) {
-    if (!buffer) {
-        return;
+    if (buffer) {
+        // On BufferFullExcpetion the buffer is released as the exception leaves.
+        SendMessage(*buffer);
     }
-    const int32_t readable = buffer->ReadableBytes();
+}
+
+void TcpSocket::SendMessage(ByteBuffer& buffer) {
+    const int32_t readable = buffer.ReadableBytes();
     std::span<const uint8_t> payload;
     if (readable > 0) {
-        payload = buffer->GetBuffer().subspan(static_cast<size_t>(buffer->GetReadIndex()),
-                                              static_cast<size_t>(readable));
+        payload = buffer.GetBuffer().subspan(static_cast<size_t>(buffer.GetReadIndex()),
+                                             static_cast<size_t>(readable));
     }
-    // On BufferFullExcpetion the buffer is released as the exception leaves.
     impl_->link->send.Append(payload);
     if (readable > 0) {
-        buffer->Skip(readable);
+        buffer.Skip(readable);
     }
 }
 

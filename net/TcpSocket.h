@@ -56,6 +56,8 @@ class TcpSocket {
     // Frames the readable bytes of `buffer` into the send buffer and releases the buffer.
     // Raises BufferFullExcpetion when the frame does not fit.
     void SendMessage(ByteBuffer::Ptr buffer);
+    // The same for a buffer the caller keeps: its readable bytes are framed and skipped.
+    void SendMessage(ByteBuffer& buffer);
     // Whether a frame of this payload size fits the send buffer now (SendMessage would not
     // raise BufferFullExcpetion).
     bool HasSendRoom(int32_t payloadBytes) const;

@@ -168,7 +168,8 @@ int SetManifest(lua_State* L) {
 
 void RegisterAssetBundleManager(luabind::Registry& registry) {
     // What the loaders hand back is opaque to scripts: they keep it, pass it on or drop it.
-    luabind::Class<AssetBundleLoadOperation>(registry, "AssetBundleLoadOperation");
+    // Scripts wait on operations with coroutine.www(op); they see no member of them.
+    luabind::Class<AssetBundleLoadOperation>(registry, "AssetBundleLoadOperation").Awaitable();
     luabind::Class<LoadedAssetBundle>(registry, "LoadedAssetBundle");
     // Property values are checked against the names; no global table is made for them.
     luabind::EnumTagOf<Manager::LogMode>() = {"LogMode", {{"All", 0}, {"JustErrors", 1}}};

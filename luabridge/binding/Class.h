@@ -62,6 +62,14 @@ class Class {
         registry_.Record(tag.name, "", ApiKind::Class, ApiAccess::None);
     }
 
+    // Lets coroutine.www(instance) wait until instance->IsDone(), for classes whose published
+    // members do not include IsDone (the resource layer's load operations).
+    Class& Awaitable() {
+        static_assert(!kIsObject, "engine objects are awaited through their IsDone member");
+        TagOf<T>().isDone = [](const void* instance) { return static_cast<const T*>(instance)->IsDone(); };
+        return *this;
+    }
+
     // Base<B>() when B's class is bound in this interpreter; otherwise the class stands on the
     // root Object class (a minimal binding: tests, a player without the engine classes).
     template <typename B>

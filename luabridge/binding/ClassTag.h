@@ -25,6 +25,9 @@ struct ClassTag {
     bool isObject = false;
     // The reflected description whose fields Class<T>::Fields() exposed, if any.
     const engine::TypeInfo* typeInfo = nullptr;
+    // For classes scripts wait on with coroutine.www (Class<T>::Awaitable): whether the instance
+    // (a pointer to this class) is done. Native, so waiting adds no member scripts can see.
+    bool (*isDone)(const void* instance) = nullptr;
 
     bool IsA(const ClassTag* other) const {
         for (const ClassTag* tag = this; tag != nullptr; tag = tag->base) {

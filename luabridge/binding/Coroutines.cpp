@@ -131,12 +131,35 @@ int CallIsDone(lua_State* L) {
     return 1;
 }
 
+// A value class marked Awaitable answers natively; true with `done` set when it does.
+bool NativeDone(lua_State* L, int idx, bool& done) {
+    const BoxHeader* box = ToBox(L, idx);
+    if (box == nullptr || box->kind == BoxKind::Object) {
+        return false;
+    }
+    for (const ClassTag* tag = box->tag; tag != nullptr; tag = tag->base) {
+        if (tag->isDone != nullptr) {
+            const void* instance = CastValue(box, tag);
+            done = instance == nullptr || tag->isDone(instance);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool OperationDone(const LuaRef& operation) {
     lua_State* L = operation.state();
     if (L == nullptr) {
         return true;
     }
     StackGuard guard(L);
+    operation.Push(L);
+    bool native = false;
+    const bool answered = NativeDone(L, -1, native);
+    lua_pop(L, 1);
+    if (answered) {
+        return native;
+    }
     int base = detail::PushHandler(L);
     lua_pushcfunction(L, CallIsDone);
     operation.Push(L);

@@ -1,8 +1,11 @@
 // The waiting functions through real frames of the engine.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/runtime/Time.h"
 #include "engine/scene/Node.h"
+#include "luabridge/binding/Class.h"
 #include "luabridge/binding/Coroutines.h"
 #include "luabridge/binding/LuaLooper.h"
 #include "tests/luabridge/binding/BindingFixture.h"
@@ -96,6 +99,30 @@ TEST_F(Coroutines, WwwWaitsForAnOperation) {
     Run("plain.isDone = true");
     Step();
     EXPECT_EQ(Marks(), "op@3 plain@4");
+}
+
+// A class whose published members hide IsDone (the resource layer's load operations).
+struct Ticket {
+    bool done = false;
+    bool IsDone() const { return done; }
+};
+
+TEST_F(Coroutines, WwwWaitsForAnAwaitableClassWithoutAVisibleIsDone) {
+    luabind::Class<Ticket>(*registry, "Ticket").Awaitable();
+    auto ticket = std::make_shared<Ticket>();
+    luabind::Stack<std::shared_ptr<Ticket>>::Push(L(), ticket);
+    lua_setglobal(L(), "ticket");
+    Run(R"(
+        visible = ticket.IsDone
+        coroutine.start(function() coroutine.www(ticket) mark("ticket") end)
+    )");
+    EXPECT_TRUE(Bool("visible == nil"));
+    Step();
+    Step();
+    EXPECT_EQ(Marks(), "");
+    ticket->done = true;
+    Step();
+    EXPECT_EQ(Marks(), "ticket@3");
 }
 
 TEST_F(Coroutines, StopEndsAWaitingCoroutine) {

@@ -211,46 +211,34 @@ bool PushField(const LuaTable& table, lua_State* L, std::string_view key) {
 }
 }  // namespace
 
-LuaValue LuaTable::Get(std::string_view key) const {
-    lua_State* L = BeginCall();
+namespace {
+// A field of the table read under protection and turned into T by `fromStack`; empty when the
+// interpreter is closed or the read raised.
+template <typename T, typename FromStack>
+T ReadField(const LuaTable& table, lua_State* L, std::string_view key, FromStack fromStack) {
     if (L == nullptr) {
         return {};
     }
     StackGuard guard(L);
-    if (!PushField(*this, L, key)) {
+    if (!PushField(table, L, key)) {
         return {};
     }
-    LuaValue value = LuaValue::FromStack(L, -1);
+    T value = fromStack(L, -1);
     lua_pop(L, 1);
     return value;
 }
+}  // namespace
+
+LuaValue LuaTable::Get(std::string_view key) const {
+    return ReadField<LuaValue>(*this, BeginCall(), key, LuaValue::FromStack);
+}
 
 LuaFunction LuaTable::GetFunction(std::string_view key) const {
-    lua_State* L = BeginCall();
-    if (L == nullptr) {
-        return {};
-    }
-    StackGuard guard(L);
-    if (!PushField(*this, L, key)) {
-        return {};
-    }
-    LuaFunction function = LuaFunction::FromStack(L, -1);
-    lua_pop(L, 1);
-    return function;
+    return ReadField<LuaFunction>(*this, BeginCall(), key, LuaFunction::FromStack);
 }
 
 LuaTable LuaTable::GetTable(std::string_view key) const {
-    lua_State* L = BeginCall();
-    if (L == nullptr) {
-        return {};
-    }
-    StackGuard guard(L);
-    if (!PushField(*this, L, key)) {
-        return {};
-    }
-    LuaTable table = LuaTable::FromStack(L, -1);
-    lua_pop(L, 1);
-    return table;
+    return ReadField<LuaTable>(*this, BeginCall(), key, LuaTable::FromStack);
 }
 
 LuaFunction Stack<LuaFunction>::Check(lua_State* L, int idx) {

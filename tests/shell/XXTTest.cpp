@@ -1,5 +1,7 @@
 #include "shell/XXT.h"
 
+#include "bench/shell/xxtea_reference.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,44 +15,9 @@ Bytes Text(std::string_view text) {
     return Bytes(text.begin(), text.end());
 }
 
-// The published routine in its textbook form, as the oracle for the unrolled one.
-void Btea(uint32_t* v, int n, const uint32_t key[4]) {
-    constexpr uint32_t kDelta = 0x9e3779b9;
-    uint32_t y, z, sum;
-    unsigned p, rounds, e;
-#define MX (((z >> 5 ^ y << 2) + (y >> 3 ^ z << 4)) ^ ((sum ^ y) + (key[(p & 3) ^ e] ^ z)))
-    if (n > 1) {
-        rounds = 6 + 52 / n;
-        sum = 0;
-        z = v[n - 1];
-        do {
-            sum += kDelta;
-            e = (sum >> 2) & 3;
-            for (p = 0; p < static_cast<unsigned>(n - 1); p++) {
-                y = v[p + 1];
-                z = v[p] += MX;
-            }
-            y = v[0];
-            z = v[n - 1] += MX;
-        } while (--rounds);
-    } else if (n < -1) {
-        n = -n;
-        rounds = 6 + 52 / n;
-        sum = rounds * kDelta;
-        y = v[0];
-        do {
-            e = (sum >> 2) & 3;
-            for (p = n - 1; p > 0; p--) {
-                z = v[p - 1];
-                y = v[p] -= MX;
-            }
-            z = v[n - 1];
-            y = v[0] -= MX;
-            sum -= kDelta;
-        } while (--rounds);
-    }
-#undef MX
-}
+// The published routine in its textbook form (the benchmark's baseline), as the oracle for
+// the unrolled one.
+void Btea(uint32_t* v, int n, const uint32_t key[4]) { xxtea_reference_btea(v, n, key); }
 
 TEST(XXTWords, PublishedVectorForTheZeroKey) {
     uint32_t v[2] = {0, 0};

@@ -157,17 +157,18 @@ TEST_F(LifecycleLuaTest, AHookThatDestroysItsOwnNodeIsNotCalledAgain) {
 namespace manager_test {
 TEST_F(LifecycleLuaTest, ZZProbe) {
     Run(R"lua(
-      probe = ''
-      Behave('t', nil, { Start = function() end })
-      local b = LuaHelper.AddLuaScript(nodes.t, { FixedUpdate = function() probe = probe .. string.format('F%.3f/%.3f ', Time.deltaTime, Time.time) end,
-        Update = function() probe = probe .. string.format('U%.3f/%.3f/%s ', Time.deltaTime, Time.time, tostring(Time.inFixedTimeStep)) end })
+      Behave('p') Behave('c', 'p')
+      local copy = Node.Instantiate(nodes.p)
+      probe = tostring(copy) .. ' ' .. tostring(copy and copy.transform.childCount)
+      local b = copy and copy:GetComponent('LuaBehaviour')
+      probe = probe .. ' beh=' .. tostring(b)
+      local img = Node.New('img'); local btn = img:AddComponent('Button')
+      local copy2 = Node.Instantiate(img)
+      probe = probe .. ' btn=' .. tostring(copy2 and copy2:GetComponent('Button'))
     )lua");
-    Step(0.05);
-    Step(0.05);
-    Run("Time.timeScale = 0");
-    Step(0.05);
-    Run("probe = probe .. Time.unscaledTime .. ' ' .. Time.frameCount .. ' ' .. Time.timeSinceLevelLoad");
+    Step(0.01);
     std::printf("PROBE: %s\n", Eval("probe").c_str());
+    std::printf("CALLS: %s\n", Eval("takeCalls()").c_str());
     for (const auto& e : log->Entries()) std::printf("LOG: %s\n", e.message.c_str());
 }
 }

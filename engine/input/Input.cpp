@@ -360,84 +360,42 @@ int Input::pendingEventCount() {
 }
 
 void Input::SimulateKeyDown(KeyCode key) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::KeyDown;
-    e.key = key;
-    SimulateNextFrame(std::move(e));
+    SimulateNextFrame({.kind = InputEvent::Kind::KeyDown, .key = key});
 }
 void Input::SimulateKeyUp(KeyCode key) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::KeyUp;
-    e.key = key;
-    SimulateNextFrame(std::move(e));
+    SimulateNextFrame({.kind = InputEvent::Kind::KeyUp, .key = key});
 }
 void Input::SimulateMouseMove(glm::vec2 position) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::MouseMove;
-    e.position = position;
-    SimulateNextFrame(std::move(e));
+    SimulateNextFrame({.kind = InputEvent::Kind::MouseMove, .position = position});
 }
 void Input::SimulateMouseDown(int button, glm::vec2 position) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::MouseDown;
-    e.button = button;
-    e.position = position;
-    e.hasPosition = true;
-    SimulateNextFrame(std::move(e));
+    SimulateNextFrame(
+        {.kind = InputEvent::Kind::MouseDown, .button = button, .position = position, .hasPosition = true});
 }
 void Input::SimulateMouseUp(int button, glm::vec2 position) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::MouseUp;
-    e.button = button;
-    e.position = position;
-    e.hasPosition = true;
-    SimulateNextFrame(std::move(e));
+    SimulateNextFrame(
+        {.kind = InputEvent::Kind::MouseUp, .button = button, .position = position, .hasPosition = true});
 }
 void Input::SimulateScroll(glm::vec2 delta) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::Scroll;
-    e.position = delta;
-    SimulateNextFrame(std::move(e));
+    SimulateNextFrame({.kind = InputEvent::Kind::Scroll, .position = delta});
 }
 void Input::SimulateTouchBegin(int finger, glm::vec2 position) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::TouchBegin;
-    e.finger = finger;
-    e.position = position;
-    SimulateNextFrame(std::move(e));
+    SimulateNextFrame({.kind = InputEvent::Kind::TouchBegin, .finger = finger, .position = position});
 }
 void Input::SimulateTouchMove(int finger, glm::vec2 position) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::TouchMove;
-    e.finger = finger;
-    e.position = position;
-    SimulateNextFrame(std::move(e));
+    SimulateNextFrame({.kind = InputEvent::Kind::TouchMove, .finger = finger, .position = position});
 }
 void Input::SimulateTouchEnd(int finger, glm::vec2 position) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::TouchEnd;
-    e.finger = finger;
-    e.position = position;
-    SimulateNextFrame(std::move(e));
+    SimulateNextFrame({.kind = InputEvent::Kind::TouchEnd, .finger = finger, .position = position});
 }
 void Input::SimulateTouchCancel(int finger) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::TouchCancel;
-    e.finger = finger;
-    SimulateNextFrame(std::move(e));
+    SimulateNextFrame({.kind = InputEvent::Kind::TouchCancel, .finger = finger});
 }
 void Input::SimulateAxis(std::string_view name, float value) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::Axis;
-    e.name = std::string(name);
-    e.value = value;
-    SimulateNextFrame(std::move(e));
+    SimulateNextFrame({.kind = InputEvent::Kind::Axis, .value = value, .name = std::string(name)});
 }
 void Input::SimulateText(std::string_view characters) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::Text;
-    e.name = std::string(characters);
-    SimulateNextFrame(std::move(e));
+    SimulateNextFrame({.kind = InputEvent::Kind::Text, .name = std::string(characters)});
 }
 
 void Input::ResetState() {

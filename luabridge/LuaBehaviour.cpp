@@ -4,11 +4,18 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/EngineTypes.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 #include "luabridge/LuaManager.h"
 
 #include "engine/ui/Button.h"
+
+// No saved fields: the script object and its cached functions belong to the interpreter. The
+// registration makes the type known by name, so templates may hold the component and a copy of
+// a scripted node gets one (without a script object, until OnInit gives it one).
+TV_REFLECT(TvFramework::LuaBehaviour, "LuaBehaviour", engine::Behaviour) {}
 
 namespace TvFramework {
 namespace {

@@ -3,14 +3,17 @@
 
 #include "engine/scene/Node.h"
 #include "luabridge/LuaBehaviour.h"
+#include "engine/reflect/EngineTypes.h"
+#include "engine/reflect/Reflect.h"
 #include "luabridge/binding/LuaBind.h"
-#include "luabridge/engine/EngineBinding.h"
+
+TV_REFLECT_DECLARE(TvFramework::LuaBehaviour);
 
 namespace TvFramework {
 void RegisterLuaBehaviour(luabind::Registry& registry) {
-    // Scripts may also add it by name: node:AddComponent("LuaBehaviour").
-    engine_lua::AddComponentFactory(
-        "LuaBehaviour", [](engine::Node& node) -> engine::Component* { return node.AddComponent<LuaBehaviour>(); });
+    // Known by name (node:AddComponent("LuaBehaviour"), templates, copies of scripted nodes);
+    // Register is idempotent.
+    engine::TypeRegistry::Global().Register<LuaBehaviour>();
     luabind::Class<LuaBehaviour> cls(registry, "LuaBehaviour");
     cls.BaseIfBound<engine::Behaviour>();
     cls.Method(

@@ -6,8 +6,24 @@ namespace DaxFramework {
 
 GPing::GPing(const engine::Clock& clock) : clock_(clock) {}
 
+namespace {
+
+// Seconds since the library first needed the clock. The steady clock's own epoch is
+// arbitrary (boot time on Linux), so a Pong() without a Ping() would otherwise record
+// the machine's uptime instead of the time since start.
+class SinceStartClock final : public engine::Clock {
+  public:
+    double Now() const override { return steady_.Now() - start_; }
+
+  private:
+    engine::SteadyClock steady_;
+    double start_ = steady_.Now();
+};
+
+}  // namespace
+
 const engine::Clock& GPing::DefaultClock() {
-    static const engine::SteadyClock clock;
+    static const SinceStartClock clock;
     return clock;
 }
 

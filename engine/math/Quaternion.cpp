@@ -16,8 +16,9 @@ float WrapDegrees360(double degrees) {
         wrapped += 360.0;
     }
     float result = static_cast<float>(wrapped);
-    // A tiny negative angle wraps to just under 360, which rounds to 360 in float.
-    return result >= 360.0f ? 0.0f : result;
+    // A tiny negative angle wraps to just under 360, which rounds to 360 in float; adding 0
+    // turns a negative zero into 0, so an unrotated node reports 0 rather than -0.
+    return result >= 360.0f ? 0.0f : result + 0.0f;
 }
 
 }  // namespace

@@ -54,3 +54,14 @@ TEST(GPingTest, PongWithoutPingRecordsTheTimeSinceStart) {
     ping.Pong();
     EXPECT_EQ(ping.GetValue(), 2500);
 }
+
+// Read during static initialisation, before any test can touch the default clock.
+const double kTestProcessStart = engine::SteadyClock().Now();
+
+TEST(GPingTest, DefaultClockCountsFromStartNotFromTheSteadyClockEpoch) {
+    GPing ping;
+    ping.Pong();  // no Ping(): records the whole time since start
+    const double sinceProcessStart = engine::SteadyClock().Now() - kTestProcessStart;
+    EXPECT_GE(GPing::DefaultClock().Now(), 0.0);
+    EXPECT_LE(ping.GetValue(), static_cast<int32_t>(sinceProcessStart * 1000.0) + 1);
+}

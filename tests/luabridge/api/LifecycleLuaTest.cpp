@@ -154,21 +154,3 @@ TEST_F(LifecycleLuaTest, AHookThatDestroysItsOwnNodeIsNotCalledAgain) {
 
 }  // namespace
 }  // namespace manager_test
-namespace manager_test {
-TEST_F(LifecycleLuaTest, ZZProbe) {
-    Run(R"lua(
-      Behave('p') Behave('c', 'p')
-      local copy = Node.Instantiate(nodes.p)
-      probe = tostring(copy) .. ' ' .. tostring(copy and copy.transform.childCount)
-      local b = copy and copy:GetComponent('LuaBehaviour')
-      probe = probe .. ' beh=' .. tostring(b)
-      local img = Node.New('img'); local btn = img:AddComponent('Button')
-      local copy2 = Node.Instantiate(img)
-      probe = probe .. ' btn=' .. tostring(copy2 and copy2:GetComponent('Button'))
-    )lua");
-    Step(0.01);
-    std::printf("PROBE: %s\n", Eval("probe").c_str());
-    std::printf("CALLS: %s\n", Eval("takeCalls()").c_str());
-    for (const auto& e : log->Entries()) std::printf("LOG: %s\n", e.message.c_str());
-}
-}

@@ -102,9 +102,13 @@ TEST_F(LuaHelperTest, ScriptsAddALuaBehaviourByName) {
     Run(R"(
         added = root.node:AddComponent("LuaBehaviour")
         found = root.node:GetComponent("LuaBehaviour")
+        copy = Node.Instantiate(root.node)
     )");
     EXPECT_EQ(root->GetComponents<TvFramework::LuaBehaviour>().size(), 1u);
     EXPECT_TRUE(Bool("added ~= nil and added == found"));
+    // A copy of a scripted node gets its own behaviour, without a script object.
+    EXPECT_TRUE(Bool("copy ~= nil and copy:GetComponent('LuaBehaviour') ~= nil"));
+    EXPECT_TRUE(Bool("copy:GetComponent('LuaBehaviour'):getLuaScript() == nil"));
 }
 
 TEST_F(LuaHelperTest, AddClickWiresTheButtonAndRaisesWhenThereIsNone) {

@@ -94,6 +94,7 @@ local function wrap360(degrees)
   local wrapped = fmod(degrees, 360)
   if wrapped < 0 then wrapped = wrapped + 360 end
   if wrapped >= 360 then wrapped = 0 end
+  wrapped = wrapped + 0  -- -0 reads as 0
   return wrapped
 end
 

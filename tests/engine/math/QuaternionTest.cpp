@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/math/Random.h"
 #include "engine/math/Vector.h"
 #include "tests/engine/math/MathExpect.h"
@@ -214,6 +216,20 @@ TEST(Quaternion, EqualityByDotProduct) {
     EXPECT_FALSE(Approximately(q, EulerToQuat(glm::vec3(10, 20, 31))));
     EXPECT_FALSE(Approximately(q, -q));  // sign matters to the dot test
     EXPECT_TRUE(SameRotation(q, -q));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// An unrotated node reads 0, not -0 (scripts print the angles).
+TEST(QuatToEuler, IdentityHasNoNegativeZero) {
+    const glm::vec3 euler = QuatToEuler(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(std::signbit(euler[i])) << i;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
   python3 bench/net/compare.py [path/to/net_bench]
 
+Each side runs five times; the medians are compared.
 Targets: the library reaches at least 50% of the plain asio client's messages per second,
 and a pooled 64-byte buffer costs at most 3x a new/delete of the same array (4 threads).
 """
@@ -13,8 +14,13 @@ import sys
 
 def main():
     binary = sys.argv[1] if len(sys.argv) > 1 else "build-net/bench/net/net_bench"
-    out = subprocess.run([binary, "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
-    runs = {b["name"].split("/")[0]: b for b in json.loads(out)["benchmarks"]}
+    # Loopback throughput swings with whatever else the machine runs: each side is measured
+    # five times in the one run and the medians are compared.
+    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=5",
+                          "--benchmark_report_aggregates_only=true"],
+                         check=True, capture_output=True, text=True).stdout
+    runs = {b["name"].split("/")[0]: b for b in json.loads(out)["benchmarks"]
+            if b.get("aggregate_name") == "median"}
 
     ours = runs["BM_NetworkEcho"]["items_per_second"]
     plain = runs["BM_PlainAsioEcho"]["items_per_second"]

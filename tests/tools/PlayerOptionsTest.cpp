@@ -44,6 +44,8 @@ TEST(PlayerOptions, ErrorsNameTheProblem) {
         {{"run", "--content", "c", "--data-root", "d", "--dt", "0"}, "--dt"},
         {{"run", "--content", "c", "--data-root", "d", "--platform", "psp"}, "unknown platform"},
         {{"run", "--content", "c", "--data-root", "d", "--frames", "1", "--seconds", "1"}, "not both"},
+        {{"run", "--content", "c", "--data-root", "d", "--seconds", "1e10"}, "more than 2147483647 frames"},
+        {{"run", "--content", "c", "--data-root", "d", "--seconds", "1", "--dt", "1e-300"}, "more than"},
         {{"run", "--content"}, "needs a value"},
         {{"run", "--bogus"}, "unknown option"},
     };

@@ -79,9 +79,15 @@ bool ReadConfig(const fs::path& file, BundleConfig& config, std::string& error) 
     if (!ReadWholeFile(file, bytes, error)) {
         return false;
     }
-    const Json doc = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (doc.is_discarded()) {
-        error = file.string() + ": bad JSON";
+    Json doc;
+    try {
+        doc = Json::parse(bytes.begin(), bytes.end());
+    } catch (const Json::exception& parseError) {
+        // Without the library's "[json.exception.parse_error.101] " tag, as the node loader does.
+        const std::string what = parseError.what();
+        const size_t tagEnd = what.find("] ");
+        error =
+            file.string() + ": bad JSON: " + (tagEnd == std::string::npos ? what : what.substr(tagEnd + 2));
         return false;
     }
     if (!doc.is_object()) {

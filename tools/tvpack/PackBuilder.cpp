@@ -226,6 +226,9 @@ BuildResult BuildPatch(const PatchOptions& options) {
     }
     if (options.outFile.has_parent_path()) {
         fs::create_directories(options.outFile.parent_path(), ec);
+        if (ec) {
+            return Failure("cannot create " + options.outFile.parent_path().string() + ": " + ec.message());
+        }
     }
     // Built beside its place and renamed, so a failed build leaves any old archive whole.
     const fs::path temp = options.outFile.string() + ".part";

@@ -44,6 +44,14 @@ bool ListFiles(const fs::path& dir, std::vector<std::pair<std::string, fs::path>
         }
         if (it->is_regular_file(typeError)) {
             files.emplace_back(relative, path);
+            continue;
+        }
+        // Anything else that is not a directory (a dangling link, a pipe, a socket, a device)
+        // cannot be packed; dropping it silently would ship a game without that file.
+        if (!it->is_directory(typeError)) {
+            error = "cannot read " + path.string() +
+                    (it->is_symlink(typeError) ? ": a symbolic link to nothing" : ": not a regular file");
+            return false;
         }
     }
     std::sort(files.begin(), files.end());

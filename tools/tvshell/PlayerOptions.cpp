@@ -1,6 +1,7 @@
 #include "tools/tvshell/PlayerOptions.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 namespace tvshell {
@@ -122,6 +123,11 @@ ParseResult ParsePlayerArguments(const std::vector<std::string>& args) {
     }
     if (options.frames && options.seconds) {
         result.error = "give either --frames or --seconds, not both";
+        return result;
+    }
+    // Past INT_MAX the frame count would wrap to nothing and the run "succeed" at once.
+    if (options.seconds && !(*options.seconds / options.dt <= static_cast<double>(INT_MAX))) {
+        result.error = "--seconds / --dt gives more than " + std::to_string(INT_MAX) + " frames";
         return result;
     }
     if (options.contentDir.empty()) {

@@ -34,7 +34,15 @@ bool PreparePlatform(const PlayerOptions& options, engine::Platform& platform, s
     std::error_code ec;
     const fs::path content = fs::absolute(options.contentDir, ec).lexically_normal();
     if (!fs::is_directory(content, ec)) {
-        error = "content directory not found: " + options.contentDir;
+        error = (fs::exists(content, ec) ? "content path is not a directory: "
+                                         : "content directory not found: ") +
+                options.contentDir;
+        return false;
+    }
+    // A mistyped --resources would otherwise surface only much later, as a missing built-in
+    // template in the middle of the boot.
+    if (!options.resourcesDir.empty() && !fs::is_directory(options.resourcesDir, ec)) {
+        error = "resources directory not found: " + options.resourcesDir;
         return false;
     }
     fs::path dataRoot = fs::absolute(options.dataRoot, ec).lexically_normal();

@@ -44,9 +44,18 @@ struct BootSteps {
     static BootSteps& Current();
 };
 
-// Each layer's entries. The player installs them in this order, so the managers are added
-// as LuaManager, ResourceManager, AssetBundleManager.
+// Each layer's entries, defined beside the boot (shell/boot/*BootSteps.cpp), which may see both
+// the boot and the layer. The player installs them in this order, so the managers are added as
+// LuaManager, ResourceManager, AssetBundleManager.
+//
+// Resource: ResourceManager and AssetBundleManager after whatever managers the entry already
+// added; the manifest's Initialize and Unload.
 void InstallResourceBootSteps(BootSteps& steps);
+// Lua: makes every new interpreter bind the whole script API (RegisterScriptApi); LuaManager
+// before whatever managers the entry already added, kept in Main.luaMgr; the gate, InitStart,
+// Restart, CallFunction and whether the manager exists.
 void InstallLuaBootSteps(BootSteps& steps);
+// Native: Main's host entry points SetGameCallback and SendToGame reach TvNativeBridge.
+void InstallNativeBootSteps(BootSteps& steps);
 
 }  // namespace TvFramework

@@ -1,6 +1,5 @@
 #include "engine/scene/Node.h"
 #include "luabridge/LuaBehaviour.h"
-#include "luabridge/LuaBoot.h"
 #include "luabridge/LuaManager.h"
 #include "luabridge/ScriptApi.h"
 #include "shell/boot/BootSteps.h"

@@ -1,4 +1,3 @@
-#include "shell/boot/NativeBootSteps.h"
 
 #include "luabridge/TvNativeBridge.h"
 #include "shell/boot/BootSteps.h"

@@ -14,7 +14,6 @@
 #include "shell/RuntimeEnv.h"
 #include "shell/boot/BootSteps.h"
 #include "shell/boot/Main.h"
-#include "shell/boot/NativeBootSteps.h"
 #include "shell/boot/Qorv_main.h"
 #include "tools/tvshell/DesktopSdkBridge.h"
 #include "tools/tvshell/PlayerOptions.h"

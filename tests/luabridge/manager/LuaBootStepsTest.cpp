@@ -5,7 +5,6 @@
 
 #include "engine/scene/Node.h"
 #include "luabridge/LuaBehaviour.h"
-#include "luabridge/LuaBoot.h"
 #include "luabridge/LuaManager.h"
 #include "shell/boot/BootSteps.h"
 #include "shell/boot/Main.h"

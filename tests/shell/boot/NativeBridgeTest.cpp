@@ -12,8 +12,8 @@
 #include "engine/scene/SceneManager.h"
 #include "luabridge/TvNativeBridge.h"
 #include "shell/EventDispatcher.h"
+#include "shell/boot/BootSteps.h"
 #include "shell/boot/Main.h"
-#include "shell/boot/NativeBootSteps.h"
 #include "shell/boot/Qorv_main.h"
 #include "tools/tvshell/DesktopSdkBridge.h"
 

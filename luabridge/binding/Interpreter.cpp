@@ -263,26 +263,12 @@ bool Interpreter::PushFunction(lua_State* L, std::string_view path) {
 }
 
 CallResult Interpreter::CallFunctionValues(std::string_view path, const std::vector<LuaValue>& args) {
-    CallResult result;
-    lua_State* L = L_;
-    if (L == nullptr) {
-        return result;
-    }
-    StackGuard guard(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, tracebackRef_);
-    int base = lua_gettop(L);
-    if (!PushFunction(L, path)) {
-        lua_settop(L, base - 1);
-        return result;
-    }
-    for (const LuaValue& arg : args) {
-        arg.Push(L);
-    }
-    if (detail::ProtectedCall(L, base, static_cast<int>(args.size()), LUA_MULTRET)) {
-        result.ok = true;
-        detail::CollectResults(L, base, result);
-    }
-    return result;
+    return CallWithResults(path, [&](lua_State* L) {
+        for (const LuaValue& arg : args) {
+            arg.Push(L);
+        }
+        return static_cast<int>(args.size());
+    });
 }
 
 LuaTable Interpreter::GetLuaTable(std::string_view path) {

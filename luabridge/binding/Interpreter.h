@@ -70,24 +70,10 @@ class Interpreter {
     // The same, returning every result (CallFunction(name, object[] args)).
     template <typename... Args>
     CallResult CallFunctionResults(std::string_view path, Args&&... args) {
-        CallResult result;
-        lua_State* L = L_;
-        if (L == nullptr) {
-            return result;
-        }
-        StackGuard guard(L);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, tracebackRef_);
-        int base = lua_gettop(L);
-        if (!PushFunction(L, path)) {
-            lua_settop(L, base - 1);
-            return result;
-        }
-        (luabind::Push(L, std::forward<Args>(args)), ...);
-        if (detail::ProtectedCall(L, base, static_cast<int>(sizeof...(Args)), LUA_MULTRET)) {
-            result.ok = true;
-            detail::CollectResults(L, base, result);
-        }
-        return result;
+        return CallWithResults(path, [&](lua_State* L) {
+            (luabind::Push(L, std::forward<Args>(args)), ...);
+            return static_cast<int>(sizeof...(Args));
+        });
     }
     CallResult CallFunctionValues(std::string_view path, const std::vector<LuaValue>& args);
 
@@ -100,6 +86,29 @@ class Interpreter {
     void Collect();
 
   private:
+    // Calls the function at `path` with the arguments `push(L)` pushes (it returns their count),
+    // under protection, collecting every result.
+    template <typename PushArgs>
+    CallResult CallWithResults(std::string_view path, PushArgs&& push) {
+        CallResult result;
+        lua_State* L = L_;
+        if (L == nullptr) {
+            return result;
+        }
+        StackGuard guard(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, tracebackRef_);
+        int base = lua_gettop(L);
+        if (!PushFunction(L, path)) {
+            lua_settop(L, base - 1);
+            return result;
+        }
+        const int count = push(L);
+        if (detail::ProtectedCall(L, base, count, LUA_MULTRET)) {
+            result.ok = true;
+            detail::CollectResults(L, base, result);
+        }
+        return result;
+    }
     // Pushes the value at the dotted path; nil when a step is missing (no error).
     void PushPath(lua_State* L, std::string_view path);
     // Pushes the function at path, or logs the missing function and pushes nothing.

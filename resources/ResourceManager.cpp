@@ -168,6 +168,11 @@ engine::Task ResourceManager::OnLoadAsset(std::string abName, engine::AssetType 
         }
     } guard{this, abName};
 
+    // Held from here until every queued request has had its callback, so a release made meanwhile
+    // (by an earlier callback, or while the assets still load) cannot take the bundle from them.
+    ServingHold hold(*this);
+    hold.Add(abName);
+
     std::shared_ptr<AssetBundleInfo> info = GetLoadedAssetBundle(abName);
     if (info == nullptr) {
         if (type != engine::AssetType::Manifest && m_AssetBundleManifest.Get() == nullptr) {
@@ -208,6 +213,11 @@ engine::Task ResourceManager::OnLoadAsset(std::string abName, engine::AssetType 
         guard.finished = true;
         co_return;
     }
+    if (auto recorded = m_Dependencies.find(abName); recorded != m_Dependencies.end()) {
+        for (const std::string& dependency : recorded->second) {
+            hold.Add(dependency);
+        }
+    }
     // By index, re-reading the list each time: requests added while this task waits are served in
     // the same pass, in arrival order.
     for (std::size_t index = 0;; ++index) {
@@ -229,7 +239,8 @@ engine::Task ResourceManager::OnLoadAsset(std::string abName, engine::AssetType 
             results.push_back(load->asset());
         }
         // The reference is the request's from here on, so a callback that releases the bundle at
-        // once gives back its own reference and not someone else's.
+        // once gives back its own reference and not someone else's; the hold keeps the bundle for
+        // the requests behind it and unloads it afterwards if nothing else holds it.
         ++info->m_ReferencedCount;
         SharpCallback sharp = std::exchange(request->sharpFunc, nullptr);
         if (sharp) {
@@ -333,11 +344,36 @@ void ResourceManager::UnloadAssetBundleInternal(const std::string& name) {
     if (info == nullptr) {
         return;
     }
-    // A count of 0 or less means nothing holds the bundle any more either.
-    if (info->m_ReferencedCount-- <= 1) {
-        m_LoadedAssetBundles.erase(name);
-        SharedBundles::Release(name, info->m_AssetBundle.Get());
+    --info->m_ReferencedCount;
+    UnloadIfUnused(name);
+}
+
+void ResourceManager::UnloadIfUnused(const std::string& name) {
+    auto loaded = m_LoadedAssetBundles.find(name);
+    // A count of 0 or less means no request or dependent holds the bundle any more; a serving task
+    // may still need it for the requests it has not called back yet.
+    if (loaded == m_LoadedAssetBundles.end() || loaded->second->m_ReferencedCount > 0 ||
+        m_ServingHolds.contains(name)) {
+        return;
     }
+    std::shared_ptr<AssetBundleInfo> info = std::move(loaded->second);
+    m_LoadedAssetBundles.erase(loaded);
+    SharedBundles::Release(name, info->m_AssetBundle.Get());
+}
+
+ResourceManager::ServingHold::~ServingHold() {
+    for (const std::string& name : names_) {
+        auto held = owner_.m_ServingHolds.find(name);
+        if (held != owner_.m_ServingHolds.end() && --held->second <= 0) {
+            owner_.m_ServingHolds.erase(held);
+            owner_.UnloadIfUnused(name);
+        }
+    }
+}
+
+void ResourceManager::ServingHold::Add(const std::string& name) {
+    ++owner_.m_ServingHolds[name];
+    names_.push_back(name);
 }
 
 void ResourceManager::UnloadDependencies(const std::string& name) {
@@ -353,6 +389,7 @@ void ResourceManager::UnloadDependencies(const std::string& name) {
 }
 
 void ResourceManager::OnDestroy() {
+    m_ServingHolds.clear();
     for (auto& [name, info] : m_LoadedAssetBundles) {
         SharedBundles::Release(name, info->m_AssetBundle.Get());
     }

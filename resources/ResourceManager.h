@@ -87,12 +87,31 @@ class ResourceManager : public engine::Behaviour {
     bool AnyNeededFetchRunning(const std::string& abName) const;
     std::vector<std::string> MissingDependencies(const std::string& abName) const;
     void UnloadAssetBundleInternal(const std::string& name);
+    // Unloads a loaded bundle that neither a reference nor a serving task holds.
+    void UnloadIfUnused(const std::string& name);
+
+    // The bundles a serving task uses (its own and its recorded dependencies), held for the life of
+    // the task; the last hold of a bundle whose count fell to 0 meanwhile unloads it.
+    class ServingHold {
+      public:
+        explicit ServingHold(ResourceManager& owner) : owner_(owner) {}
+        ServingHold(const ServingHold&) = delete;
+        ServingHold& operator=(const ServingHold&) = delete;
+        ~ServingHold();
+        void Add(const std::string& name);
+
+      private:
+        ResourceManager& owner_;
+        std::vector<std::string> names_;
+    };
     void UnloadDependencies(const std::string& name);
 
     // References owed to bundles that another task was fetching when a dependent took its
     // dependencies; paid when that fetch stores the bundle, so each dependent's later release
     // gives back a reference it really took.
     std::unordered_map<std::string, int> m_PendingDependencyCounts;
+    // Serving tasks holding each bundle (see ServingHold).
+    std::unordered_map<std::string, int> m_ServingHolds;
 };
 
 }  // namespace TvFramework

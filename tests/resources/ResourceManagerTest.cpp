@@ -268,6 +268,55 @@ TEST_F(ResourceManagerTest, ACallbackThatReleasesAtOnceGivesBackItsOwnReference)
     EXPECT_FALSE(Loaded("ui/toast"));
 }
 
+// A request being served holds its bundle until its callback has run: a release made by an earlier
+// callback, or while the request is still loading, never takes the templates from requests that
+// are served later. The counts then follow the served-minus-released rule and end at 0.
+TEST_F(ResourceManagerTest, ARequestBeingServedKeepsItsBundleThroughEarlierReleases) {
+    WriteSimpleBundle("ui/shop");
+    WriteSimpleBundle("d");
+    WriteManifest({{"ui/shop", {"d"}}, {"d", {}}});
+    InitializeResourceManager();
+    std::vector<std::string> roots;
+    auto record = [&](Objects objects) { roots.push_back(RootName(objects.at(0))); };
+    rm_->LoadLuaPrefab("ui/shop", {"panel"}, [&](Objects objects) {
+        record(std::move(objects));
+        rm_->UnloadAssetBundle("ui/shop");
+    });
+    rm_->LoadLuaPrefab("ui/shop", {"panel"}, record);
+    ASSERT_TRUE(StepUntil([&] { return roots.size() == 2; }));
+    EXPECT_EQ(roots, (std::vector<std::string>{"ui/shop", "ui/shop"}));
+    EXPECT_EQ(Count("ui/shop"), 1);
+    // The release in the first callback gave back d's reference and forgot the dependency entry.
+    EXPECT_FALSE(Loaded("d"));
+    rm_->UnloadAssetBundle("ui/shop");
+    EXPECT_FALSE(Loaded("ui/shop"));
+    EXPECT_EQ(engine::AssetBundle::FindLoaded("ui/shop"), nullptr);
+}
+
+TEST_F(ResourceManagerTest, AReleaseWhileTheRequestIsLoadingStillServesItAndThenUnloads) {
+    WriteSimpleBundle("ui/mail");
+    WriteManifest({{"ui/mail", {}}});
+    InitializeResourceManager();
+    std::vector<std::string> roots;
+    rm_->LoadLuaPrefab("ui/mail", {"panel", "panel"}, [&](Objects objects) {
+        roots.push_back(RootName(objects.at(0)));
+        EXPECT_EQ(objects.at(1), objects.at(0));
+    });
+    ASSERT_TRUE(StepUntil([&] { return Loaded("ui/mail"); }));
+    ASSERT_TRUE(roots.empty());
+    rm_->UnloadAssetBundle("ui/mail");
+    ASSERT_TRUE(StepUntil([&] { return !roots.empty(); }));
+    EXPECT_EQ(roots, std::vector<std::string>{"ui/mail"});
+    EXPECT_FALSE(Loaded("ui/mail"));
+    EXPECT_EQ(engine::AssetBundle::FindLoaded("ui/mail"), nullptr);
+
+    // The name is absent again: a later request fetches it anew and keeps its reference.
+    roots.clear();
+    rm_->LoadLuaPrefab("ui/mail", {"panel"}, [&](Objects objects) { roots.push_back(RootName(objects.at(0))); });
+    ASSERT_TRUE(StepUntil([&] { return !roots.empty(); }));
+    EXPECT_EQ(Count("ui/mail"), 1);
+}
+
 TEST_F(ResourceManagerTest, BothManagersCanHoldTheManifestBundle) {
     WriteSimpleBundle("ui/dialog");
     WriteManifest({{"ui/dialog", {}}});

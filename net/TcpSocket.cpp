@@ -144,6 +144,10 @@ struct Link {
     size_t nextEndpoint = 0;
     SendWindow send;
     RecvWindow recv;
+    // A failure one of the chains met (the peer's end of stream included), published after
+    // every byte received before it. The owner reports it once it has cut each complete frame
+    // in front of it, so frames a peer sends just before closing are not lost.
+    std::atomic<int32_t> ended{0};
 };
 
 void Count(std::atomic<int32_t>* counters, int32_t slot, size_t bytes) {
@@ -180,6 +184,24 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
         NetLog::Warn("On Error State : " + SocketErrorName(code));
         EventDispatcher::DispatchEvent(SysEvent::SYS_TCP_EXCEPTION);
         Shutdown();
+    }
+
+    // I/O thread: ends the chain on `target`; the owner's pumps report the failure.
+    static void End(const std::shared_ptr<Link>& target, int32_t code) {
+        int32_t none = 0;
+        target->ended.compare_exchange_strong(none, code, std::memory_order_release);
+    }
+
+    // Owner: reports the chains' failure once no complete frame received before it is left
+    // to cut. True when it did.
+    bool ReportEndWhenDrained(Link* target) {
+        const int32_t code = target->ended.load(std::memory_order_acquire);
+        // Loaded before the stage is looked at: no byte arrives after the end.
+        if (code == 0 || target->recv.ArrivedBytes() > 0 || target->recv.HasCompleteFrame()) {
+            return false;
+        }
+        SetErrorState(target, code);
+        return true;
     }
 
     void Shutdown() {
@@ -236,12 +258,12 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
                     return;
                 }
                 if (error == asio::error::eof || (!error && received == 0)) {
-                    self->SetErrorState(target.get(), static_cast<int32_t>(SocketError::Shutdown));
+                    End(target, static_cast<int32_t>(SocketError::Shutdown));
                     return;
                 }
                 if (error) {
                     NetLog::Warn(error.message());
-                    self->SetErrorState(target.get(), detail::MapSocketError(error));
+                    End(target, detail::MapSocketError(error));
                     return;
                 }
                 Count(mRecvByteCount, self->networkTypeId.load(), received);
@@ -274,8 +296,9 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
                     return;
                 }
                 if (error) {
+                    // A reset seen here may come with frames still waiting to be cut.
                     NetLog::Warn(error.message());
-                    self->SetErrorState(target.get(), detail::MapSocketError(error));
+                    End(target, detail::MapSocketError(error));
                     return;
                 }
                 Count(mSendByteCount, self->networkTypeId.load(), sent);
@@ -510,6 +533,8 @@ void TcpSocket::ProcessRecv() {
     if (!link->alive.load(std::memory_order_relaxed)) {
         return;
     }
+    // Read before the arrived bytes are taken, so that when it is set they all are there.
+    const bool ended = link->ended.load(std::memory_order_acquire) != 0;
     if (link->recv.PrepareReceive().empty()) {
         if (link->recv.HasCompleteFrame()) {
             return;  // the cutter frees room this frame
@@ -520,6 +545,10 @@ void TcpSocket::ProcessRecv() {
     }
     if (link->recv.ArrivedBytes() > 0) {
         link->recv.TakeArrived();
+    }
+    if (ended) {
+        impl_->ReportEndWhenDrained(link);
+        return;
     }
     if (link->recv.TryBeginRecv()) {
         impl_->Kick(impl_->link, &Impl::Receive);
@@ -559,6 +588,7 @@ RecvDataResult TcpSocket::CutResult(RecvWindow::Cut cut, int32_t length) {
         case RecvWindow::Cut::Frame:
             return RecvDataResult::OK;
         case RecvWindow::Cut::Empty:
+            impl_->ReportEndWhenDrained(impl_->link.get());
             return RecvDataResult::Empty;
         case RecvWindow::Cut::BadLength:
             engine::Log::Error(

@@ -291,6 +291,41 @@ TEST_F(TcpSocketTest, PeerClosingMidFrameShutsTheConnectionDown) {
     EXPECT_EQ(exceptions, 1);
 }
 
+// The end of the stream reaches the I/O thread while the frames in front of it may still wait
+// to be cut on the main thread: each one is delivered, in order, before the shutdown.
+TEST_F(TcpSocketTest, FramesSentJustBeforeThePeerClosesAreAllDelivered) {
+    constexpr int kRuns = 25;
+    const std::vector<Bytes> frames = {Payload(3, 1), Payload(700, 2), Payload(1, 3)};
+    const Bytes wire = nettest::Concat({Frame(frames[0]), Frame(frames[1]), Frame(frames[2])});
+    int delivered = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        TestServer server;
+        exceptions = 0;
+        connects = 0;
+        ConnectTo(server);
+        server.Send(wire);
+        server.CloseClient();
+        std::vector<Bytes> received;
+        bool cutAfterShutdown = false;
+        ASSERT_TRUE(PumpUntil([&] { return socket.GetState() == SocketState::ShutDown && exceptions > 0; },
+                              [&] {
+                                  Tick();
+                                  ByteBuffer::Ptr buffer;
+                                  while (socket.TryGetData(buffer) == RecvDataResult::OK) {
+                                      cutAfterShutdown |= !socket.IsConnected();
+                                      received.push_back(buffer->ToArray());
+                                  }
+                              }))
+            << "run " << run;
+        EXPECT_EQ(received, frames) << "run " << run;
+        EXPECT_FALSE(cutAfterShutdown);
+        EXPECT_EQ(socket.SocketErrorCode(), 10058);
+        EXPECT_EQ(exceptions, 1);
+        delivered += static_cast<int>(received.size());
+    }
+    EXPECT_EQ(delivered, kRuns * 3);
+}
+
 TEST_F(TcpSocketTest, BadLengthFieldsEndTheConnectionWithTheLengthInTheLog) {
     struct Case {
         Bytes bytes;

@@ -8,8 +8,8 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/WeakRef.h"
-#include "luabridge/binding/LuaLooper.h"
-#include "luabridge/binding/LuaRef.h"
+#include "luabind/LuaLooper.h"
+#include "luabind/LuaRef.h"
 
 namespace luabind {
 class Registry;

@@ -1,11 +1,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/scene/Node.h"
-#include "luabridge/LuaBehaviour.h"
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Reflect.h"
-#include "luabridge/binding/LuaBind.h"
+#include "engine/scene/Node.h"
+#include "luabind/LuaBind.h"
+#include "luabridge/LuaBehaviour.h"
 
 TV_REFLECT_DECLARE(TvFramework::LuaBehaviour);
 

@@ -10,9 +10,9 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
+#include "luabind/engine/EngineBinding.h"
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/LuaManager.h"
-#include "luabridge/engine/EngineBinding.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/ResourceManager.h"
 
@@ -89,7 +89,7 @@ engine::Node* LuaHelper::FindChildNode(engine::Transform* t, std::string_view ch
 }
 
 engine::Component* LuaHelper::FindComponent(engine::Node* node, std::string_view typeName) {
-    return node != nullptr ? engine_lua::GetComponentByName(*node, typeName) : nullptr;
+    return node != nullptr ? luabind::GetComponentByName(*node, typeName) : nullptr;
 }
 
 engine::Component* LuaHelper::FindChildComponent(engine::Transform* t, std::string_view childname,

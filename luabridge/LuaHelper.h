@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "luabridge/binding/LuaRef.h"
+#include "luabind/LuaRef.h"
 
 namespace engine {
 class Component;

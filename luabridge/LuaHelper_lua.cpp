@@ -6,10 +6,10 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
+#include "luabind/LuaBind.h"
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/LuaHelper.h"
 #include "luabridge/ScriptApi.h"
-#include "luabridge/binding/LuaBind.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/ResourceManager.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "luabridge/binding/LuaFileLoader.h"
+#include "luabind/LuaFileLoader.h"
 
 namespace TvFramework {
 

@@ -4,9 +4,9 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
 #include "engine/task/Awaitables.h"
+#include "luabind/Coroutines.h"
+#include "luabind/modules/LuaModules.h"
 #include "luabridge/LuaBehaviour.h"
-#include "luabridge/binding/Coroutines.h"
-#include "luabridge/modules/LuaModules.h"
 #include "shell/RuntimeEnv.h"
 #include "shell/Util.h"
 

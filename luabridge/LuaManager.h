@@ -10,11 +10,11 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/WeakRef.h"
+#include "luabind/Interpreter.h"
+#include "luabind/LuaLooper.h"
+#include "luabind/LuaRef.h"
+#include "luabind/Registry.h"
 #include "luabridge/LuaLoader.h"
-#include "luabridge/binding/Interpreter.h"
-#include "luabridge/binding/LuaLooper.h"
-#include "luabridge/binding/LuaRef.h"
-#include "luabridge/binding/Registry.h"
 
 namespace TvFramework {
 

@@ -1,6 +1,6 @@
 #include "engine/assets/Texture2D.h"
+#include "luabind/LuaBind.h"
 #include "luabridge/NativeAdvHelper.h"
-#include "luabridge/binding/LuaBind.h"
 
 void RegisterNativeAdvHelper(luabind::Registry& registry) {
     luabind::Class<NativeAdvHelper>(registry, "NativeAdvHelper")

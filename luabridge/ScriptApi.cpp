@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "luabridge/EngineApi.h"
+#include "luabind/engine/EngineApi.h"
 
 // The one list of the system's script-visible classes, in registration order. Each line gives the
 // class's full name (what LuaHelper.GetType takes) and its registration function, defined beside the

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "luabridge/binding/Registry.h"
+#include "luabind/Registry.h"
 
 namespace TvFramework {
 

@@ -2,13 +2,12 @@
 
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Reflect.h"
+#include "luabind/LuaBind.h"
 #include "luabridge/TvNativeBridge.h"
-#include "luabridge/binding/LuaBind.h"
 
 TV_REFLECT_DECLARE(TvNativeBridge);
 
 namespace {
-
 
 // The Lua function becomes a delegate tied to its interpreter: once that interpreter is closed,
 // a kept callback does nothing.

@@ -1,7 +1,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Image.h"
+#include "luabind/LuaBind.h"
 #include "luabridge/TweenFillAmount.h"
-#include "luabridge/binding/LuaBind.h"
 
 TV_REFLECT_DECLARE(TvFramework::TweenFillAmount);
 

@@ -7,7 +7,7 @@
 
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/scene/Node.h"
-#include "luabridge/binding/LuaBind.h"
+#include "luabind/LuaBind.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/ScriptAssetType_lua.h"
 

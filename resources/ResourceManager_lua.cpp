@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
-#include "luabridge/binding/LuaBind.h"
+#include "luabind/LuaBind.h"
 #include "resources/ResourceManager.h"
 
 namespace TvFramework {

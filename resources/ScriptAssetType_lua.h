@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/assets/Asset.h"
-#include "luabridge/binding/Stack.h"
+#include "luabind/Stack.h"
 
 namespace TvFramework {
 

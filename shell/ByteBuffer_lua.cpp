@@ -2,7 +2,7 @@
 #include <utility>
 #include <vector>
 
-#include "luabridge/binding/LuaBind.h"
+#include "luabind/LuaBind.h"
 #include "shell/ByteBuffer.h"
 
 namespace TvFramework {

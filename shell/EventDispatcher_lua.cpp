@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "luabridge/binding/LuaBind.h"
+#include "luabind/LuaBind.h"
 #include "shell/EventDispatcher.h"
 
 namespace TvFramework {

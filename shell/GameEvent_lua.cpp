@@ -1,4 +1,4 @@
-#include "luabridge/binding/LuaBind.h"
+#include "luabind/LuaBind.h"
 #include "shell/GameEvent.h"
 
 namespace TvFramework {

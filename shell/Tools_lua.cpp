@@ -9,7 +9,7 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
-#include "luabridge/binding/LuaBind.h"
+#include "luabind/LuaBind.h"
 #include "shell/Tools.h"
 
 namespace TvFramework {

@@ -3,7 +3,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
-#include "luabridge/binding/LuaBind.h"
+#include "luabind/LuaBind.h"
 #include "shell/Util.h"
 
 namespace TvFramework {

@@ -127,7 +127,7 @@ struct World {
             }
         };
         for (const std::string& support : luabind::Interpreter::SupportScripts()) {
-            add(support, ReadText(SourcePath("luabridge/binding/lua/" + support)), false);
+            add(support, ReadText(SourcePath("luabind/lua/" + support)), false);
         }
         add("GameMain", kGameMain, false);
         for (int i = 0; i < kScripts; ++i) {
@@ -270,7 +270,8 @@ int main(int argc, char** argv) {
         engine::Object::DestroyImmediate(behaviour->node());
     }
     TheWorld().behaviours.clear();
-    const double teardown = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    const double teardown =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     std::printf("%-52s %9.1f ms\n", "destroying the 10,000 nodes one by one", teardown);
     benchmark::Shutdown();
     return 0;

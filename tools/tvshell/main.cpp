@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "boot/BootSteps.h"
+#include "boot/Main.h"
+#include "boot/Qorv_main.h"
 #include "engine/assets/AssetPump.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/UrlFetch.h"
@@ -12,9 +15,6 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
 #include "shell/RuntimeEnv.h"
-#include "shell/boot/BootSteps.h"
-#include "shell/boot/Main.h"
-#include "shell/boot/Qorv_main.h"
 #include "tools/tvshell/DesktopSdkBridge.h"
 #include "tools/tvshell/PlayerOptions.h"
 #include "tools/tvshell/PlayerSetup.h"

@@ -13,8 +13,8 @@
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/LuaHelper.h"
 #include "luabridge/TweenFillAmount.h"
+#include "tests/luabind/TestClasses.h"
 #include "tests/luabridge/api/ScriptApiFixture.h"
-#include "tests/luabridge/binding/TestClasses.h"
 
 namespace api_test {
 namespace {

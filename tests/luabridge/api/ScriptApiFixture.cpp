@@ -2,16 +2,16 @@
 
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Object.h"
+#include "luabind/modules/LuaModules.h"
 #include "luabridge/ScriptApi.h"
-#include "luabridge/modules/LuaModules.h"
-#include "tests/luabridge/LuaTestRunner.h"
+#include "tests/luabind/LuaTestRunner.h"
 
 namespace api_test {
 
 void ScriptApiFixture::SetUp() {
     engine::Runtime::Reset();
     loader = std::make_unique<luabind::LuaFileLoader>();
-    loader->AddSearchPath(TvTest::SourcePath("luabridge/binding/lua"));
+    loader->AddSearchPath(TvTest::SourcePath("luabind/lua"));
     interpreter = std::make_unique<luabind::Interpreter>();
     ASSERT_TRUE(interpreter->IsOpen());
     TvFramework::OpenLibs(L());

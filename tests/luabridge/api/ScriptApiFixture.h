@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "luabridge/binding/LuaBind.h"
+#include "luabind/LuaBind.h"
 
 namespace engine {
 class Object;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/runtime/Runtime.h"
+#include "luabind/LuaBind.h"
 #include "luabridge/ScriptApi.h"
-#include "luabridge/binding/LuaBind.h"
-#include "tests/luabridge/LuaTestRunner.h"
+#include "tests/luabind/LuaTestRunner.h"
 
 namespace contract_test {
 namespace {

@@ -16,11 +16,11 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
+#include "luabind/engine/EngineBinding.h"
 #include "luabridge/LuaBehaviour.h"
-#include "luabridge/engine/EngineBinding.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/ResourceManager.h"
-#include "tests/luabridge/LuaTestRunner.h"
+#include "tests/luabind/LuaTestRunner.h"
 #include "tests/luabridge/api/ScriptApiFixture.h"
 
 namespace contract_test {
@@ -152,7 +152,7 @@ class ScriptApiContract : public api_test::ScriptApiFixture,
         } else {
             // The engine's AddComponent by name: reflected types, then the classes' own factories.
             try {
-                component = engine_lua::AddComponentByName(*node, name);
+                component = luabind::AddComponentByName(*node, name);
             } catch (const std::exception&) {
                 component = nullptr;
             }

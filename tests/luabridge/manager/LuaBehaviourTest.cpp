@@ -7,9 +7,9 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
+#include "luabind/LuaBind.h"
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/LuaManager.h"
-#include "luabridge/binding/LuaBind.h"
 #include "tests/luabridge/manager/ManagerFixture.h"
 
 namespace manager_test {

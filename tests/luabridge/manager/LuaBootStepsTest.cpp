@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "boot/BootSteps.h"
+#include "boot/Main.h"
 #include "engine/scene/Node.h"
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/LuaManager.h"
-#include "shell/boot/BootSteps.h"
-#include "shell/boot/Main.h"
 #include "tests/luabridge/manager/ManagerFixture.h"
 
 namespace manager_test {

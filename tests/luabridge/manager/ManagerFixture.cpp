@@ -15,7 +15,7 @@
 #include "shell/AppConst.h"
 #include "shell/RuntimeEnv.h"
 #include "shell/XXT.h"
-#include "tests/luabridge/LuaTestRunner.h"
+#include "tests/luabind/LuaTestRunner.h"
 
 namespace manager_test {
 
@@ -62,7 +62,7 @@ std::string ManagerFixture::PatchDir() const {
 void ManagerFixture::WriteLuaBundle(const Scripts& scripts, bool encipher, const std::string& fileName) {
     Scripts all;
     for (const std::string& support : luabind::Interpreter::SupportScripts()) {
-        all[support] = ReadSource("luabridge/binding/lua/" + support);
+        all[support] = ReadSource("luabind/lua/" + support);
     }
     for (const auto& [path, source] : scripts) {
         all[path] = source;
@@ -83,7 +83,7 @@ void ManagerFixture::WriteLuaBundle(const Scripts& scripts, bool encipher, const
 void ManagerFixture::WriteLooseScripts(const Scripts& scripts) {
     Scripts all;
     for (const std::string& support : luabind::Interpreter::SupportScripts()) {
-        all[support] = ReadSource("luabridge/binding/lua/" + support);
+        all[support] = ReadSource("luabind/lua/" + support);
     }
     for (const auto& [path, source] : scripts) {
         all[path] = source;

@@ -1,0 +1,10 @@
+#include "boot/BootSteps.h"
+
+namespace TvFramework {
+
+BootSteps& BootSteps::Current() {
+    static BootSteps steps;
+    return steps;
+}
+
+}  // namespace TvFramework

@@ -1,0 +1,185 @@
+#include "boot/GameManager.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "boot/BootSteps.h"
+#include "boot/Main.h"
+#include "engine/assets/UrlFetch.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Screen.h"
+#include "engine/scene/Node.h"
+#include "shell/AppConst.h"
+#include "shell/DataPackExtractor.h"
+#include "shell/FileIo.h"
+#include "shell/GameEvent.h"
+#include "shell/PatchRecords.h"
+#include "shell/RuntimeEnv.h"
+#include "shell/Tools.h"
+
+namespace TvFramework {
+
+void GameManager::Init() {
+    if (m_Inited) {
+        return;
+    }
+    m_Inited = true;
+    CheckPatchFile();
+    engine::Node::DontDestroyOnLoad(node());
+    // The registration stays for the life of the process; the weak reference keeps a late
+    // REBOOT_GAME from reaching a destroyed boot controller.
+    engine::WeakRef<GameManager> self(this);
+    EventDispatcher::RegisterEvent(GameEvent::REBOOT_GAME, this, [self](const EventData& msg) {
+        if (GameManager* manager = self.Get()) {
+            manager->OnReboot(msg);
+        }
+    });
+    CheckExtractResource();
+    engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
+    engine::Application::SetTargetFrameRate(AppConst::GameFrameRate);
+}
+
+void GameManager::OnDestroy() {
+    engine::Log::Info("~GameManager was destroyed");
+}
+
+void GameManager::CheckPatchFile() {
+    ApplyPatchCheck(Tools::ReadContentFileText(AppConst::PatchFileName()),
+                    Tools::ReadAllText(AppConst::PatchRecordFile()));
+}
+
+void GameManager::CheckExtractResource() {
+    EventDispatcher::DispatchEvent(GameEvent::LOADING_START, std::string(LoadingText));
+    if (RuntimeEnv::IsEditorMode() && RuntimeEnv::IsSimulateAsset()) {
+        StartTask(OnUpdateResource(), "OnUpdateResource");
+    } else {
+        StartTask(OnExtractResource(), "OnExtractResource");
+    }
+}
+
+engine::Task GameManager::OnExtractResource() {
+    engine::Log::Info("------> extract start <------");
+    const std::string target = RuntimeEnv::PatchDataPath();
+    const std::string source = RuntimeEnv::AppContentPath(true);
+    const std::string digestPath = target + AppConst::FinalSingleFileInfoMD5;
+
+    // The digest is an opaque text compared byte for byte with the packaged one: read it
+    // raw, since a text read drops a byte-order mark the fetched copy keeps, and the two
+    // would then never match. One that cannot be read counts as absent.
+    std::optional<std::string> localDigest;
+    if (Tools::ExistsFile(digestPath)) {
+        try {
+            const std::vector<uint8_t> bytes = fileio::ReadBytes(digestPath);
+            localDigest.emplace(bytes.begin(), bytes.end());
+        } catch (const std::exception& error) {
+            engine::Log::Warning(
+                engine::Concat("OnExtractResource: cannot read ", digestPath, ": ", error.what()));
+        }
+    }
+    std::string packagedDigest;  // a digest that cannot be fetched counts as empty
+    {
+        auto request = engine::UrlRequest::Get(source + AppConst::FinalSingleFileInfoMD5);
+        co_await request;
+        if (request->error().empty()) {
+            packagedDigest = request->text();
+        }
+        request->Dispose();
+    }
+    if (localDigest && *localDigest == packagedDigest) {
+        engine::Log::Info("md5相同");
+        StartTask(OnUpdateResource(), "OnUpdateResource");
+        co_return;
+    }
+    engine::Log::Info("md5不相同");
+    std::error_code ignored;
+    std::filesystem::create_directories(target, ignored);
+    co_await engine::NextFrame{};
+
+    auto request = engine::UrlRequest::Get(source + AppConst::FinalSingleFile);
+    co_await request;
+    if (!request->error().empty()) {
+        engine::Log::Error(
+            engine::Concat("OnExtractResource: cannot read ", request->url(), ": ", request->error()));
+        co_return;
+    }
+    // The pack stays in the request while its records are written out: held in memory once.
+    DataPackExtractor extractor(request->data(), target);
+    while (!extractor.Done()) {
+        if (extractor.ExtractNext()) {
+            EventDispatcher::DispatchEvent(GameEvent::LOADING_PROGRESS, std::string());
+            co_await engine::NextFrame{};
+        }
+    }
+    request->Dispose();
+    if (extractor.Failed()) {
+        co_return;  // the extractor logged why; the digest stays as it was
+    }
+    try {
+        Tools::WriteAllText(digestPath, packagedDigest);
+    } catch (const std::exception& error) {
+        engine::Log::Error(
+            engine::Concat("OnExtractResource: cannot write ", digestPath, ": ", error.what()));
+        co_return;
+    }
+    StartTask(OnUpdateResource(), "OnUpdateResource");
+}
+
+engine::Task GameManager::OnUpdateResource() {
+    // There is no download step in the shell: the scripts do their own patching.
+    StartTask(OnResourceInited(), "OnResourceInited");
+    co_return;
+}
+
+engine::Task GameManager::InitializeManifest() {
+    auto& initialize = BootSteps::Current().initializeManifest;
+    if (!initialize) {
+        co_return;
+    }
+    std::shared_ptr<BootOperation> operation = initialize(ManifestBundle);
+    co_await operation;  // no operation counts as done: the Lua start follows in this frame
+}
+
+engine::Task GameManager::OnResourceInited() {
+    co_await InitializeManifest();
+    OnInitialize();
+}
+
+void GameManager::OnInitialize() {
+    auto& steps = BootSteps::Current();
+    if (steps.setLuaBehaviourInitialize) {
+        steps.setLuaBehaviourInitialize(true);
+    }
+    if (steps.startLua) {
+        steps.startLua();
+    }
+    if (Main::OnGameLoaded) {
+        Main::OnGameLoaded();
+    }
+}
+
+void GameManager::OnReboot(const EventData&) {
+    engine::Log::Info("------> OnReboot <------");
+    if (auto& unload = BootSteps::Current().unloadManifest) {
+        unload(ManifestBundle);
+    }
+    CheckPatchFile();
+    // Both lines come before anything the reload does; StartTask runs a task at once up to
+    // its first wait, so the second line is written first.
+    engine::Log::Info("------> OnReboot <------");
+    StartTask(OnResourceReload(), "OnResourceReload");
+}
+
+engine::Task GameManager::OnResourceReload() {
+    co_await InitializeManifest();
+    auto& steps = BootSteps::Current();
+    if (steps.setLuaBehaviourInitialize) {
+        steps.setLuaBehaviourInitialize(true);
+    }
+    if (steps.restartLua) {
+        steps.restartLua();
+    }
+}
+
+}  // namespace TvFramework

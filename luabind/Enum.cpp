@@ -1,0 +1,110 @@
+#include "luabind/Enum.h"
+
+#include <cmath>
+#include <string>
+
+#include <lua.hpp>
+
+#include "luabind/Stack.h"
+
+namespace luabind {
+
+const EnumTag::Entry* EnumTag::FindValue(std::int64_t value) const {
+    for (const Entry& entry : entries) {
+        if (entry.value == value) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+const EnumTag::Entry* EnumTag::FindName(std::string_view wanted) const {
+    for (const Entry& entry : entries) {
+        if (entry.name == wanted) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+std::string EnumTag::ValidNames() const {
+    std::string names;
+    for (const Entry& entry : entries) {
+        if (!names.empty()) {
+            names += ", ";
+        }
+        names += entry.name;
+    }
+    return names;
+}
+
+namespace {
+[[noreturn]] void EnumError(lua_State* L, int idx, const EnumTag& tag, const std::string& got) {
+    detail::ArgError(L, idx,
+                     (tag.name.empty() ? std::string("enum") : tag.name) + " expected, got " + got +
+                         " (valid: " + tag.ValidNames() + ")");
+}
+}  // namespace
+
+std::int64_t CheckEnum(lua_State* L, int idx, const EnumTag& tag) {
+    if (lua_type(L, idx) == LUA_TNUMBER) {
+        lua_Number n = lua_tonumber(L, idx);
+        if (!detail::IsIntegral(n)) {
+            EnumError(L, idx, tag, lua_tostring(L, idx));
+        }
+        auto value = static_cast<std::int64_t>(n);
+        if (!tag.entries.empty() && tag.FindValue(value) == nullptr) {
+            EnumError(L, idx, tag, std::to_string(value));
+        }
+        return value;
+    }
+    if (lua_type(L, idx) == LUA_TSTRING) {
+        const char* name = lua_tostring(L, idx);
+        if (const EnumTag::Entry* entry = tag.FindName(name)) {
+            return entry->value;
+        }
+        EnumError(L, idx, tag, std::string("'") + name + "'");
+    }
+    EnumError(L, idx, tag, luaL_typename(L, idx));
+}
+
+int ScoreEnum(lua_State* L, int idx, const EnumTag& tag) {
+    if (lua_type(L, idx) == LUA_TNUMBER) {
+        lua_Number n = lua_tonumber(L, idx);
+        if (!detail::IsIntegral(n)) {
+            return -1;
+        }
+        return tag.entries.empty() || tag.FindValue(static_cast<std::int64_t>(n)) != nullptr ? 3 : -1;
+    }
+    if (lua_type(L, idx) == LUA_TSTRING) {
+        return tag.FindName(lua_tostring(L, idx)) != nullptr ? 2 : -1;
+    }
+    return -1;
+}
+
+namespace detail {
+
+void ArgError(lua_State* L, int idx, const std::string& message) {
+    luaL_argerror(L, idx, message.c_str());
+    std::abort();
+}
+
+int ScoreNumber(lua_State* L, int idx, bool integral) {
+    int type = lua_type(L, idx);
+    if (type == LUA_TNUMBER) {
+        if (!integral) {
+            return 2;
+        }
+        // A fraction still converts (cut towards zero) but loses to a float overload.
+        return IsIntegral(lua_tonumber(L, idx)) ? 3 : 0;
+    }
+    return type == LUA_TSTRING && lua_isnumber(L, idx) ? 0 : -1;
+}
+
+int ScoreString(lua_State* L, int idx) {
+    int type = lua_type(L, idx);
+    return type == LUA_TSTRING ? 3 : type == LUA_TNUMBER ? 0 : -1;
+}
+
+}  // namespace detail
+}  // namespace luabind

@@ -1,0 +1,37 @@
+#include <string>
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/RuntimeAnimatorController.h"
+#include "luabind/engine/EngineBinding.h"
+
+namespace luabind {
+
+// Parameters by name or by hash (Animator.StringToHash), as in C++.
+void RegisterAnimation(luabind::Registry& registry) {
+    using engine::Animator;
+    luabind::Class<engine::RuntimeAnimatorController>(registry, "RuntimeAnimatorController");
+    ComponentClass<Animator>(registry, "Animator")
+        .Base<engine::Behaviour>()
+        .StaticMethod("StringToHash", [](std::string name) { return Animator::StringToHash(name); })
+        .Property("runtimeAnimatorController", &Animator::runtimeAnimatorController,
+                  &Animator::SetRuntimeAnimatorController)
+        .Property("speed", &Animator::speed, &Animator::SetSpeed)
+        .Method("SetFloat", [](Animator& a, std::string name, float v) { a.SetFloat(name, v); })
+        .Method("SetFloat", [](Animator& a, int hash, float v) { a.SetFloat(hash, v); })
+        .Method("GetFloat", [](const Animator& a, std::string name) { return a.GetFloat(name); })
+        .Method("GetFloat", [](const Animator& a, int hash) { return a.GetFloat(hash); })
+        .Method("SetInteger", [](Animator& a, std::string name, int v) { a.SetInteger(name, v); })
+        .Method("SetInteger", [](Animator& a, int hash, int v) { a.SetInteger(hash, v); })
+        .Method("GetInteger", [](const Animator& a, std::string name) { return a.GetInteger(name); })
+        .Method("GetInteger", [](const Animator& a, int hash) { return a.GetInteger(hash); })
+        .Method("SetBool", [](Animator& a, std::string name, bool v) { a.SetBool(name, v); })
+        .Method("SetBool", [](Animator& a, int hash, bool v) { a.SetBool(hash, v); })
+        .Method("GetBool", [](const Animator& a, std::string name) { return a.GetBool(name); })
+        .Method("GetBool", [](const Animator& a, int hash) { return a.GetBool(hash); })
+        .Method("SetTrigger", [](Animator& a, std::string name) { a.SetTrigger(name); })
+        .Method("SetTrigger", [](Animator& a, int hash) { a.SetTrigger(hash); })
+        .Method("ResetTrigger", [](Animator& a, std::string name) { a.ResetTrigger(name); })
+        .Method("ResetTrigger", [](Animator& a, int hash) { a.ResetTrigger(hash); });
+}
+
+}  // namespace luabind

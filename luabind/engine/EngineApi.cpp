@@ -1,0 +1,45 @@
+#include "luabind/engine/EngineApi.h"
+
+#include "luabind/Registry.h"
+
+// The registration functions beside each class family (luabind/engine/*_lua.cpp).
+namespace luabind {
+void RegisterNode(luabind::Registry& registry);
+void RegisterComponent(luabind::Registry& registry);
+void RegisterTransform(luabind::Registry& registry);
+void RegisterAssets(luabind::Registry& registry);
+void RegisterRender(luabind::Registry& registry);
+void RegisterUi(luabind::Registry& registry);
+void RegisterAnimation(luabind::Registry& registry);
+void RegisterAudio(luabind::Registry& registry);
+void RegisterTime(luabind::Registry& registry);
+void RegisterScreen(luabind::Registry& registry);
+void RegisterApplication(luabind::Registry& registry);
+void RegisterInput(luabind::Registry& registry);
+void RegisterDebug(luabind::Registry& registry);
+void RegisterPlayerPrefs(luabind::Registry& registry);
+void RegisterUrlRequest(luabind::Registry& registry);
+}  // namespace luabind
+
+// Bases before the classes that name them: Component and Behaviour before every component class,
+// Asset before the asset classes (shaders and materials included).
+void RegisterEngineApi(luabind::Registry& registry) {
+    using namespace luabind;
+    luabind::RegisterAll(registry, {
+                                       RegisterNode,
+                                       RegisterComponent,
+                                       RegisterTransform,
+                                       RegisterAssets,
+                                       RegisterRender,
+                                       RegisterUi,
+                                       RegisterAnimation,
+                                       RegisterAudio,
+                                       RegisterTime,
+                                       RegisterScreen,
+                                       RegisterApplication,
+                                       RegisterInput,
+                                       RegisterDebug,
+                                       RegisterPlayerPrefs,
+                                       RegisterUrlRequest,
+                                   });
+}

@@ -4,6 +4,7 @@
 
 #include "boot/Main.h"
 #include "engine/assets/AssetPump.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -38,8 +39,9 @@ void Qorv_main::OnGameCallback(const std::string& jsonStr) {
     engine::Log::Info("receive : " + jsonStr);
     // The game's text is outside input to the host: anything but an object with a text "cmd"
     // is ignored.
-    const nlohmann::json message = nlohmann::json::parse(jsonStr, nullptr, false);
-    if (message.is_discarded()) {
+    nlohmann::json message;
+    std::string problem;
+    if (!engine::ParseJson(jsonStr, message, problem)) {
         engine::Log::Warning("Qorv_main: the game's message is not JSON; ignored.");
         return;
     }

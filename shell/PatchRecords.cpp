@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "shell/AppConst.h"
 #include "shell/RuntimeEnv.h"
@@ -60,8 +61,14 @@ std::optional<PatchIds> ParsePatchIds(const std::string& text, const char* build
     if (text.empty()) {
         return std::nullopt;
     }
-    auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    nlohmann::json json;
+    std::string problem;
+    if (!engine::ParseJson(text, json, problem)) {
+        engine::Log::Warning(
+            engine::Concat("CheckPatchFile: ", fileLabel, " is not valid JSON (", problem, "); ignored"));
+        return std::nullopt;
+    }
+    if (!json.is_object()) {
         engine::Log::Warning(engine::Concat("CheckPatchFile: ", fileLabel, " is not a JSON object; ignored"));
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -96,8 +97,9 @@ bool AssetBundle::Build(const BundleAssetEntry& entry, Loaded& loaded, std::stri
         case AssetType::Template:
         case AssetType::Scene: {
             std::string json = AsText(bytes);
-            if (!nlohmann::json::accept(json)) {
-                error = "the payload is not valid JSON";
+            std::string problem;
+            if (!CheckJson(json, problem)) {
+                error = Concat("the payload is not valid JSON: ", problem);
                 return false;
             }
             if (entry.type == AssetType::Template) {

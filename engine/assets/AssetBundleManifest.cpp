@@ -1,5 +1,6 @@
 #include "engine/assets/AssetBundleManifest.h"
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -80,9 +81,13 @@ std::string AssetBundleManifest::ToJson() const {
 }
 
 bool AssetBundleManifest::LoadJson(std::string_view text, std::string& error) {
-    const nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("bundles") ||
-        !root["bundles"].is_array()) {
+    nlohmann::json root;
+    std::string problem;
+    if (!ParseJson(text, root, problem)) {
+        error = Concat("the manifest is not valid JSON: ", problem);
+        return false;
+    }
+    if (!root.is_object() || !root.contains("bundles") || !root["bundles"].is_array()) {
         error = "the manifest is not a JSON object with a \"bundles\" array";
         return false;
     }

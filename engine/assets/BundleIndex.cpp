@@ -1,5 +1,6 @@
 #include "engine/assets/BundleIndex.h"
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -164,9 +165,10 @@ std::string BundleIndex::ToJson() const {
 }
 
 bool BundleIndex::Parse(std::string_view text, BundleIndex& out, std::string& error) {
-    json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
-        error = "the index is not valid JSON";
+    json root;
+    std::string problem;
+    if (!ParseJson(text, root, problem)) {
+        error = Concat("the index is not valid JSON: ", problem);
         return false;
     }
     if (!root.is_object() || !root.contains("format") || root["format"] != kFormatTag) {

@@ -4,6 +4,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -136,8 +137,9 @@ bool LoadTemplate(const fs::path& base, const std::string& name, Cached& out) {
         return false;
     }
     std::string json(bytes.begin(), bytes.end());
-    if (!nlohmann::json::accept(json)) {
-        Log::Error(Concat("Resource ", file.string(), " is not valid JSON"));
+    std::string problem;
+    if (!CheckJson(json, problem)) {
+        Log::Error(Concat("Resource ", file.string(), " is not valid JSON: ", problem));
         return false;
     }
     out.owned.push_back(std::make_unique<NodeTemplateAsset>(name, std::move(json),

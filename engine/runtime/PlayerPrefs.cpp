@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/runtime/Runtime.h"
@@ -73,6 +74,42 @@ bool ReadEntry(const std::string& key, const nlohmann::json& entry, PrefValue& o
     return false;
 }
 
+// A file that is not a store is moved aside, so the next save does not overwrite what may
+// still be recovered by hand, and the game starts with an empty store.
+void SetAside(const std::string& path, std::string_view why) {
+    const std::string aside = path + ".bad";
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        Log::Warning(Concat("PlayerPrefs: '", path, "' ", why,
+                            "; starting with no stored settings (it could not be ", "kept as '", aside,
+                            "': ", ec.message(), ")."));
+        return;
+    }
+    Log::Warning(Concat("PlayerPrefs: '", path, "' ", why, "; starting with no stored settings (kept as '",
+                        aside, "')."));
+}
+
+// Why the document is not a store of this build, or empty when it is one.
+std::string CheckDocument(const nlohmann::json& root) {
+    if (!root.is_object()) {
+        return "is not a settings file";
+    }
+    const auto format = root.find("format");
+    if (format == root.end() || !format->is_string() || format->get_ref<const std::string&>() != kFormat) {
+        return "is not a settings file";
+    }
+    const auto version = root.find("version");
+    if (version == root.end() || !version->is_number_integer() || version->get<std::int64_t>() != kVersion) {
+        return "has a version this build does not read";
+    }
+    const auto entries = root.find("values");
+    if (entries == root.end() || !entries->is_object()) {
+        return "has no values";
+    }
+    return {};
+}
+
 // Fills `values` from the file; a file that is not a store leaves them empty.
 void ReadFile(const std::string& path, std::map<std::string, PrefValue, std::less<>>& values) {
     std::error_code ec;
@@ -86,25 +123,15 @@ void ReadFile(const std::string& path, std::map<std::string, PrefValue, std::les
         Log::Warning(Concat("PlayerPrefs: can not read '", path, "'; starting with no stored settings."));
         return;
     }
-    const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
-    auto refuse = [&](std::string_view why) {
-        Log::Warning(Concat("PlayerPrefs: '", path, "' ", why, "; starting with no stored settings."));
-    };
-    if (root.is_discarded()) {
-        return refuse("is not valid JSON");
+    nlohmann::json root;
+    std::string problem;
+    if (!ParseJson(text.str(), root, problem)) {
+        return SetAside(path, Concat("is not valid JSON (", problem, ")"));
     }
-    if (!root.is_object() || root.value("format", std::string()) != kFormat) {
-        return refuse("is not a settings file");
+    if (std::string why = CheckDocument(root); !why.empty()) {
+        return SetAside(path, why);
     }
-    const auto version = root.find("version");
-    if (version == root.end() || !version->is_number_integer() || version->get<int>() != kVersion) {
-        return refuse("has a version this build does not read");
-    }
-    const auto entries = root.find("values");
-    if (entries == root.end() || !entries->is_object()) {
-        return refuse("has no values");
-    }
-    for (const auto& [key, entry] : entries->items()) {
+    for (const auto& [key, entry] : root["values"].items()) {
         PrefValue value;
         if (ReadEntry(key, entry, value)) {
             values.emplace(key, std::move(value));

@@ -1,3 +1,4 @@
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/EngineTypes.h"
 #include "engine/scene/Node.h"
@@ -40,7 +41,7 @@ class TreeReader final : public JsonReferenceReader {
         const Json& format = doc["format"];
         if (!format.is_number_integer() || format.get<std::int64_t>() != kNodeFormatVersion) {
             return FieldError("format",
-                              Concat(format.dump(), " is not a supported version (this build reads ",
+                              Concat(JsonExcerpt(format), " is not a supported version (this build reads ",
                                      kNodeFormatVersion, ")"));
         }
         return true;
@@ -299,14 +300,9 @@ class TreeReader final : public JsonReferenceReader {
 };
 
 bool Parse(std::string_view text, TreeReader& reader, Json& out) {
-    try {
-        out = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        // what() starts with the library's "[json.exception.parse_error.101] " tag.
-        std::string_view what = e.what();
-        std::size_t tagEnd = what.find("] ");
-        return reader.DocumentError(
-            Concat("bad JSON: ", tagEnd == std::string_view::npos ? what : what.substr(tagEnd + 2)));
+    std::string error;
+    if (!ParseJson(text, out, error)) {
+        return reader.DocumentError(Concat("bad JSON: ", error));
     }
     return true;
 }

@@ -62,7 +62,9 @@ TEST_F(PatchRecordsTest, WithoutPackageInfoTheRootStaysAndNothingIsDeleted) {
 }
 
 TEST_F(PatchRecordsTest, MalformedFilesCountAsAbsentWithAWarning) {
+    const std::string deep = R"({"B_ID":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
     const char* bad[] = {"{not json",
+                         deep.c_str(),
                          "[1,2]",
                          R"({"B_ID":"12a","P_ID":3})",
                          R"({"B_ID":12.5,"P_ID":3})",

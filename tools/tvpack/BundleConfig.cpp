@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "tools/tvpack/PackProducer.h"
 
 namespace tvpack {
@@ -80,14 +81,10 @@ bool ReadConfig(const fs::path& file, BundleConfig& config, std::string& error) 
         return false;
     }
     Json doc;
-    try {
-        doc = Json::parse(bytes.begin(), bytes.end());
-    } catch (const Json::exception& parseError) {
-        // Without the library's "[json.exception.parse_error.101] " tag, as the node loader does.
-        const std::string what = parseError.what();
-        const size_t tagEnd = what.find("] ");
-        error =
-            file.string() + ": bad JSON: " + (tagEnd == std::string::npos ? what : what.substr(tagEnd + 2));
+    std::string problem;
+    if (!engine::ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), doc,
+                           problem)) {
+        error = file.string() + ": bad JSON: " + problem;
         return false;
     }
     if (!doc.is_object()) {
@@ -124,7 +121,7 @@ bool ReadConfig(const fs::path& file, BundleConfig& config, std::string& error) 
                 if (!type.is_string() || !engine::ParseAssetType(type.get<std::string>(), parsed) ||
                     parsed == engine::AssetType::Any || parsed == engine::AssetType::Manifest) {
                     error = FieldError(file, key + "." + path,
-                                       "unknown asset kind " + type.dump() +
+                                       "unknown asset kind " + engine::JsonExcerpt(type) +
                                            " (text, template, scene, texture, sprite, mesh, material)");
                     return false;
                 }

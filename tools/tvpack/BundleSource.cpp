@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "engine/core/JsonText.h"
 #include "tools/tvpack/BundleConfig.h"
 #include "tools/tvpack/PackProducer.h"
 
@@ -54,8 +55,10 @@ bool ClassifyFile(const BundleAssetSource& asset, engine::AssetType& type, std::
         if (!ReadWholeFile(asset.path, bytes, error)) {
             return false;
         }
-        const Json doc = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-        if (doc.is_discarded()) {
+        Json doc;
+        std::string problem;
+        if (!engine::ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                               doc, problem)) {
             // The node loader reports where the JSON breaks, naming the file.
             type = engine::AssetType::Template;
             return true;

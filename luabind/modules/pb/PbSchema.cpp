@@ -18,6 +18,46 @@ namespace {
 namespace gp = google::protobuf;
 
 constexpr size_t kMaxProtoText = 64u << 20;
+// The parser of the protobuf library descends once per nested block ("message", "enum",
+// "oneof", option aggregates), so text nested 10^5 deep overflows the stack inside it. No
+// schema needs a hundred levels.
+constexpr int kMaxProtoNesting = 100;
+
+// The deepest nesting of braces and angle brackets outside comments and string literals.
+int ProtoNesting(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find('\n', i);
+            if (i == std::string_view::npos) {
+                break;
+            }
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            i = text.find("*/", i + 2);
+            if (i == std::string_view::npos) {
+                break;
+            }
+            ++i;
+        } else if (c == '"' || c == '\'') {
+            for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i) {
+                if (text[i] == '\\') {
+                    ++i;
+                }
+            }
+        } else if (c == '{' || c == '<') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == '}' || c == '>') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::string NestingError(const std::string& fileName) {
+    return fileName + ": nested deeper than " + std::to_string(kMaxProtoNesting) + " levels";
+}
 
 // Import names come from script-supplied text, so only plain relative paths may reach the disk.
 bool IsSafeRelativePath(const std::string& name) {
@@ -72,7 +112,8 @@ class MemorySourceTree final : public gp::compiler::SourceTree {
         return new gp::io::ArrayInputStream(found->second.data(), static_cast<int>(found->second.size()));
     }
 
-    std::string GetLastErrorMessage() override { return "File not found."; }
+    std::string GetLastErrorMessage() override { return lastError.empty() ? "File not found." : lastError; }
+    std::string lastError;
 
   private:
     std::map<std::string, std::string>::iterator ReadFromDirectories(const std::string& fileName) {
@@ -82,6 +123,10 @@ class MemorySourceTree final : public gp::compiler::SourceTree {
         for (const auto& directory : directories) {
             std::string content;
             if (ReadWholeFile(directory / fileName, content)) {
+                if (ProtoNesting(content) > kMaxProtoNesting) {
+                    lastError = "nested deeper than " + std::to_string(kMaxProtoNesting) + " levels";
+                    return files.end();
+                }
                 readThisImport.insert(fileName);
                 return files.emplace(fileName, std::move(content)).first;
             }
@@ -143,6 +188,9 @@ std::string PbSchema::Load(const std::string& fileName, std::string text) {
     if (text.size() > kMaxProtoText) {
         return fileName + ": .proto text too large";
     }
+    if (ProtoNesting(text) > kMaxProtoNesting) {
+        return NestingError(fileName);
+    }
     // Every file kept in the tree is in the pool, loaded directly or as an import.
     const auto existing = impl.sourceTree.files.find(fileName);
     if (existing != impl.sourceTree.files.end()) {
@@ -153,6 +201,7 @@ std::string PbSchema::Load(const std::string& fileName, std::string text) {
     }
     impl.sourceTree.files[fileName] = std::move(text);
     impl.sourceTree.readThisImport.clear();
+    impl.sourceTree.lastError.clear();
     impl.errors.text.clear();
     if (impl.importer->Import(fileName) != nullptr) {
         impl.loadedFiles.push_back(fileName);

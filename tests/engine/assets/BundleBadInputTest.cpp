@@ -100,6 +100,8 @@ TEST_F(BundleBadInputTest, BadArchivesAndIndexesGiveClearErrors) {
         {"text", {'n', 'o', 'p', 'e'}, "not an asset bundle"},
         {"zip without index", Zip({{"other", "x"}}), "bundle.json"},
         {"index not JSON", Zip({{"bundle.json", "{nope"}}), "not valid JSON"},
+        {"index nested 10^5 deep", Zip({{"bundle.json", "{\"format\":" + std::string(100000, '[')}}),
+         "nested deeper than 512"},
         {"foreign JSON", Zip({{"bundle.json", R"({"hello":1})"}}), "tv-asset-bundle"},
         {"newer version", Zip({{"bundle.json", Index(good, 2)}, {"p", "x"}}), "version 2"},
         {"unknown type",

@@ -99,6 +99,10 @@ TEST_F(PlayerPrefsTest, BadFilesWarnAndStartEmpty) {
         {"newer version", R"({"format": "tv-playerprefs", "version": 2, "values": {"a": {"int": 1}}})"},
         {"values not an object", R"({"format": "tv-playerprefs", "version": 1, "values": []})"},
         {"an array", "[1, 2]"},
+        // Shapes that used to raise the JSON library's type error into the calling script.
+        {"format not a text", R"({"format": 1, "version": 1, "values": {}})"},
+        {"version not a number", R"({"format": "tv-playerprefs", "version": "1", "values": {}})"},
+        {"nested 10^5 deep", R"({"format": "tv-playerprefs", "values": )" + std::string(100000, '[')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -106,8 +110,14 @@ TEST_F(PlayerPrefsTest, BadFilesWarnAndStartEmpty) {
         Restart();
         ScopedLogCapture log;
         EXPECT_FALSE(PlayerPrefs::HasKey("a"));
-        EXPECT_EQ(log->Messages(LogLevel::Warning).size(), 1u);
-        EXPECT_EQ(ReadFile(), c.text) << "the bad file is left until a save replaces it";
+        ASSERT_EQ(log->Messages(LogLevel::Warning).size(), 1u);
+        EXPECT_LT(log->Messages(LogLevel::Warning)[0].size(), 400u);
+        EXPECT_FALSE(std::filesystem::exists(dir_ / PlayerPrefs::kFileName));
+        std::ifstream aside(dir_ / (std::string(PlayerPrefs::kFileName) + ".bad"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), c.text)
+            << "the bad file is kept aside";
+        PlayerPrefs::SetInt("b", 2);
+        EXPECT_TRUE(PlayerPrefs::Save());
     }
     WriteFile(good);
     Restart();

@@ -143,6 +143,27 @@ TEST_F(NodeJsonTest, BadInputIsRefusedNamingFileAndFieldAndBuildsNothing) {
     EXPECT_TRUE(HookLog().empty());
 }
 
+// A template nested 10^5 deep used to overflow the stack while it was read or quoted in the
+// error; it is refused as bad JSON wherever the nesting sits.
+TEST_F(NodeJsonTest, DeeplyNestedTemplatesAreRefusedWithoutRecursion) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string cases[] = {
+        R"({"format": 1, "root": {"name": "A", "tag": )" + deep + "}}",
+        R"({"format": )" + deep + R"(, "root": {}})",
+        R"({"format": 1, "root": {"name": "A", "id": )" + deep + "}}",
+        R"({"format": 1, "root": {"name": "A", "tag": )" + std::string(100000, '['),
+    };
+    for (const std::string& json : cases) {
+        ScopedLogCapture log;
+        NodeTreeLoad load = LoadNodeTree(json, "deep.json");
+        EXPECT_FALSE(load);
+        EXPECT_EQ(load.error.rfind("deep.json: bad JSON: JSON nested deeper than 512 levels", 0), 0u)
+            << load.error;
+        EXPECT_LT(load.error.size(), 300u);
+        EXPECT_FALSE(LoadSceneTree(json, "deep.json").ok());
+    }
+}
+
 TEST_F(NodeJsonTest, SaveThenLoadGivesTheSameTreeAndText) {
     NodeTreeLoad first = LoadNodeTree(kDialog, "dialog.json");
     ASSERT_TRUE(first) << first.error;

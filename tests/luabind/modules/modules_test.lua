@@ -60,6 +60,15 @@ function T.cjson_round_trip()
   expect_error("Expected", cjson.decode, "{bad json")
 end
 
+function T.cjson_refuses_deep_nesting()
+  local cjson = require "cjson"
+  expect_error("too many nested", cjson.decode, string.rep("[", 100000))
+  local safe = require "cjson.safe"
+  local value, err = safe.decode(string.rep('{"a":', 100000))
+  expect_eq(value, nil)
+  assert(err:find("too many nested"), err)
+end
+
 function T.cjson_safe_returns_errors()
   local safe = require "cjson.safe"
   local value, message = safe.decode("{bad json")

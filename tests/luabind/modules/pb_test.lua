@@ -417,6 +417,22 @@ message Item { string name = 1; Money price = 2; }
   expect_failure("broken.proto:3:9:", pb.loadfile(dir .. "/broken.proto"))
 end
 
+function T.deep_nesting_is_refused_before_the_parser_sees_it()
+  local deep = 'syntax = "proto3";\n' .. string.rep("message M {", 100000) .. string.rep("}", 100000)
+  expect_failure("deep.proto: nested deeper than 100 levels", pb.load(deep, "deep.proto"))
+  -- Braces inside comments and strings count for nothing; the nesting of real blocks does.
+  local fine = 'syntax = "proto2";\n// ' .. string.rep("{", 500) .. '\n/* ' .. string.rep("<", 500) .. ' */\n' ..
+      'message Q { optional string s = 1 [default = "' .. string.rep("{", 500) .. '"]; }'
+  require_ok(pb.load(fine, "fine.proto"))
+  local nested = 'syntax = "proto3";\n' .. string.rep("message N { int32 x = 1; ", 20) .. string.rep("}", 20)
+  require_ok(pb.load(nested, "nested.proto"))
+  local dir = TEST_TEMP_DIR .. "/deep"
+  assert(os.execute("mkdir -p '" .. dir .. "'") == 0)
+  write_file(dir .. "/deep_import.proto", deep)
+  write_file(dir .. "/top.proto", 'syntax = "proto3"; import "deep_import.proto";')
+  expect_failure("nested deeper than 100 levels", pb.loadfile(dir .. "/top.proto"))
+end
+
 function T.clear_forgets_everything()
   load_schemas()
   expect(pb.encode("t.Inner", {id = 1}), "loaded")

@@ -24,7 +24,7 @@ struct State {
     std::unordered_map<std::string, std::string> downloadingErrors;
     std::vector<std::shared_ptr<AssetBundleLoadOperation>> inProgress;
     std::unordered_map<std::string, std::vector<std::string>> dependencies;
-    ScriptEvent<std::string(const std::string&)> overrideBaseDownloadingURL;
+    engine::Delegate<std::string(const std::string&)> overrideBaseDownloadingURL;
     std::uint64_t resetCount = 0;
     bool walking = false;
 };
@@ -74,7 +74,7 @@ void AssetBundleManager::SetAssetBundleManifestObject(engine::AssetBundleManifes
 engine::AssetBundleManifest* AssetBundleManager::AssetBundleManifestObject() {
     return S().manifest.Get();
 }
-ScriptEvent<std::string(const std::string&)>& AssetBundleManager::overrideBaseDownloadingURL() {
+engine::Delegate<std::string(const std::string&)>& AssetBundleManager::overrideBaseDownloadingURL() {
     return S().overrideBaseDownloadingURL;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
+#include "engine/core/Delegate.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/task/Task.h"
 #include "resources/AssetBundleLoadAssetOperation.h"
 #include "resources/AssetBundleLoadLevelOperation.h"
 #include "resources/AssetBundleLoadOperation.h"
 #include "resources/LoadedAssetBundle.h"
-#include "resources/ScriptEvent.h"
 
 #include <cstdint>
 #include <functional>
@@ -75,7 +75,7 @@ class AssetBundleManager : public engine::Behaviour {
     // of `bundleName` (the resource manager may keep the engine bundle, and so the object, alive).
     static void SetAssetBundleManifestObject(engine::AssetBundleManifest* manifest,
                                              const std::string& bundleName);
-    static ScriptEvent<std::string(const std::string&)>& overrideBaseDownloadingURL();
+    static engine::Delegate<std::string(const std::string&)>& overrideBaseDownloadingURL();
 
     // ---- loading ----
     // Same as Initialize("AssetBundleManifest").

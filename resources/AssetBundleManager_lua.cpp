@@ -21,142 +21,17 @@ Manager::LoadedAction ToLoadedAction(luabind::LuaFunction function) {
     return luabind::MakeDelegate<void(engine::Object*)>(std::move(function));
 }
 
-// ---- the event overrideBaseDownloadingURL, in the event form scripts know ----
-//   AssetBundleManager.overrideBaseDownloadingURL = AssetBundleManager.overrideBaseDownloadingURL + f
-//   AssetBundleManager.overrideBaseDownloadingURL = AssetBundleManager.overrideBaseDownloadingURL - f
-// Reading gives an event object whose + and - add and remove a handler; assigning that object back
-// changes nothing, assigning a function makes it the only script handler, nil removes the script's
-// handlers. Loading never calls the handlers.
-
-struct ScriptHandler {
-    luabind::LuaRef function;
-    int id = 0;
-};
-
-std::vector<ScriptHandler>& ScriptHandlers() {
-    static std::vector<ScriptHandler> handlers;
-    return handlers;
-}
-
-void AddHandler(const luabind::LuaFunction& function) {
-    if (function.IsEmpty()) {
-        return;
-    }
-    // Handlers of a closed interpreter do nothing; forget them (the event may have been reset).
-    std::erase_if(ScriptHandlers(), [](const ScriptHandler& handler) {
-        if (!handler.function.IsAlive()) {
-            Manager::overrideBaseDownloadingURL().Remove(handler.id);
-            return true;
-        }
-        return false;
-    });
-    int id = Manager::overrideBaseDownloadingURL().Add(
-        luabind::MakeDelegate<std::string(const std::string&)>(function));
-    ScriptHandlers().push_back({function, id});
-}
-
-void RemoveHandler(const luabind::LuaRef& function) {
-    auto& handlers = ScriptHandlers();
-    for (auto it = handlers.begin(); it != handlers.end(); ++it) {
-        if (it->function == function) {
-            Manager::overrideBaseDownloadingURL().Remove(it->id);
-            handlers.erase(it);
-            return;
-        }
-    }
-}
-
-void ClearHandlers() {
-    for (const ScriptHandler& handler : ScriptHandlers()) {
-        Manager::overrideBaseDownloadingURL().Remove(handler.id);
-    }
-    ScriptHandlers().clear();
-}
-
-constexpr const char* kEventObjectSource = R"lua(
-local add, remove = ...
-local event = {}
-return setmetatable(event, {
-  __add = function(e, f) add(f); return e end,
-  __sub = function(e, f) remove(f); return e end,
-  __tostring = function() return "event overrideBaseDownloadingURL" end,
-})
-)lua";
-
-// The event object of this interpreter (made once, kept in the Lua registry).
-const char kEventObjectKey = 0;
-
-int EventAdd(lua_State* L) {
-    AddHandler(luabind::Stack<luabind::LuaFunction>::Check(L, 1));
-    return 0;
-}
-
-int EventRemove(lua_State* L) {
-    RemoveHandler(luabind::LuaRef::FromStack(L, 1));
-    return 0;
-}
-
-void PushEventObject(lua_State* L) {
-    lua_pushlightuserdata(L, const_cast<char*>(&kEventObjectKey));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_isnil(L, -1)) {
-        return;
-    }
-    lua_pop(L, 1);
-    if (luaL_loadstring(L, kEventObjectSource) != 0) {
-        lua_error(L);
-    }
-    lua_pushcfunction(L, luabind::Barrier<EventAdd>);
-    lua_pushcfunction(L, luabind::Barrier<EventRemove>);
-    lua_call(L, 2, 1);
-    lua_pushlightuserdata(L, const_cast<char*>(&kEventObjectKey));
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-}
-
-int GetEvent(lua_State* L) {
-    PushEventObject(L);
-    return 1;
-}
-
-int SetEvent(lua_State* L) {
-    lua_settop(L, 1);
-    PushEventObject(L);
-    const bool same = lua_rawequal(L, 1, 2) != 0;
-    lua_pop(L, 1);
-    if (same) {
-        return 0;
-    }
-    if (lua_isnil(L, 1)) {
-        ClearHandlers();
-        return 0;
-    }
-    luaL_checktype(L, 1, LUA_TFUNCTION);
-    ClearHandlers();
-    AddHandler(luabind::LuaFunction::FromStack(L, 1));
-    return 0;
-}
-
-// Installs a static accessor pair of raw C functions (the event) or a setter alone (write-only).
-void InstallStatic(luabind::Registry& registry, const std::string& name, lua_CFunction getter,
-                   lua_CFunction setter) {
+// Installs a static setter alone (write-only).
+void InstallWriteOnly(luabind::Registry& registry, const std::string& name, lua_CFunction setter) {
     lua_State* L = registry.state();
     const luabind::ClassTag* tag = &luabind::TagOf<Manager>();
     bool created = false;
-    if (getter != nullptr) {
-        luabind::OverloadSet& get = luabind::BindingState::Get(L).Overloads(tag, name, 'G', created);
-        get.className = tag->name;
-        get.name = name;
-        get.overloads.assign(1, luabind::MakeStaticOverload(getter));
-        luabind::detail::InstallClosure(L, tag, "__sgetters", name, get);
-    }
     luabind::OverloadSet& set = luabind::BindingState::Get(L).Overloads(tag, name, 'W', created);
     set.className = tag->name;
     set.name = name;
     set.overloads.assign(1, luabind::MakeStaticOverload(setter));
     luabind::detail::InstallClosure(L, tag, "__ssetters", name, set);
-    registry.Record(tag->name, name, luabind::ApiKind::Property,
-                    getter != nullptr ? luabind::ApiAccess::ReadWrite : luabind::ApiAccess::WriteOnly, true);
+    registry.Record(tag->name, name, luabind::ApiKind::Property, luabind::ApiAccess::WriteOnly, true);
 }
 
 int SetManifest(lua_State* L) {
@@ -171,6 +46,7 @@ void RegisterAssetBundleManager(luabind::Registry& registry) {
     // Scripts wait on operations with coroutine.www(op); they see no member of them.
     luabind::Class<AssetBundleLoadOperation>(registry, "AssetBundleLoadOperation").Awaitable();
     luabind::Class<LoadedAssetBundle>(registry, "LoadedAssetBundle");
+    luabind::BindDelegate<std::string(const std::string&)>(registry, "OverrideBaseDownloadingURLDelegate");
     // Property values are checked against the names; no global table is made for them.
     luabind::EnumTagOf<Manager::LogMode>() = {"LogMode", {{"All", 0}, {"JustErrors", 1}}};
 
@@ -240,9 +116,10 @@ void RegisterAssetBundleManager(luabind::Registry& registry) {
                                    "OnCallBack");
                 })
         .StaticProperty("logMode", &Manager::logMode, &Manager::SetLogMode)
-        .StaticProperty("ActiveVariants", &Manager::ActiveVariants, &Manager::SetActiveVariants);
-    InstallStatic(registry, "overrideBaseDownloadingURL", &GetEvent, &SetEvent);
-    InstallStatic(registry, "AssetBundleManifestObject", nullptr, &SetManifest);
+        .StaticProperty("ActiveVariants", &Manager::ActiveVariants, &Manager::SetActiveVariants)
+        // An event: AssetBundleManager.overrideBaseDownloadingURL = AssetBundleManager.overrideBaseDownloadingURL + f
+        .StaticProperty("overrideBaseDownloadingURL", &Manager::overrideBaseDownloadingURL());
+    InstallWriteOnly(registry, "AssetBundleManifestObject", &SetManifest);
 }
 
 }  // namespace TvFramework

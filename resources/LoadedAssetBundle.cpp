@@ -12,7 +12,7 @@ void LoadedAssetBundle::OnUnload() {
     SharedBundles::Release(name_, m_AssetBundle.Get());
     m_AssetBundle.Reset();
     if (!unload.empty()) {
-        unload.Invoke();
+        unload();
     }
 }
 

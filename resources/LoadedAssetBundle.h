@@ -2,7 +2,7 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/scene/WeakRef.h"
-#include "resources/ScriptEvent.h"
+#include "engine/core/Delegate.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +20,7 @@ class LoadedAssetBundle {
     engine::WeakRef<engine::AssetBundle> m_AssetBundle;
     std::int32_t m_ReferencedCount = 1;
     // Parameterless handlers called after the bundle was unloaded.
-    ScriptEvent<void()> unload;
+    engine::Delegate<void()> unload;
 
     engine::AssetBundle* assetBundle() const { return m_AssetBundle.Get(); }
     // The manager's name of the bundle (the key it was loaded under).

@@ -128,7 +128,7 @@ TEST_F(LoadOperationTest, UnloadHandlersRunAfterTheBundleWentAway) {
     auto record = ABM::GetLoadedAssetBundle("solo").bundle;
     ASSERT_NE(record, nullptr);
     bool bundleGoneInHandler = false;
-    record->unload.Add([&] { bundleGoneInHandler = engine::AssetBundle::FindLoaded("solo") == nullptr; });
+    record->unload += [&] { bundleGoneInHandler = engine::AssetBundle::FindLoaded("solo") == nullptr; };
     ABM::UnloadAssetBundle("solo");
     EXPECT_TRUE(bundleGoneInHandler);
     EXPECT_EQ(record->assetBundle(), nullptr);

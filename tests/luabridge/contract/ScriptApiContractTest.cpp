@@ -173,6 +173,13 @@ class ScriptApiContract : public api_test::ScriptApiFixture,
             }
             return Lua("__checks.new(" + row.className + ")");
         }
+        // A delegate type of the class: a class of its own that makes values from functions.
+        if (row.access == "type") {
+            if (!ClassExists(row.member)) {
+                return "no class " + row.member;
+            }
+            return Lua("__checks.new(" + row.member + ")");
+        }
         const luabind::ApiEntry* entry = registry->Find(row.className, row.member);
         if (entry == nullptr) {
             return "not registered";
@@ -271,7 +278,12 @@ TEST_F(ScriptApiVisibility, TheTableIsWellFormed) {
 }
 
 TEST_F(ScriptApiVisibility, EverySystemClassIsPublishedOrOpaque) {
-    const std::vector<std::string> published = TableClasses();
+    std::vector<std::string> published = TableClasses();
+    for (const Row& row : Table()) {
+        if (row.access == "type") {
+            published.push_back(row.member);
+        }
+    }
     std::vector<std::string> opaque;
     for (const std::string& name : systemClasses) {
         if (std::find(published.begin(), published.end(), name) != published.end()) {

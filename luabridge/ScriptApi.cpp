@@ -135,8 +135,18 @@ constexpr const char* kUsageNotes = R"md(### Notes on the system's classes
   engine task); `mgr:AsyncCallBack(f)` is the same as `mgr:OnCallBack(f)`.
 - `AssetBundleManager.overrideBaseDownloadingURL` is an event:
   `AssetBundleManager.overrideBaseDownloadingURL = AssetBundleManager.overrideBaseDownloadingURL + f`
-  adds a handler (`- f` removes it); assigning a function makes it the only script handler, `nil`
-  removes the script's handlers. Loading never calls them.
+  adds a handler (`- f` removes it); assigning a function makes it the only handler, `nil`
+  removes them all. Loading never calls them. It is a delegate (below) of the type
+  `OverrideBaseDownloadingURLDelegate`.
+- Delegates. Every callback field that takes several functions (`AssetBundleManager`'s event, the
+  kit's listener and tween callbacks) holds a delegate: an ordered list of functions. Reading
+  the field gives a delegate value (an empty one when nothing is set); assigning a function, a
+  delegate or `nil` replaces the whole list. `d + f` and `f + d` combine (either side may be a
+  plain function), `d - f` takes out the most recent `f` (`d - e` the most recent run of `e`'s
+  members), `#d` counts the members, `d(...)` calls them all in order, `d == e` compares the
+  members. `Type.New(f)` makes a delegate of a named type (`Type.New()` an empty one). A member
+  that raises is logged with its traceback and the members after it are still called; a
+  delegate of a closed interpreter does nothing.
 - `ResourceManager` callbacks get one argument, the array of loaded objects; a name the bundle
   lacks leaves `nil` at its position (index by position, not with `ipairs`).
 - Load operations and bundle records (`AssetBundleLoadOperation`, `LoadedAssetBundle`) reach

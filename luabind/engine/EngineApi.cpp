@@ -10,6 +10,7 @@ void RegisterTransform(luabind::Registry& registry);
 void RegisterAssets(luabind::Registry& registry);
 void RegisterRender(luabind::Registry& registry);
 void RegisterUi(luabind::Registry& registry);
+void RegisterEventSystemAndData(luabind::Registry& registry);
 void RegisterAnimation(luabind::Registry& registry);
 void RegisterAudio(luabind::Registry& registry);
 void RegisterTime(luabind::Registry& registry);
@@ -32,6 +33,7 @@ void RegisterEngineApi(luabind::Registry& registry) {
                                        RegisterAssets,
                                        RegisterRender,
                                        RegisterUi,
+                                       RegisterEventSystemAndData,
                                        RegisterAnimation,
                                        RegisterAudio,
                                        RegisterTime,

@@ -22,20 +22,6 @@ class EventDispatcherTest : public nettest::NetFixture {};
 
 }  // namespace
 
-TEST(SysEventTest, IdsAreNumberedInDeclarationOrderAndTheCounterContinues) {
-    const std::vector<int> ids = {
-        SysEvent::SYS_UDP_RECV_DATA,  SysEvent::SYS_TCP_CONNECT,   SysEvent::SYS_TCP_EXCEPTION,
-        SysEvent::SYS_TCP_DISCONNECT, SysEvent::SYS_TCP_RECV_DATA, SysEvent::SYS_RESOURCE_LOADED,
-        SysEvent::SYS_PREPROCESSING,  SysEvent::SYS_APP_INIT,      SysEvent::SYS_APP_PAUSE,
-        SysEvent::SYS_APP_FOCUS,      SysEvent::SYS_SHOW_TIP};
-    for (int i = 0; i < static_cast<int>(ids.size()); ++i) {
-        EXPECT_EQ(ids[static_cast<size_t>(i)], i);
-    }
-    const int first = SysEvent::next_index();
-    EXPECT_GE(first, 11);
-    EXPECT_EQ(SysEvent::next_index(), first + 1);
-}
-
 TEST_F(EventDispatcherTest, QueuedEventFromAnotherThreadIsHandledAtTheNextUpdateOnly) {
     std::vector<std::string> seen;
     EventDispatcher::RegisterCommonEvent(

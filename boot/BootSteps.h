@@ -57,5 +57,10 @@ void InstallResourceBootSteps(BootSteps& steps);
 void InstallLuaBootSteps(BootSteps& steps);
 // Native: Main's host entry points SetGameCallback and SendToGame reach TvNativeBridge.
 void InstallNativeBootSteps(BootSteps& steps);
+// Network: the networking library takes the runtime's editor mode (RuntimeEnv.IsEditorMode)
+// for its "Try ip:port" line.
+void InstallNetBootSteps(BootSteps& steps);
+// The player's whole set, in the order above.
+void InstallBootSteps(BootSteps& steps);
 
 }  // namespace TvFramework

@@ -57,9 +57,7 @@ int main(int argc, char** argv) {
     engine::Resources::SetRoot(options.resourcesDir);
 
     TvFramework::BootSteps& steps = TvFramework::BootSteps::Current();
-    TvFramework::InstallResourceBootSteps(steps);
-    TvFramework::InstallLuaBootSteps(steps);
-    TvFramework::InstallNativeBootSteps(steps);
+    TvFramework::InstallBootSteps(steps);
     tvshell::RegisterDesktopSdkBridge();
 
     engine::Runtime::Reset();

@@ -287,10 +287,18 @@ void LuaBehaviour::AddClick(engine::Node* go, const luabind::LuaFunction& luafun
         throw std::invalid_argument(
             engine::Concat("AddClick: a click for \"", name, "\" is already registered"));
     }
+    auto* button = go->GetComponent<engine::Button>();
+    if (button == nullptr) {
+        // Nothing to attach to; recording the name would only refuse a later AddClick of a
+        // node of that name that has a button.
+        engine::Log::Warning(engine::Concat("LuaBehaviour.AddClick: node \"", name,
+                                            "\" has no Button; no click listener attached"));
+        return;
+    }
     ClickEntry& entry = buttons[name];
     entry.function = luafunc;
     entry.serial = NextClickSerial();
-    if (auto* button = go->GetComponent<engine::Button>()) {
+    {
         engine::WeakRef<LuaBehaviour> self(this);
         engine::WeakRef<engine::Node> target(go);
         const std::uint64_t serial = entry.serial;

@@ -58,6 +58,19 @@ IEventHander MakeHandler(luabind::LuaFunction function, const char* operation) {
     };
 }
 
+// Takes no argument: it removes every handler registered without an owner. A script passing an
+// event id expects only that event's handlers to go, so an argument is an error, not ignored.
+int RemoveCommonEvent(lua_State* L) {
+    if (lua_gettop(L) != 0) {
+        return luaL_error(L,
+                          "EventDispatcher.RemoveCommonEvent takes no argument (it removes every handler "
+                          "registered with RegisterCommonEvent); got %d",
+                          lua_gettop(L));
+    }
+    EventDispatcher::RemoveCommonEvent();
+    return 0;
+}
+
 }  // namespace
 
 void RegisterEventDispatcher(luabind::Registry& registry) {
@@ -78,7 +91,7 @@ void RegisterEventDispatcher(luabind::Registry& registry) {
                 IEventHander wrapped = MakeHandler(std::move(handler), "EventDispatcher.RegisterEvent");
                 EventDispatcher::RegisterEvent(eventId, ListenerFor(listener), std::move(wrapped));
             })
-        .StaticMethod("RemoveCommonEvent", &EventDispatcher::RemoveCommonEvent)
+        .StaticMethod("RemoveCommonEvent", &RemoveCommonEvent)
         .StaticMethod("RemoveEvent",
                       [](luabind::LuaRef listener) {
                           if (ScriptListener* found = FindListener(listener)) {

@@ -312,7 +312,8 @@ TEST_F(ResourceManagerTest, AReleaseWhileTheRequestIsLoadingStillServesItAndThen
 
     // The name is absent again: a later request fetches it anew and keeps its reference.
     roots.clear();
-    rm_->LoadLuaPrefab("ui/mail", {"panel"}, [&](Objects objects) { roots.push_back(RootName(objects.at(0))); });
+    rm_->LoadLuaPrefab("ui/mail", {"panel"},
+                       [&](Objects objects) { roots.push_back(RootName(objects.at(0))); });
     ASSERT_TRUE(StepUntil([&] { return !roots.empty(); }));
     EXPECT_EQ(Count("ui/mail"), 1);
 }

@@ -122,6 +122,21 @@ TEST_F(ShellApiTest, AFailingLuaHandlerEndsOnlyThatDispatch) {
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "boom"));
 }
 
+// It removes every handler registered without an owner; an id passed in the belief that it
+// removes only that event's handlers is refused instead of silently removing them all.
+TEST_F(ShellApiTest, RemoveCommonEventRefusesAnArgument) {
+    Run(R"(
+        calls = 0
+        EventDispatcher.RegisterCommonEvent(8, function() calls = calls + 1 end)
+        ok, err = pcall(EventDispatcher.RemoveCommonEvent, 8)
+        EventDispatcher.DispatchEvent(8, nil)
+    )");
+    EXPECT_FALSE(Bool("ok"));
+    EXPECT_NE(String("tostring(err)").find("RemoveCommonEvent takes no argument"), std::string::npos)
+        << String("tostring(err)");
+    EXPECT_EQ(Number("calls"), 1);
+}
+
 TEST_F(ShellApiTest, RemoveEventFindsTheRegistrationsOfAScriptOwner) {
     Run(R"(
         owner, other, calls = {}, {}, {}

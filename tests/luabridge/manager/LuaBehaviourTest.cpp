@@ -315,6 +315,19 @@ TEST_F(LuaBehaviourClickTest, AClickCallsTheFunctionWithTheNode) {
     EXPECT_EQ(secondButton->onClick().listenerCount(), 0);
 }
 
+TEST_F(LuaBehaviourClickTest, ANodeWithoutAButtonGetsAWarningNamingItAndNoEntry) {
+    engine::Node* plain = MakeNode("label");
+    behaviour->AddClick(plain, Function("onClick"));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "node \"label\" has no Button"));
+    EXPECT_FALSE(behaviour->buttons.contains("label"));
+    // The name stays free for a node of that name that has a button.
+    engine::Node* labelled = MakeNode("label");
+    auto* button = labelled->AddComponent<engine::Button>();
+    behaviour->AddClick(labelled, Function("onClick"));
+    button->Press();
+    EXPECT_EQ(Calls(), "click:label");
+}
+
 TEST_F(LuaBehaviourClickTest, ASecondButtonOfTheSameNameIsAnErrorAndGetsNoListener) {
     behaviour->AddClick(first, Function("onClick"));
     EXPECT_THROW(behaviour->AddClick(second, Function("onOther")), std::invalid_argument);

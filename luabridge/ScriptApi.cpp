@@ -131,13 +131,16 @@ constexpr const char* kUsageNotes = R"md(### Notes on the system's classes
 - The asset loaders' `type` is an engine class (`Texture2D`, `Sprite`, `TextAsset`, `Node` ...),
   its name, an asset type name (`"texture"`) or `nil` for any asset.
 - `mgr:OnLoadAssetBundle(...)`, `mgr:OnLoadAssetBundleMultipleSprite(...)` and
-  `mgr:OnCallBack(f)` start their stepped task on the manager at once (scripts cannot hold an
-  engine task); `mgr:AsyncCallBack(f)` is the same as `mgr:OnCallBack(f)`.
+  `mgr:OnCallBack(f)` return their stepped task without running it (a `SteppedTask`): run it
+  with `task:Start()`, or inside `coroutine.start` with `coroutine.www(task)`, which runs it and
+  waits until it ends; a task nobody runs does nothing. `mgr:AsyncCallBack(f)` runs
+  `OnCallBack(f)`'s task at once.
 - `AssetBundleManager.overrideBaseDownloadingURL` is an event:
   `AssetBundleManager.overrideBaseDownloadingURL = AssetBundleManager.overrideBaseDownloadingURL + f`
   adds a handler (`- f` removes it); assigning a function makes it the only handler, `nil`
   removes them all. Loading never calls them. It is a delegate (below) of the type
-  `OverrideBaseDownloadingURLDelegate`.
+  `OverrideBaseDownloadingURLDelegate`, also reached as
+  `AssetBundleManager.OverrideBaseDownloadingURLDelegate` (`.New(f)` makes one).
 - Delegates. Every callback field that takes several functions (`AssetBundleManager`'s event, the
   kit's listener and tween callbacks) holds a delegate: an ordered list of functions. Reading
   the field gives a delegate value (an empty one when nothing is set); assigning a function, a

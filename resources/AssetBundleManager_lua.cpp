@@ -8,6 +8,7 @@
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/scene/Node.h"
 #include "luabind/LuaBind.h"
+#include "luabind/SteppedTask.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/ScriptAssetType_lua.h"
 
@@ -90,21 +91,26 @@ void RegisterAssetBundleManager(luabind::Registry& registry) {
                 })
         .Method("LoadPrefab", [](Manager& self, std::string bundle,
                                  std::string asset) { self.LoadPrefab(std::move(bundle), std::move(asset)); })
-        // Scripts cannot hold an engine task, so the task forms run on the manager at once.
+        // The task forms give the script the task, not yet run (SteppedTask: Start, or
+        // coroutine.www to run it and wait); AsyncCallBack runs OnCallBack's task at once.
         .Method("OnLoadAssetBundle",
                 [](Manager& self, std::string bundle, std::string asset, luabind::LuaFunction action,
                    ScriptAssetType type) {
-                    self.StartTask(self.OnLoadAssetBundle(std::move(bundle), std::move(asset),
-                                                          ToLoadedAction(std::move(action)), type.type),
-                                   "OnLoadAssetBundle");
+                    return luabind::MakeSteppedTask(
+                        self,
+                        self.OnLoadAssetBundle(std::move(bundle), std::move(asset),
+                                               ToLoadedAction(std::move(action)), type.type),
+                        "OnLoadAssetBundle");
                 })
         .Method("OnLoadAssetBundleMultipleSprite",
                 [](Manager& self, std::string bundle, std::string asset, std::string sprite,
                    luabind::LuaFunction action, ScriptAssetType type) {
-                    self.StartTask(self.OnLoadAssetBundleMultipleSprite(
-                                       std::move(bundle), std::move(asset), std::move(sprite),
-                                       ToLoadedAction(std::move(action)), type.type),
-                                   "OnLoadAssetBundleMultipleSprite");
+                    return luabind::MakeSteppedTask(
+                        self,
+                        self.OnLoadAssetBundleMultipleSprite(std::move(bundle), std::move(asset),
+                                                             std::move(sprite),
+                                                             ToLoadedAction(std::move(action)), type.type),
+                        "OnLoadAssetBundleMultipleSprite");
                 })
         .Method("AsyncCallBack",
                 [](Manager& self, luabind::LuaFunction action) {
@@ -112,14 +118,22 @@ void RegisterAssetBundleManager(luabind::Registry& registry) {
                 })
         .Method("OnCallBack",
                 [](Manager& self, luabind::LuaFunction action) {
-                    self.StartTask(self.OnCallBack(luabind::MakeDelegate<void()>(std::move(action))),
-                                   "OnCallBack");
+                    return luabind::MakeSteppedTask(
+                        self, self.OnCallBack(luabind::MakeDelegate<void()>(std::move(action))),
+                        "OnCallBack");
                 })
         .StaticProperty("logMode", &Manager::logMode, &Manager::SetLogMode)
         .StaticProperty("ActiveVariants", &Manager::ActiveVariants, &Manager::SetActiveVariants)
-        // An event: AssetBundleManager.overrideBaseDownloadingURL = AssetBundleManager.overrideBaseDownloadingURL + f
+        // An event: AssetBundleManager.overrideBaseDownloadingURL =
+        // AssetBundleManager.overrideBaseDownloadingURL + f
         .StaticProperty("overrideBaseDownloadingURL", &Manager::overrideBaseDownloadingURL());
     InstallWriteOnly(registry, "AssetBundleManifestObject", &SetManifest);
+    // The delegate type is nested in the manager: AssetBundleManager.OverrideBaseDownloadingURLDelegate
+    // is the same class table as the global of that name.
+    lua_State* L = registry.state();
+    lua_getglobal(L, "OverrideBaseDownloadingURLDelegate");
+    luabind::detail::SetClassEntry(L, &luabind::TagOf<Manager>(), "__constants",
+                                   "OverrideBaseDownloadingURLDelegate");
 }
 
 }  // namespace TvFramework

@@ -1,6 +1,7 @@
 #include "luabind/engine/EngineApi.h"
 
 #include "luabind/Registry.h"
+#include "luabind/SteppedTask.h"
 
 // The registration functions beside each class family (luabind/engine/*_lua.cpp).
 namespace luabind {
@@ -43,5 +44,6 @@ void RegisterEngineApi(luabind::Registry& registry) {
                                        RegisterDebug,
                                        RegisterPlayerPrefs,
                                        RegisterUrlRequest,
+                                       BindSteppedTask,
                                    });
 }

@@ -8,6 +8,7 @@
 #include "luabind/Class.h"
 #include "luabind/Coroutines.h"
 #include "luabind/LuaLooper.h"
+#include "luabind/SteppedTask.h"
 #include "tests/luabind/BindingFixture.h"
 
 namespace binding_test {
@@ -123,6 +124,34 @@ TEST_F(Coroutines, WwwWaitsForAnAwaitableClassWithoutAVisibleIsDone) {
     ticket->done = true;
     Step();
     EXPECT_EQ(Marks(), "ticket@3");
+}
+
+engine::Task TwoFrames(bool& finished) {
+    co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
+    finished = true;
+}
+
+// A task a method handed to the script unstarted: waiting on it runs it, on the component that
+// made it, and the wait ends with it.
+TEST_F(Coroutines, WwwRunsASteppedTaskAndWaitsForIt) {
+    luabind::BindSteppedTask(*registry);
+    engine::Node* owner = engine::Node::Create("Owner");
+    auto* maker = owner->AddComponent<TaskHost>();
+    bool finished = false;
+    luabind::Stack<std::shared_ptr<luabind::SteppedTask>>::Push(
+        L(), luabind::MakeSteppedTask(*maker, TwoFrames(finished), "two"));
+    lua_setglobal(L(), "task");
+    Run(R"(
+        coroutine.start(function() coroutine.www(task) mark("task") end)
+    )");
+    EXPECT_TRUE(Bool("task.isStarted"));
+    EXPECT_EQ(maker->runningTaskCount(), 1);
+    for (int i = 0; i < 4 && Marks().empty(); ++i) {
+        Step();
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(Bool("task.isDone"));
 }
 
 TEST_F(Coroutines, StopEndsAWaitingCoroutine) {

@@ -53,6 +53,22 @@ TEST_F(ResourcesApiTest, OverrideBaseDownloadingURLTakesHandlersInTheEventForm) 
     EXPECT_NE(Error("AssetBundleManager.overrideBaseDownloadingURL = 3"), "");
 }
 
+// The delegate type is nested in the manager, where scripts written for the shell look for it.
+TEST_F(ResourcesApiTest, TheOverrideDelegateTypeIsReachableThroughTheManager) {
+    auto& event = AssetBundleManager::overrideBaseDownloadingURL();
+    Run(R"(
+        local Delegate = AssetBundleManager.OverrideBaseDownloadingURLDelegate
+        sameType = Delegate == OverrideBaseDownloadingURLDelegate
+        d = Delegate.New(function(name) return "http://127.0.0.1/" .. name end)
+        AssetBundleManager.overrideBaseDownloadingURL = AssetBundleManager.overrideBaseDownloadingURL + d
+    )");
+    EXPECT_TRUE(Bool("sameType"));
+    ASSERT_EQ(event.size(), 1u);
+    EXPECT_EQ(event("ui"), "http://127.0.0.1/ui");
+    Run("AssetBundleManager.overrideBaseDownloadingURL = AssetBundleManager.overrideBaseDownloadingURL - d");
+    EXPECT_TRUE(event.empty());
+}
+
 TEST_F(ResourcesApiTest, PropertiesReadAndWriteTheClassWideState) {
     Run("AssetBundleManager.logMode = 1");
     EXPECT_EQ(AssetBundleManager::logMode(), AssetBundleManager::LogMode::JustErrors);
@@ -96,13 +112,21 @@ TEST_F(ResourcesApiTest, LuaFunctionsBecomeTheManagersCallbacks) {
         local abm = LuaHelper.GetAssetBundleManager()
         calls = {}
         abm:AsyncCallBack(function() calls[#calls + 1] = "async" end)
-        abm:OnCallBack(function() calls[#calls + 1] = "task" end)
+        -- The task forms hand the task back without running it.
+        idle = abm:OnCallBack(function() calls[#calls + 1] = "never" end)
+        task = abm:OnCallBack(function() calls[#calls + 1] = "task" end)
+        startedBefore = task.isStarted
+        task:Start()
+        task:Start()  -- once only
         sameRes = LuaHelper.GetResManager() == LuaHelper.GetResManager() and LuaHelper.GetResManager() ~= nil
     )");
     EXPECT_EQ(Number("#calls"), 0);  // both wait one frame
+    EXPECT_TRUE(Bool("not startedBefore and task.isStarted and not task.isDone and not idle.isStarted"));
     engine::Runtime::Step(1.0 / 60.0);
     engine::Runtime::Step(1.0 / 60.0);
     EXPECT_TRUE(Bool("#calls == 2 and sameRes"));
+    EXPECT_EQ(String("table.concat(calls, ',')"), "async,task");
+    EXPECT_TRUE(Bool("task.isDone and not idle.isDone"));
     TvFramework::LuaHelper::SetManagerLookup({}, {});
     EXPECT_TRUE(Bool("LuaHelper.GetResManager() == nil"));  // no Lua manager to stand beside
 }

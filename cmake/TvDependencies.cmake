@@ -15,6 +15,14 @@ find_package(OpenSSL REQUIRED)
 find_package(glm REQUIRED)
 find_package(CURL REQUIRED)
 find_package(PNG REQUIRED)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+# The player's built-in CJK font, copied into its built-in resources at build time.
+set(TV_BUILTIN_FONT_FILE /usr/share/fonts/truetype/wqy/wqy-microhei.ttc CACHE FILEPATH
+    "Font file copied into the built-in resources as Fonts/wqy-microhei.ttc")
+set(TV_BUILTIN_RESOURCES_OUT ${PROJECT_BINARY_DIR}/resources)
+if(NOT EXISTS ${TV_BUILTIN_FONT_FILE})
+  message(FATAL_ERROR "built-in font ${TV_BUILTIN_FONT_FILE} not found (install fonts-wqy-microhei)")
+endif()
 find_package(SDL2 QUIET)
 
 if(NOT EXISTS /usr/include/asio.hpp)

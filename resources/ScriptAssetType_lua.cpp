@@ -23,6 +23,7 @@ bool AssetTypeOfClassName(std::string_view name, engine::AssetType& out) {
         {"Mesh", engine::AssetType::Mesh},
         {"AssetBundleManifest", engine::AssetType::Manifest},
         {"SceneAsset", engine::AssetType::Scene},
+        {"Font", engine::AssetType::Font},
     };
     for (const Entry& entry : kClasses) {
         if (entry.name == name) {
@@ -46,7 +47,7 @@ TvFramework::ScriptAssetType Stack<TvFramework::ScriptAssetType>::Check(lua_Stat
             return result;
         case LUA_TNUMBER: {
             lua_Number n = lua_tonumber(L, idx);
-            if (n >= 0 && n <= static_cast<lua_Number>(engine::AssetType::Manifest) && std::floor(n) == n) {
+            if (n >= 0 && n <= static_cast<lua_Number>(engine::AssetType::Font) && std::floor(n) == n) {
                 result.type = static_cast<engine::AssetType>(static_cast<int>(n));
                 return result;
             }

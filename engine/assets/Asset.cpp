@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<AssetType, const char*>, 9> kTypeNames = {{
+constexpr std::array<std::pair<AssetType, const char*>, 10> kTypeNames = {{
     {AssetType::Any, "any"},
     {AssetType::Text, "text"},
     {AssetType::Template, "template"},
@@ -18,6 +18,7 @@ constexpr std::array<std::pair<AssetType, const char*>, 9> kTypeNames = {{
     {AssetType::Mesh, "mesh"},
     {AssetType::Material, "material"},
     {AssetType::Manifest, "manifest"},
+    {AssetType::Font, "font"},
 }};
 
 struct RegistryState {

@@ -21,9 +21,11 @@ enum class AssetType : std::uint8_t {
     Mesh,      // DataAsset unless a decoder for meshes is registered
     Material,  // DataAsset unless a decoder for materials is registered
     Manifest,  // AssetBundleManifest
+    Font,      // Font: a TrueType/OpenType font file (.ttf, .otf, .ttc face 0)
 };
 
-// "text", "template", "scene", "texture", "sprite", "mesh", "material", "manifest" ("any" for Any).
+// "text", "template", "scene", "texture", "sprite", "mesh", "material", "manifest", "font" ("any" for
+// Any).
 const char* AssetTypeName(AssetType type);
 bool ParseAssetType(std::string_view text, AssetType& out);
 

@@ -2,6 +2,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/AssetDecoders.h"
+#include "engine/assets/Font.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/assets/NodeTemplateAsset.h"
 #include "engine/assets/SceneAsset.h"
@@ -148,6 +149,10 @@ bool AssetBundle::Build(const BundleAssetEntry& entry, Loaded& loaded, std::stri
             }
             loaded.main = std::move(manifest);
             return true;
+        }
+        case AssetType::Font: {
+            loaded.main = Font::FromBytes(objectName, std::move(bytes), error);
+            return loaded.main != nullptr;
         }
         case AssetType::Mesh:
         case AssetType::Material: {

@@ -134,6 +134,10 @@ bool AssetBundleWriter::AddMesh(std::string_view name, std::span<const std::uint
     return Add(name, AssetType::Mesh, {bytes.begin(), bytes.end()});
 }
 
+bool AssetBundleWriter::AddFont(std::string_view name, std::span<const std::uint8_t> bytes) {
+    return Add(name, AssetType::Font, {bytes.begin(), bytes.end()});
+}
+
 bool AssetBundleWriter::AddMaterial(std::string_view name, std::span<const std::uint8_t> bytes) {
     return Add(name, AssetType::Material, {bytes.begin(), bytes.end()});
 }
@@ -169,9 +173,11 @@ bool AssetBundleWriter::Write(std::vector<std::uint8_t>& out, std::string& error
     const std::vector<std::uint8_t> indexBytes = Bytes(index_.ToJson());
     bool ok = AddEntry(archive, std::string(BundleIndex::kEntryName), indexBytes, false, error);
     for (std::size_t i = 0; ok && i < index_.assets.size(); ++i) {
-        const bool isImage =
-            index_.assets[i].type == AssetType::Texture || index_.assets[i].type == AssetType::Sprite;
-        ok = AddEntry(archive, index_.assets[i].payload, payloads_[i], isImage, error);
+        // Images are compressed already; fonts are large and read whole, so they load without inflating.
+        const AssetType type = index_.assets[i].type;
+        const bool stored =
+            type == AssetType::Texture || type == AssetType::Sprite || type == AssetType::Font;
+        ok = AddEntry(archive, index_.assets[i].payload, payloads_[i], stored, error);
     }
     if (!ok) {
         zip_discard(archive);

@@ -39,6 +39,8 @@ class AssetBundleWriter {
                    const BundleSpriteInfo* sprite = nullptr);
     bool AddMesh(std::string_view name, std::span<const std::uint8_t> bytes);
     bool AddMaterial(std::string_view name, std::span<const std::uint8_t> bytes);
+    // A font file (TrueType, OpenType, or a collection whose first face is used), stored as is.
+    bool AddFont(std::string_view name, std::span<const std::uint8_t> bytes);
     // The manifest asset, under the name the bundle manager asks for.
     bool AddManifest(const AssetBundleManifest& manifest, std::string_view name = "AssetBundleManifest");
 

@@ -1,5 +1,6 @@
 #include "engine/assets/Resources.h"
 
+#include "engine/assets/Font.h"
 #include "engine/assets/NodeTemplateAsset.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/TextAsset.h"
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 constexpr std::uintmax_t kMaxResourceBytes = 64u << 20;
 constexpr std::array<std::string_view, 3> kImageExtensions = {".png", ".jpg", ".jpeg"};
 constexpr std::array<std::string_view, 3> kTextExtensions = {".txt", ".bytes", ".json"};
+constexpr std::array<std::string_view, 3> kFontExtensions = {".ttf", ".ttc", ".otf"};
 
 struct Cached {
     std::vector<std::unique_ptr<Asset>> owned;  // the answer first
@@ -111,6 +113,26 @@ bool LoadTexture(const fs::path& base, const std::string& name, Cached& out) {
     return false;
 }
 
+bool LoadFont(const fs::path& base, const std::string& name, Cached& out) {
+    for (std::string_view extension : kFontExtensions) {
+        std::vector<std::uint8_t> bytes;
+        fs::path file = base;
+        file += extension;
+        if (!ReadFile(file, bytes)) {
+            continue;
+        }
+        std::string error;
+        std::unique_ptr<Font> font = Font::FromBytes(name, std::move(bytes), error);
+        if (!font) {
+            Log::Error(Concat("Resource ", file.string(), " is not a readable font: ", error));
+            return false;
+        }
+        out.owned.push_back(std::move(font));
+        return true;
+    }
+    return false;
+}
+
 bool LoadText(const fs::path& base, const std::string& name, Cached& out) {
     std::vector<std::uint8_t> bytes;
     for (std::string_view extension : kTextExtensions) {
@@ -155,6 +177,8 @@ bool LoadOf(const fs::path& base, const std::string& name, AssetType type, Cache
             return LoadText(base, name, out);
         case AssetType::Texture:
             return LoadTexture(base, name, out);
+        case AssetType::Font:
+            return LoadFont(base, name, out);
         default:
             return false;
     }
@@ -180,7 +204,8 @@ Asset* Resources::Load(std::string_view path, AssetType type) {
     }
     if (type == AssetType::Any) {
         // One object per file whatever type it was asked for by, so ask by the type the file has.
-        for (AssetType concrete : {AssetType::Template, AssetType::Texture, AssetType::Text}) {
+        for (AssetType concrete :
+             {AssetType::Template, AssetType::Texture, AssetType::Font, AssetType::Text}) {
             if (Asset* found = Load(path, concrete)) {
                 return found;
             }

@@ -12,6 +12,7 @@ namespace engine {
 //
 //   <path>.json                  a node template (or, asked for as text, a text asset)
 //   <path>.png / .jpg / .jpeg    a texture (asked for as a sprite: a sprite of the whole texture)
+//   <path>.ttf / .ttc / .otf     a font (a collection's first face)
 //   <path>.txt / .bytes / other  a text asset
 //
 // A path that is absolute or has a ".." component is refused: scripts pass these names, and they must

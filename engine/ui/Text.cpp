@@ -1,12 +1,65 @@
 #include "engine/ui/Text.h"
 
+#include "engine/scene/Node.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiAssets.h"
+
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace engine {
+namespace {
+
+// The names that mean the built-in font (what content made for other engines often says).
+bool IsBuiltinName(const std::string& name) {
+    static constexpr std::array<std::string_view, 4> kNames = {"", "Arial", "Arial.ttf", "wqy-microhei"};
+    return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+}
+
+// Enabled labels, told when a font's atlas is rebuilt.
+std::vector<Text*>& Tracked() {
+    static std::vector<Text*> texts;
+    return texts;
+}
+
+void EnsureRebuildListener() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    Font::AddTextureRebuiltListener([](Font* font) {
+        const std::vector<Text*> texts = Tracked();
+        for (Text* text : texts) {
+            if (text->fontAsset() == font) {
+                text->FontTextureChanged();
+            }
+        }
+    });
+}
+
+}  // namespace
+
+void Text::OnEnable() {
+    MaskableGraphic::OnEnable();
+    EnsureRebuildListener();
+    Tracked().push_back(this);
+}
+
+void Text::OnDisable() {
+    std::erase(Tracked(), this);
+    MaskableGraphic::OnDisable();
+}
 
 void Text::Changed() {
     SetVerticesDirty();
     SetLayoutDirty();
+}
+
+void Text::FontTextureChanged() {
+    SetVerticesDirty();
 }
 
 void Text::SetText(std::string text) {
@@ -15,12 +68,43 @@ void Text::SetText(std::string text) {
         Changed();
     }
 }
+
 void Text::SetFont(std::string font) {
     if (font_ != font) {
         font_ = std::move(font);
+        fontAsset_.Reset();
+        fontResolved_ = false;
         Changed();
+        SetMaterialDirty();
     }
 }
+
+Font* Text::fontAsset() const {
+    if (!fontResolved_) {
+        fontResolved_ = true;
+        if (!IsBuiltinName(font_)) {
+            fontAsset_ = UiAssets::Resolve<Font>(AssetRef{font_}, AssetType::Font);
+        }
+    }
+    if (Font* font = fontAsset_.Get()) {
+        return font;
+    }
+    return Font::builtin();
+}
+
+void Text::SetFontAsset(Font* font) {
+    fontAsset_ = font;
+    fontResolved_ = true;
+    font_ = font ? font->name() : std::string();
+    Changed();
+    SetMaterialDirty();
+}
+
+Object* Text::mainTexture() const {
+    Font* font = fontAsset();
+    return font ? font->texture() : nullptr;
+}
+
 void Text::SetFontSize(int size) {
     size = std::clamp(size, 0, 300);
     if (settings_.fontSize != size) {
@@ -29,8 +113,8 @@ void Text::SetFontSize(int size) {
     }
 }
 void Text::SetFontStyle(FontStyle style) {
-    if (fontStyle_ != style) {
-        fontStyle_ = style;
+    if (settings_.fontStyle != style) {
+        settings_.fontStyle = style;
         Changed();
     }
 }
@@ -64,19 +148,56 @@ void Text::SetVerticalOverflow(VerticalWrapMode mode) {
         Changed();
     }
 }
+void Text::SetResizeTextForBestFit(bool value) {
+    if (settings_.resizeTextForBestFit != value) {
+        settings_.resizeTextForBestFit = value;
+        Changed();
+    }
+}
+void Text::SetResizeTextMinSize(int size) {
+    size = std::clamp(size, 0, 300);
+    if (settings_.resizeTextMinSize != size) {
+        settings_.resizeTextMinSize = size;
+        Changed();
+    }
+}
+void Text::SetResizeTextMaxSize(int size) {
+    size = std::clamp(size, 0, 300);
+    if (settings_.resizeTextMaxSize != size) {
+        settings_.resizeTextMaxSize = size;
+        Changed();
+    }
+}
+
+TextSettings Text::GenerationSettings() const {
+    TextSettings s = settings_;
+    s.font = fontAsset();
+    s.color = color_;
+    const Canvas* c = canvas();
+    s.scaleFactor = c ? c->scaleFactor() : 1.0f;
+    // On an overlay canvas world space is screen pixels: snap glyphs to them from where the rect's
+    // origin lands.
+    if (c && c->renderMode() == RenderMode::ScreenSpaceOverlay && node()) {
+        const glm::vec4 origin = transform()->localToWorldMatrix() * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+        s.pixelOrigin = glm::vec2(origin) / s.scaleFactor;
+    }
+    return s;
+}
 
 float Text::preferredWidth() const {
-    return TextGenerator::PreferredWidth(text_, settings_);
+    return TextGenerator::PreferredWidth(text_, GenerationSettings());
 }
 
 float Text::preferredHeight() const {
-    return TextGenerator::PreferredHeight(text_, settings_, GetPixelAdjustedRect().width);
+    return TextGenerator::PreferredHeight(text_, GenerationSettings(), GetPixelAdjustedRect().width);
 }
 
 void Text::OnPopulateMesh(VertexHelper& vh) {
     glyphs_.clear();
-    for (const GlyphBox& glyph : TextGenerator::Layout(text_, settings_, GetPixelAdjustedRect())) {
-        vh.AddRect(glyph.box.min(), glyph.box.max(), color_, glm::vec2(0.0f), glm::vec2(1.0f));
+    const TextLayout layout = TextGenerator::Generate(text_, GenerationSettings(), GetPixelAdjustedRect());
+    sizeUsed_ = layout.fontSize;
+    for (const TextGlyph& glyph : layout.glyphs) {
+        vh.AddRect(glyph.box.min(), glyph.box.max(), glyph.color, glyph.uvMin, glyph.uvMax);
         glyphs_.push_back(glyph.code);
     }
 }

@@ -1,105 +1,268 @@
 #include "engine/ui/TextGenerator.h"
 
+#include "engine/ui/RichText.h"
+
 #include <algorithm>
-#include <array>
+#include <cmath>
 
 namespace engine {
 namespace {
 
-constexpr std::array<std::string_view, 5> kPairedTags = {"b", "i", "color", "size", "material"};
-
-// Length of a recognised tag starting at text[i] == '<', or 0.
-std::size_t TagLength(const std::u32string& text, std::size_t i) {
-    const std::size_t close = text.find(U'>', i);
-    if (close == std::u32string::npos) {
-        return 0;
-    }
-    std::string inner;
-    for (std::size_t k = i + 1; k < close; ++k) {
-        if (text[k] > 0x7F) {
-            return 0;
-        }
-        inner.push_back(static_cast<char>(text[k]));
-    }
-    std::string_view name(inner);
-    if (!name.empty() && name.front() == '/') {
-        name.remove_prefix(1);
-    } else if (name.rfind("quad", 0) == 0) {
-        return close - i + 1;
-    }
-    const std::size_t cut = name.find('=');
-    const std::string_view base = name.substr(0, cut);
-    for (std::string_view tag : kPairedTags) {
-        if (base == tag &&
-            (cut != std::string_view::npos || tag == "b" || tag == "i" || inner.front() == '/')) {
-            return close - i + 1;
-        }
-    }
-    return 0;
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t';
 }
 
-struct Token {
-    std::u32string glyphs;
-    float width = 0.0f;
-    bool space = false;
+// Punctuation that must not start a line, and that must not end one.
+bool IsClosing(char32_t c) {
+    static constexpr std::u32string_view kClosing = U"，。、；：？！）」』】》〉〕｝”’…‥・ー～,.!?;:)]}%";
+    return kClosing.find(c) != std::u32string_view::npos;
+}
+bool IsOpening(char32_t c) {
+    static constexpr std::u32string_view kOpening = U"（「『【《〈〔｛“‘([{";
+    return kOpening.find(c) != std::u32string_view::npos;
+}
+
+// Sizes and advances in the units of the text's rect, from the font or the fixed metric.
+class Metric {
+  public:
+    explicit Metric(const TextSettings& s) : font_(s.font), scale_(std::max(s.scaleFactor, 0.01f)) {}
+
+    Font* font() const { return font_; }
+    float scale() const { return scale_; }
+    int DevicePixels(int size) const {
+        return std::clamp(static_cast<int>(std::lround(static_cast<float>(size) * scale_)), 1,
+                          Font::kMaxPixelSize);
+    }
+    float Advance(const StyledChar& c) const {
+        if (!font_) {
+            return c.code < 0x20 || c.code == 0x7F
+                       ? 0.0f
+                       : static_cast<float>(c.size) * (TextGenerator::IsWide(c.code) ? 1.0f : 0.5f);
+        }
+        return font_->Advance(c.code, DevicePixels(c.size), c.style) / scale_;
+    }
+    float Ascent(int size) const {
+        return font_ ? font_->Ascent(DevicePixels(size)) / scale_ : static_cast<float>(size);
+    }
+    float LineHeight(int size) const {
+        return font_ ? font_->LineHeight(DevicePixels(size)) / scale_ : static_cast<float>(size);
+    }
+
+  private:
+    Font* font_;
+    float scale_;
 };
 
-std::vector<Token> Tokens(const std::u32string& paragraph, int fontSize) {
+struct Token {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    float width = 0.0f;
+    bool space = false;
+    bool breakAfter = true;  // false after wide opening punctuation: it holds on to what follows
+};
+
+struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    float width = 0.0f;
+};
+
+std::vector<Token> Tokens(const std::vector<StyledChar>& chars, std::size_t begin, std::size_t end,
+                          const Metric& metric) {
     std::vector<Token> tokens;
-    for (char32_t c : paragraph) {
-        const bool space = c == U' ' || c == U'\t';
-        const bool wide = TextGenerator::IsWide(c);
-        if (space || wide || tokens.empty() || tokens.back().space ||
-            TextGenerator::IsWide(tokens.back().glyphs.back())) {
-            tokens.push_back(Token{});
-            tokens.back().space = space;
+    for (std::size_t i = begin; i < end; ++i) {
+        const char32_t c = chars[i].code;
+        const bool space = IsSpace(c);
+        bool fresh = tokens.empty() || space || tokens.back().space;
+        if (!fresh && !IsClosing(c) && tokens.back().breakAfter) {
+            // Wide characters stand alone; a narrow run after a wide one starts a word.
+            fresh = TextGenerator::IsWide(c) || TextGenerator::IsWide(chars[tokens.back().end - 1].code);
         }
-        tokens.back().glyphs.push_back(c);
-        tokens.back().width += TextGenerator::Advance(c, fontSize);
+        if (fresh) {
+            tokens.push_back(Token{i, i, 0.0f, space, true});
+        }
+        Token& token = tokens.back();
+        token.end = i + 1;
+        token.width += metric.Advance(chars[i]);
+        token.breakAfter = !IsOpening(c);
     }
     return tokens;
 }
 
-void Wrap(const std::u32string& paragraph, int fontSize, float width, std::vector<TextLine>& out) {
-    TextLine line;
-    float trailing = 0.0f;  // width of spaces at the end of `line`
+void Wrap(const std::vector<StyledChar>& chars, std::size_t begin, std::size_t end, const Metric& metric,
+          float width, std::vector<Span>& out) {
+    Span line{begin, begin, 0.0f};
+    float trailing = 0.0f;  // width of the spaces at the end of `line`
     bool broke = false;
-    auto flush = [&] {
+    auto flush = [&](std::size_t next) {
         out.push_back(line);
         broke = true;
-        line = TextLine();
+        line = Span{next, next, 0.0f};
         trailing = 0.0f;
     };
-    for (const Token& token : Tokens(paragraph, fontSize)) {
+    for (const Token& token : Tokens(chars, begin, end, metric)) {
         if (token.space) {
-            if (line.glyphs.empty() && broke) {
-                continue;  // a wrapped line does not start with the space it broke at
+            if (line.begin == line.end && broke) {
+                line.begin = line.end =
+                    token.end;  // a wrapped line does not start with the space it broke at
+                continue;
             }
-            line.glyphs += token.glyphs;
+            line.end = token.end;
             trailing += token.width;
             continue;
         }
-        if (width > 0.0f && !line.glyphs.empty() && line.width + trailing + token.width > width) {
-            flush();
+        if (width > 0.0f && line.begin != line.end && line.width + trailing + token.width > width) {
+            flush(token.begin);
         }
         if (width > 0.0f && token.width > width) {
             // A word longer than the line breaks between characters.
-            for (char32_t c : token.glyphs) {
-                const float a = TextGenerator::Advance(c, fontSize);
-                if (!line.glyphs.empty() && line.width + trailing + a > width) {
-                    flush();
+            for (std::size_t i = token.begin; i < token.end; ++i) {
+                const float a = metric.Advance(chars[i]);
+                if (line.begin != line.end && line.width + trailing + a > width) {
+                    flush(i);
                 }
-                line.glyphs.push_back(c);
+                line.end = i + 1;
                 line.width += trailing + a;
                 trailing = 0.0f;
             }
             continue;
         }
-        line.glyphs += token.glyphs;
+        line.end = token.end;
         line.width += trailing + token.width;
         trailing = 0.0f;
     }
     out.push_back(line);
+}
+
+TextLine MakeLine(const std::vector<StyledChar>& chars, const Span& span, const Metric& metric,
+                  const TextSettings& settings, int baseSize) {
+    TextLine line;
+    line.width = span.width;
+    int size = baseSize;
+    for (std::size_t i = span.begin; i < span.end; ++i) {
+        line.glyphs.push_back(chars[i].code);
+        size = std::max(size, chars[i].size);
+    }
+    line.height = metric.LineHeight(size) * settings.lineSpacing;
+    line.ascent = metric.Ascent(size);
+    return line;
+}
+
+struct Laid {
+    std::vector<StyledChar> chars;
+    std::vector<Span> spans;
+    std::vector<TextLine> lines;
+};
+
+Laid LayOut(std::string_view text, const TextSettings& settings, int size, float wrapWidth) {
+    Laid laid;
+    const Metric metric(settings);
+    laid.chars = RichText::Parse(text, settings.richText, size, settings.fontStyle);
+    if (laid.chars.empty()) {
+        return laid;
+    }
+    const float width = settings.horizontalOverflow == HorizontalWrapMode::Wrap ? wrapWidth : 0.0f;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = start;
+        while (end < laid.chars.size() && laid.chars[end].code != U'\n') {
+            ++end;
+        }
+        Wrap(laid.chars, start, end, metric, width, laid.spans);
+        if (end == laid.chars.size()) {
+            break;
+        }
+        start = end + 1;
+    }
+    for (const Span& span : laid.spans) {
+        laid.lines.push_back(MakeLine(laid.chars, span, metric, settings, size));
+    }
+    return laid;
+}
+
+float TotalHeight(const std::vector<TextLine>& lines) {
+    float total = 0.0f;
+    for (const TextLine& line : lines) {
+        total += line.height;
+    }
+    return total;
+}
+
+bool Fits(const Laid& laid, const Rect& rect) {
+    constexpr float kSlack = 1e-3f;
+    for (const TextLine& line : laid.lines) {
+        if (line.width > rect.width + kSlack) {
+            return false;
+        }
+    }
+    return TotalHeight(laid.lines) <= rect.height + kSlack;
+}
+
+int BestFitSize(std::string_view text, const TextSettings& settings, const Rect& rect) {
+    int lo = std::max(1, std::min(settings.resizeTextMinSize, settings.resizeTextMaxSize));
+    int hi = std::max(lo, settings.resizeTextMaxSize);
+    int best = lo;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (Fits(LayOut(text, settings, mid, rect.width), rect)) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+
+float Snap(float value, float origin, float scale) {
+    return std::round((value + origin) * scale) / scale - origin;
+}
+
+void PlaceGlyphs(const Laid& laid, std::size_t lineCount, const TextSettings& settings, const Rect& rect,
+                 std::vector<TextGlyph>& out) {
+    out.clear();
+    const Metric metric(settings);
+    const int column = static_cast<int>(settings.alignment) % 3;
+    const int row = static_cast<int>(settings.alignment) / 3;
+    float total = 0.0f;
+    for (std::size_t i = 0; i < lineCount; ++i) {
+        total += laid.lines[i].height;
+    }
+    float top = rect.yMax() - (rect.height - total) * (static_cast<float>(row) * 0.5f);
+    const float scale = metric.scale();
+    for (std::size_t l = 0; l < lineCount; ++l) {
+        const TextLine& line = laid.lines[l];
+        const Span& span = laid.spans[l];
+        const float baseline = Snap(top - line.ascent, settings.pixelOrigin.y, scale);
+        float x = Snap(rect.xMin() + (rect.width - line.width) * (static_cast<float>(column) * 0.5f),
+                       settings.pixelOrigin.x, scale);
+        for (std::size_t i = span.begin; i < span.end; ++i) {
+            const StyledChar& c = laid.chars[i];
+            const float advance = metric.Advance(c);
+            if (advance <= 0.0f && c.code < 0x20) {
+                continue;
+            }
+            const Color color = c.hasColor ? c.color : settings.color;
+            if (!IsSpace(c.code)) {
+                if (Font* font = metric.font()) {
+                    CharacterInfo info;
+                    if (font->GetCharacterInfo(c.code, info, metric.DevicePixels(c.size), c.style) &&
+                        info.maxX > info.minX && info.maxY > info.minY) {
+                        const Rect box(x + static_cast<float>(info.minX) / scale,
+                                       baseline + static_cast<float>(info.minY) / scale,
+                                       static_cast<float>(info.maxX - info.minX) / scale,
+                                       static_cast<float>(info.maxY - info.minY) / scale);
+                        out.push_back({c.code, box, info.uvBottomLeft, info.uvTopRight, color});
+                    }
+                } else {
+                    out.push_back({c.code, Rect(x, baseline, advance, static_cast<float>(c.size)),
+                                   glm::vec2(0.0f), glm::vec2(1.0f), color});
+                }
+            }
+            x += advance;
+        }
+        top -= line.height;
+    }
 }
 
 }  // namespace
@@ -110,78 +273,21 @@ bool TextGenerator::IsWide(char32_t c) {
            (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-float TextGenerator::Advance(char32_t c, int fontSize) {
-    if (c < 0x20 || c == 0x7F) {
-        return 0.0f;
-    }
-    return static_cast<float>(fontSize) * (IsWide(c) ? 1.0f : 0.5f);
-}
-
-float TextGenerator::LineHeight(const TextSettings& s) {
-    return static_cast<float>(s.fontSize) * s.lineSpacing;
-}
-
 std::u32string TextGenerator::Decode(std::string_view utf8) {
-    std::u32string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-        char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < utf8.size() + (extra == 0 ? 1 : 0);
-        for (int k = 1; ok && k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            ok = (c & 0xC0) == 0x80;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
+    return RichText::Decode(utf8);
 }
 
 std::u32string TextGenerator::VisibleText(std::string_view text, bool richText) {
-    const std::u32string decoded = Decode(text);
-    if (!richText) {
-        return decoded;
-    }
     std::u32string out;
-    for (std::size_t i = 0; i < decoded.size(); ++i) {
-        if (decoded[i] == U'<') {
-            if (const std::size_t length = TagLength(decoded, i)) {
-                i += length - 1;
-                continue;
-            }
-        }
-        out.push_back(decoded[i]);
+    for (const StyledChar& c : RichText::Parse(text, richText, 1, FontStyle::Normal)) {
+        out.push_back(c.code);
     }
     return out;
 }
 
 std::vector<TextLine> TextGenerator::Lines(std::string_view text, const TextSettings& settings,
                                            float wrapWidth) {
-    std::vector<TextLine> lines;
-    const std::u32string visible = VisibleText(text, settings.richText);
-    if (visible.empty()) {
-        return lines;
-    }
-    const float width = settings.horizontalOverflow == HorizontalWrapMode::Wrap ? wrapWidth : 0.0f;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = visible.find(U'\n', start);
-        Wrap(visible.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start),
-             settings.fontSize, width, lines);
-        if (end == std::u32string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return lines;
+    return LayOut(text, settings, settings.fontSize, wrapWidth).lines;
 }
 
 float TextGenerator::PreferredWidth(std::string_view text, const TextSettings& settings) {
@@ -193,36 +299,34 @@ float TextGenerator::PreferredWidth(std::string_view text, const TextSettings& s
 }
 
 float TextGenerator::PreferredHeight(std::string_view text, const TextSettings& settings, float width) {
-    return static_cast<float>(Lines(text, settings, width).size()) * LineHeight(settings);
+    return TotalHeight(Lines(text, settings, width));
 }
 
-std::vector<GlyphBox> TextGenerator::Layout(std::string_view text, const TextSettings& settings,
-                                            const Rect& rect) {
-    std::vector<GlyphBox> boxes;
-    std::vector<TextLine> lines = Lines(text, settings, rect.width);
-    const float lineHeight = LineHeight(settings);
-    if (settings.verticalOverflow == VerticalWrapMode::Truncate && lineHeight > 0.0f) {
-        const auto fit =
-            static_cast<std::size_t>(std::max(0.0f, std::floor(rect.height / lineHeight + 1e-4f)));
-        lines.resize(std::min(lines.size(), fit));
-    }
-    const int column = static_cast<int>(settings.alignment) % 3;
-    const int row = static_cast<int>(settings.alignment) / 3;
-    const float total = static_cast<float>(lines.size()) * lineHeight;
-    const float top = rect.yMax() - (rect.height - total) * (row * 0.5f);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const TextLine& line = lines[i];
-        float x = rect.xMin() + (rect.width - line.width) * (column * 0.5f);
-        const float yTop = top - static_cast<float>(i) * lineHeight;
-        for (char32_t c : line.glyphs) {
-            const float advance = Advance(c, settings.fontSize);
-            if (c != U' ' && c != U'\t' && advance > 0.0f) {
-                boxes.push_back({c, Rect(x, yTop - lineHeight, advance, lineHeight)});
+TextLayout TextGenerator::Generate(std::string_view text, const TextSettings& settings, const Rect& rect) {
+    TextLayout layout;
+    layout.fontSize = settings.resizeTextForBestFit ? BestFitSize(text, settings, rect) : settings.fontSize;
+    Laid laid = LayOut(text, settings, layout.fontSize, rect.width);
+    std::size_t count = laid.lines.size();
+    if (settings.verticalOverflow == VerticalWrapMode::Truncate) {
+        float used = 0.0f;
+        for (count = 0; count < laid.lines.size(); ++count) {
+            used += laid.lines[count].height;
+            if (used > rect.height + 1e-3f) {
+                break;
             }
-            x += advance;
         }
     }
-    return boxes;
+    // Rasterising may grow or clear the atlas, which moves glyphs placed before; place again then.
+    for (int pass = 0; pass < 3; ++pass) {
+        const std::uint64_t generation = settings.font ? settings.font->atlasGeneration() : 0;
+        PlaceGlyphs(laid, count, settings, rect, layout.glyphs);
+        if (!settings.font || settings.font->atlasGeneration() == generation) {
+            break;
+        }
+    }
+    laid.lines.resize(count);
+    layout.lines = std::move(laid.lines);
+    return layout;
 }
 
 }  // namespace engine

@@ -177,6 +177,9 @@ TV_REFLECT(Text, "Text", MaskableGraphic) {
         .Property("alignment", &Text::alignment, &Text::SetAlignment)
         .Property("horizontalOverflow", &Text::horizontalOverflow, &Text::SetHorizontalOverflow)
         .Property("verticalOverflow", &Text::verticalOverflow, &Text::SetVerticalOverflow)
+        .Property("resizeTextForBestFit", &Text::resizeTextForBestFit, &Text::SetResizeTextForBestFit)
+        .Property("resizeTextMinSize", &Text::resizeTextMinSize, &Text::SetResizeTextMinSize)
+        .Property("resizeTextMaxSize", &Text::resizeTextMaxSize, &Text::SetResizeTextMaxSize)
         .Property("preferredWidth", [](const Text& t) { return t.preferredWidth(); })
         .Property("preferredHeight", [](const Text& t) { return t.preferredHeight(); });
 }

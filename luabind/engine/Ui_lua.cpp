@@ -135,6 +135,9 @@ void RegisterGraphics(luabind::Registry& registry) {
         .Property("alignment", &Text::alignment, &Text::SetAlignment)
         .Property("horizontalOverflow", &Text::horizontalOverflow, &Text::SetHorizontalOverflow)
         .Property("verticalOverflow", &Text::verticalOverflow, &Text::SetVerticalOverflow)
+        .Property("resizeTextForBestFit", &Text::resizeTextForBestFit, &Text::SetResizeTextForBestFit)
+        .Property("resizeTextMinSize", &Text::resizeTextMinSize, &Text::SetResizeTextMinSize)
+        .Property("resizeTextMaxSize", &Text::resizeTextMaxSize, &Text::SetResizeTextMaxSize)
         .Property("preferredWidth", &Text::preferredWidth)
         .Property("preferredHeight", &Text::preferredHeight);
 

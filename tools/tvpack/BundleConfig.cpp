@@ -122,7 +122,7 @@ bool ReadConfig(const fs::path& file, BundleConfig& config, std::string& error) 
                     parsed == engine::AssetType::Any || parsed == engine::AssetType::Manifest) {
                     error = FieldError(file, key + "." + path,
                                        "unknown asset kind " + engine::JsonExcerpt(type) +
-                                           " (text, template, scene, texture, sprite, mesh, material)");
+                                           " (text, template, scene, texture, sprite, mesh, material, font)");
                     return false;
                 }
                 config.types[path] = parsed;

@@ -56,6 +56,8 @@ bool AddAsset(engine::AssetBundleWriter& writer, const BundleAssetSource& asset,
             return writer.AddMesh(asset.relativePath, bytes);
         case engine::AssetType::Material:
             return writer.AddMaterial(asset.relativePath, bytes);
+        case engine::AssetType::Font:
+            return writer.AddFont(asset.relativePath, bytes);
         default:
             return writer.AddBytes(asset.relativePath, bytes);
     }

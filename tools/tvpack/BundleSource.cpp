@@ -21,8 +21,8 @@ namespace {
 // Formats that look like content but that the player has no reader for: packing them as text
 // would only move the failure to run time.
 const std::set<std::string> kUnsupportedExtensions = {
-    ".jpg", ".jpeg", ".gif", ".bmp",   ".tga", ".psd", ".hdr", ".tif", ".tiff", ".webp", ".fbx",
-    ".obj", ".gltf", ".glb", ".blend", ".wav", ".mp3", ".ogg", ".aif", ".aiff", ".ttf",  ".otf"};
+    ".jpg", ".jpeg", ".gif",  ".bmp", ".tga",   ".psd", ".hdr", ".tif", ".tiff", ".webp",
+    ".fbx", ".obj",  ".gltf", ".glb", ".blend", ".wav", ".mp3", ".ogg", ".aif",  ".aiff"};
 
 std::string LowerExtension(const fs::path& path) {
     return engine::ToLowerAscii(path.extension().string());
@@ -48,6 +48,10 @@ bool ClassifyFile(const BundleAssetSource& asset, engine::AssetType& type, std::
     const std::string extension = LowerExtension(asset.path);
     if (extension == ".png") {
         type = engine::AssetType::Texture;
+        return true;
+    }
+    if (extension == ".ttf" || extension == ".ttc" || extension == ".otf") {
+        type = engine::AssetType::Font;
         return true;
     }
     if (extension == ".json") {
@@ -79,7 +83,8 @@ bool ClassifyFile(const BundleAssetSource& asset, engine::AssetType& type, std::
     }
     if (kUnsupportedExtensions.count(extension) != 0) {
         error = asset.path.string() + ": unknown asset kind '" + extension +
-                "': textures are PNG; declare the file in bundle.json \"types\" to pack it as another kind";
+                "': textures are PNG, fonts TrueType or OpenType; declare the file in bundle.json \"types\" "
+                "to pack it as another kind";
         return false;
     }
     type = engine::AssetType::Text;

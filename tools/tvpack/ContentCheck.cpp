@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/assets/BundleIndex.h"
+#include "engine/assets/Font.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/serialize/NodeJson.h"
@@ -80,6 +81,14 @@ bool CheckAssetContent(const BundleAssetSource& asset, std::span<const uint8_t> 
         case engine::AssetType::Texture:
         case engine::AssetType::Sprite:
             return CheckImage(asset, bytes, error);
+        case engine::AssetType::Font: {
+            std::string problem;
+            if (!engine::Font::FromBytes(asset.relativePath, {bytes.begin(), bytes.end()}, problem)) {
+                error = source + ": cannot be read as a font: " + problem;
+                return false;
+            }
+            return true;
+        }
         default:
             return true;
     }

@@ -8,6 +8,7 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
+#include "engine/assets/Font.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/assets/NodeTemplateAsset.h"
 #include "engine/assets/SceneAsset.h"
@@ -176,6 +177,18 @@ TEST_F(TvPackBundleTest, BuildsOneBundlePerFolderAndTheManifest) {
     EXPECT_TRUE(scenes->isStreamedSceneAssetBundle());
 }
 
+TEST_F(TvPackBundleTest, PacksFontFilesAsFontAssets) {
+    WriteBundleTree();
+    fs::copy_file(fs::path(TV_BUILTIN_RESOURCES_DIR) / "Fonts/wqy-microhei.ttc",
+                  src() / "bundles/ui/Title.ttc");
+    ASSERT_TRUE(Build().ok);
+    engine::AssetBundle* ui = Load(PackEntries()["ui"]);
+    ASSERT_NE(ui, nullptr);
+    auto* font = ui->LoadAsset<engine::Font>("Title", engine::AssetType::Font);
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->HasCharacter(U'游'));
+}
+
 TEST_F(TvPackBundleTest, ATreeWithoutBundlesStillGetsAnEmptyManifest) {
     WriteFile(src() / "files/a.txt", "a");
     ASSERT_TRUE(Build().ok);
@@ -274,6 +287,9 @@ TEST_F(TvPackBundleTest, RefusesBrokenContentNamingTheFileAndKeepsThePreviousOut
         {"texture that is not a PNG",
          [](const fs::path& b) { WriteFile(b / "common/atlas.png", "GIF89a...."); },
          {"common/atlas.png", "is not a PNG image"}},
+        {"font that FreeType cannot read",
+         [](const fs::path& b) { WriteFile(b / "ui/Title.ttf", "not a font"); },
+         {"ui/Title.ttf", "cannot be read as a font"}},
         {"sprite outside its texture",
          [](const fs::path& b) {
              WriteFile(b / "common/bundle.json", R"({"types": {"data/config.json": "text"},

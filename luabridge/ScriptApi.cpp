@@ -23,7 +23,8 @@
     G("TvNativeBridge", RegisterTvNativeBridge)                                  \
     G("NativeAdvHelper", RegisterNativeAdvHelper)                                \
     N(TvFramework, "TvFramework.AssetBundleManager", RegisterAssetBundleManager) \
-    N(TvFramework, "TvFramework.ResourceManager", RegisterResourceManager)
+    N(TvFramework, "TvFramework.ResourceManager", RegisterResourceManager)       \
+    G("TvScrollRect", RegisterTvScrollRect)
 
 #define TV_DECLARE_IN(ns, fullName, function)   \
     namespace ns {                              \
@@ -156,6 +157,12 @@ constexpr const char* kUsageNotes = R"md(### Notes on the system's classes
   scripts as opaque values with no members.
 - `Tools.GetLocalPosition`/`GetPosition` give three results, `Tools.GetMaterialColor` four.
   `Tools.getNowTicks()` exceeds the exact integers of a Lua number (2^53): it keeps about 13 µs.
+- `TvScrollRect`: the callbacks are Lua functions, `createCallback(item, slot)`,
+  `changeCallback(item, index)` and `onCenter(index)`, all one-based; reading one back gives the
+  function set. `movementType` takes 0, 1, 2 or the names `"Unrestricted"`, `"Elastic"`,
+  `"Clamped"`. `RefreshList([topIdx])` raises an error when `itemTemplate`, `content` or
+  `viewport` is missing. `OnDrag(eventData)` and the other handlers take the event system's
+  `PointerEventData`. See "TvScrollRect, the recycling scroll view" above.
 
 )md";
 

@@ -7,6 +7,7 @@
 #include "engine/assets/ImageCodec.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/serialize/NodeJson.h"
+#include "ui/UiKitTypes.h"
 
 namespace tvpack {
 
@@ -55,7 +56,7 @@ bool CheckImage(const BundleAssetSource& asset, std::span<const uint8_t> bytes, 
 void RegisterContentTypes() {
     // The engine's types register on first use of the registry. Each higher library whose
     // components content may use adds its list here (and to TVPACK_CONTENT_LIBS in CMake).
-    engine::TypeRegistry::Global();
+    engine::TypeRegistry::Global().AddModule(&RegisterUiKitTypes);
 }
 
 bool CheckAssetContent(const BundleAssetSource& asset, std::span<const uint8_t> bytes, std::string& error) {

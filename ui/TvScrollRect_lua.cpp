@@ -1,0 +1,117 @@
+#include <optional>
+
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/EventData.h"
+#include "luabind/LuaBind.h"
+#include "ui/TvScrollRect.h"
+#include "ui/UiKitTypes.h"
+
+namespace {
+
+using MovementType = TvScrollRect::MovementType;
+
+// A script's callback held by the scroll view. Reading the member back gives the script its own
+// function; a callback set from C++ reads as nil.
+template <typename... Args>
+struct ScriptCallback {
+    luabind::LuaFunction function;
+    void operator()(Args... args) const { function.Invoke(args...); }
+};
+
+template <typename... Args>
+std::function<void(Args...)> FromScript(luabind::LuaFunction function) {
+    if (function.IsEmpty()) {
+        return {};
+    }
+    return ScriptCallback<Args...>{std::move(function)};
+}
+
+template <typename... Args>
+luabind::LuaFunction ToScript(const std::function<void(Args...)>& callback) {
+    const auto* held = callback.template target<ScriptCallback<Args...>>();
+    return held != nullptr ? held->function : luabind::LuaFunction();
+}
+
+template <auto Member, typename... Args>
+void BindCallback(luabind::Class<TvScrollRect>& cls, const char* name) {
+    cls.Property(
+        name, [](const TvScrollRect& self) { return ToScript<Args...>(self.*Member); },
+        [](TvScrollRect& self, luabind::LuaFunction function) {
+            self.*Member = FromScript<Args...>(std::move(function));
+        });
+}
+
+// movementType takes a number (0, 1, 2) or a name; no global enum table is published for it.
+void DescribeMovementType() {
+    luabind::EnumTag& tag = luabind::EnumTagOf<MovementType>();
+    tag.name = "TvScrollRect.MovementType";
+    tag.entries = {{"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2}};
+}
+
+}  // namespace
+
+void RegisterTvScrollRect(luabind::Registry& registry) {
+    engine::TypeRegistry::Global().AddModule(&RegisterUiKitTypes);
+    DescribeMovementType();
+    using S = TvScrollRect;
+    using PointerEvent = engine::PointerEventData;
+    luabind::Class<S> cls(registry, "TvScrollRect");
+    cls.BaseIfBound<engine::UIBehaviour>();
+    cls.Method("Rebuild", [](S& self, engine::CanvasUpdate stage) { self.Rebuild(stage); })
+        .Method("LayoutComplete", &S::LayoutComplete)
+        .Method("GraphicUpdateComplete", &S::GraphicUpdateComplete)
+        .Method("IsActive", [](const S& self) { return self.IsActive(); })
+        .Method("StopMovement", &S::StopMovement)
+        .Method("OnScroll", [](S& self, PointerEvent& data) { self.OnScroll(data); })
+        .Method("OnInitializePotentialDrag",
+                [](S& self, PointerEvent& data) { self.OnInitializePotentialDrag(data); })
+        .Method("OnBeginDrag", [](S& self, PointerEvent& data) { self.OnBeginDrag(data); })
+        .Method("OnEndDrag", [](S& self, PointerEvent& data) { self.OnEndDrag(data); })
+        .Method("OnDrag", [](S& self, PointerEvent& data) { self.OnDrag(data); })
+        .Method("CalculateLayoutInputHorizontal", &S::CalculateLayoutInputHorizontal)
+        .Method("CalculateLayoutInputVertical", &S::CalculateLayoutInputVertical)
+        .Method("SetLayoutHorizontal", &S::SetLayoutHorizontal)
+        .Method("SetLayoutVertical", &S::SetLayoutVertical)
+        .Method("Next", &S::Next)
+        .Method("Previous", &S::Previous)
+        .Method("RefreshList",
+                [](S& self, std::optional<int> topIdx) { self.RefreshList(topIdx.value_or(-1)); })
+        .Method("handleScrollRectValueChange", &S::handleScrollRectValueChange);
+
+    BindCallback<&S::onCenter, int>(cls, "onCenter");
+    BindCallback<&S::createCallback, engine::Node*, int>(cls, "createCallback");
+    BindCallback<&S::changeCallback, engine::Node*, int>(cls, "changeCallback");
+    cls.Field("DebugMode", &S::DebugMode)
+        .Property("itemTemplate", &S::itemTemplate, &S::SetItemTemplate)
+        .Field("itemSpace", &S::itemSpace)
+        .Field("totalCount", &S::totalCount)
+        .Field("itemNumber", &S::itemNumber)
+        .Field("centerOnChild", &S::centerOnChild)
+        .Field("padding", &S::padding);
+
+    cls.Property("content", &S::content, &S::SetContent)
+        .Property("horizontal", &S::horizontal, &S::SetHorizontal)
+        .Property("vertical", &S::vertical, &S::SetVertical)
+        .Property("movementType", &S::movementType, &S::SetMovementType)
+        .Property("elasticity", &S::elasticity, &S::SetElasticity)
+        .Property("inertia", &S::inertia, &S::SetInertia)
+        .Property("decelerationRate", &S::decelerationRate, &S::SetDecelerationRate)
+        .Property("scrollSensitivity", &S::scrollSensitivity, &S::SetScrollSensitivity)
+        .Property("viewport", &S::viewport, &S::SetViewport)
+        .Property("velocity", &S::velocity, &S::SetVelocity)
+        .Property("normalizedPosition", &S::normalizedPosition,
+                  [](S& self, glm::vec2 value) { self.SetNormalizedPosition(value); })
+        .Property("horizontalNormalizedPosition", &S::horizontalNormalizedPosition,
+                  &S::SetHorizontalNormalizedPosition)
+        .Property("verticalNormalizedPosition", &S::verticalNormalizedPosition,
+                  &S::SetVerticalNormalizedPosition)
+        .Property("minWidth", &S::minWidth)
+        .Property("preferredWidth", &S::preferredWidth)
+        .Property("flexibleWidth", &S::flexibleWidth)
+        .Property("minHeight", &S::minHeight)
+        .Property("preferredHeight", &S::preferredHeight)
+        .Property("flexibleHeight", &S::flexibleHeight)
+        .Property("layoutPriority", &S::layoutPriority);
+}

@@ -36,18 +36,34 @@ int Animator::StringToHash(std::string_view name) {
 }
 
 void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controller) {
-    controller_ = controller;
+    controller_.Set(controller);
+    valuesOf_.Reset();
+    Controller();
+}
+
+void Animator::SetRuntimeAnimatorControllerRef(const AssetRef& ref) {
+    controller_.SetRef(ref);
+    valuesOf_.Reset();
+}
+
+RuntimeAnimatorController* Animator::Controller() const {
+    RuntimeAnimatorController* controller = controller_.Get();
+    if (valuesOf_.Get() == controller && (controller != nullptr || values_.empty())) {
+        return controller;
+    }
+    valuesOf_ = controller;
     values_.clear();
-    if (controller == nullptr) {
-        return;
+    if (controller != nullptr) {
+        for (const auto& parameter : controller->parameters()) {
+            values_[parameter.nameHash] = {parameter.defaultFloat, parameter.defaultInt,
+                                           parameter.defaultBool};
+        }
     }
-    for (const auto& parameter : controller->parameters()) {
-        values_[parameter.nameHash] = {parameter.defaultFloat, parameter.defaultInt, parameter.defaultBool};
-    }
+    return controller;
 }
 
 Animator::ParameterValue* Animator::Writable(int nameHash, std::string_view nameForMessage) {
-    const RuntimeAnimatorController* controller = controller_.Get();
+    const RuntimeAnimatorController* controller = Controller();
     if (controller == nullptr || controller->FindParameter(nameHash) == nullptr) {
         Log::Warning(nameForMessage.empty() ? Concat("Parameter hash ", nameHash, " does not exist.")
                                             : Concat("Parameter '", nameForMessage, "' does not exist."));
@@ -57,7 +73,7 @@ Animator::ParameterValue* Animator::Writable(int nameHash, std::string_view name
 }
 
 const Animator::ParameterValue* Animator::Readable(int nameHash) const {
-    const RuntimeAnimatorController* controller = controller_.Get();
+    const RuntimeAnimatorController* controller = Controller();
     if (controller == nullptr || controller->FindParameter(nameHash) == nullptr) {
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/animation/RuntimeAnimatorController.h"
+#include "engine/assets/AssetHandle.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/WeakRef.h"
 
@@ -18,9 +19,12 @@ class Animator final : public Behaviour {
     // The id of a parameter or state name: the CRC-32 of its bytes, stable across runs.
     static int StringToHash(std::string_view name);
 
-    RuntimeAnimatorController* runtimeAnimatorController() const { return controller_.Get(); }
+    RuntimeAnimatorController* runtimeAnimatorController() const { return Controller(); }
     // Parameter values start again from the controller's defaults.
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    // The controller's name as templates store it; looked up on first use.
+    const AssetRef& runtimeAnimatorControllerRef() const { return controller_.ref(); }
+    void SetRuntimeAnimatorControllerRef(const AssetRef& ref);
 
     float speed() const { return speed_; }
     void SetSpeed(float speed) { speed_ = speed; }
@@ -53,9 +57,12 @@ class Animator final : public Behaviour {
     };
     ParameterValue* Writable(int nameHash, std::string_view nameForMessage);
     const ParameterValue* Readable(int nameHash) const;
+    // Resolves the controller; its parameters' defaults fill the values when it changed.
+    RuntimeAnimatorController* Controller() const;
 
-    WeakRef<RuntimeAnimatorController> controller_;
-    std::unordered_map<int, ParameterValue> values_;
+    AssetHandle<RuntimeAnimatorController> controller_{AssetType::AnimatorController};
+    mutable WeakRef<RuntimeAnimatorController> valuesOf_;
+    mutable std::unordered_map<int, ParameterValue> values_;
     float speed_ = 1.0f;
 };
 

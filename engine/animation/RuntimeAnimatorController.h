@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/Object.h"
+#include "engine/assets/Asset.h"
 #include "engine/scene/WeakRef.h"
 
 namespace engine {
@@ -25,9 +25,10 @@ struct AnimatorControllerParameter {
 
 // The state machine asset an animator plays: its clips and its parameters. States and
 // transitions come with the animation system.
-class RuntimeAnimatorController final : public Object {
+class RuntimeAnimatorController final : public Asset {
   public:
-    explicit RuntimeAnimatorController(std::string name = {}) : Object(std::move(name)) {}
+    explicit RuntimeAnimatorController(std::string name = {})
+        : Asset(AssetType::AnimatorController, std::move(name)) {}
 
     // Every clip the controller uses, in the order added; the controller does not own them.
     std::vector<AnimationClip*> animationClips() const;

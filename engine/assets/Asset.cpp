@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<AssetType, const char*>, 10> kTypeNames = {{
+constexpr std::array<std::pair<AssetType, const char*>, 13> kTypeNames = {{
     {AssetType::Any, "any"},
     {AssetType::Text, "text"},
     {AssetType::Template, "template"},
@@ -19,6 +19,9 @@ constexpr std::array<std::pair<AssetType, const char*>, 10> kTypeNames = {{
     {AssetType::Material, "material"},
     {AssetType::Manifest, "manifest"},
     {AssetType::Font, "font"},
+    {AssetType::Skeleton, "skeleton"},
+    {AssetType::AnimationClip, "clip"},
+    {AssetType::AnimatorController, "controller"},
 }};
 
 struct RegistryState {

@@ -22,10 +22,13 @@ enum class AssetType : std::uint8_t {
     Material,  // DataAsset unless a decoder for materials is registered
     Manifest,  // AssetBundleManifest
     Font,      // Font: a TrueType/OpenType font file (.ttf, .otf, .ttc face 0)
+    Skeleton,            // Skeleton: bone names, hierarchy, rest pose and bind poses
+    AnimationClip,       // AnimationClip with its curves
+    AnimatorController,  // RuntimeAnimatorController: states and parameters
 };
 
-// "text", "template", "scene", "texture", "sprite", "mesh", "material", "manifest", "font" ("any" for
-// Any).
+// "text", "template", "scene", "texture", "sprite", "mesh", "material", "manifest", "font",
+// "skeleton", "clip", "controller" ("any" for Any).
 const char* AssetTypeName(AssetType type);
 bool ParseAssetType(std::string_view text, AssetType& out);
 

@@ -155,7 +155,10 @@ bool AssetBundle::Build(const BundleAssetEntry& entry, Loaded& loaded, std::stri
             return loaded.main != nullptr;
         }
         case AssetType::Mesh:
-        case AssetType::Material: {
+        case AssetType::Material:
+        case AssetType::Skeleton:
+        case AssetType::AnimationClip:
+        case AssetType::AnimatorController: {
             if (const AssetDecoder* decoder = AssetDecoders::Find(entry.type)) {
                 loaded.main = (*decoder)(objectName, std::move(bytes), error);
                 return loaded.main != nullptr;

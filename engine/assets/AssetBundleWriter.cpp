@@ -142,6 +142,10 @@ bool AssetBundleWriter::AddMaterial(std::string_view name, std::span<const std::
     return Add(name, AssetType::Material, {bytes.begin(), bytes.end()});
 }
 
+bool AssetBundleWriter::AddEncoded(std::string_view name, AssetType type, std::span<const std::uint8_t> bytes) {
+    return Add(name, type, {bytes.begin(), bytes.end()});
+}
+
 bool AssetBundleWriter::AddManifest(const AssetBundleManifest& manifest, std::string_view name) {
     return Add(name, AssetType::Manifest, Bytes(manifest.ToJson()));
 }

@@ -41,6 +41,9 @@ class AssetBundleWriter {
     bool AddMaterial(std::string_view name, std::span<const std::uint8_t> bytes);
     // A font file (TrueType, OpenType, or a collection whose first face is used), stored as is.
     bool AddFont(std::string_view name, std::span<const std::uint8_t> bytes);
+    // A payload in the encoding of a registered decoder (AssetDecoders): meshes, materials,
+    // skeletons, clips, animator controllers.
+    bool AddEncoded(std::string_view name, AssetType type, std::span<const std::uint8_t> bytes);
     // The manifest asset, under the name the bundle manager asks for.
     bool AddManifest(const AssetBundleManifest& manifest, std::string_view name = "AssetBundleManifest");
 

@@ -1,4 +1,6 @@
 #include "engine/reflect/EngineTypes.h"
+#include "engine/animation/AnimationTypes.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 
 #include "engine/audio/AudioListener.h"
@@ -90,6 +92,8 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.Register<engine::Camera>();
     registry.Register<engine::AudioSource>();
     registry.Register<engine::AudioListener>();
+    RegisterRenderTypes(registry);
+    RegisterAnimationTypes(registry);
     RegisterUiTypes(registry);
 }
 

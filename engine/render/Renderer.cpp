@@ -1,10 +1,55 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
+void Renderer::ResolvePending() const {
+    if (!pending_) {
+        return;
+    }
+    pending_ = false;
+    slots_.clear();
+    for (const AssetRef& ref : pendingRefs_) {
+        slots_.emplace_back(AssetLookup::Resolve<Material>(ref, AssetType::Material));
+    }
+    pendingRefs_.clear();
+}
+
+std::vector<AssetRef> Renderer::sharedMaterialRefs() const {
+    if (pending_) {
+        return pendingRefs_;
+    }
+    std::vector<AssetRef> out;
+    out.reserve(slots_.size());
+    for (const auto& slot : slots_) {
+        out.push_back({slot.Get() != nullptr ? slot.Get()->name() : std::string()});
+    }
+    return out;
+}
+
+void Renderer::SetSharedMaterialRefs(const std::vector<AssetRef>& refs) {
+    pendingRefs_ = refs;
+    pending_ = true;
+}
+
+std::vector<Transform*> SkinnedMeshRenderer::bones() const {
+    std::vector<Transform*> out;
+    out.reserve(bones_.size());
+    for (const auto& bone : bones_) {
+        out.push_back(bone.Get());
+    }
+    return out;
+}
+
+void SkinnedMeshRenderer::SetBones(const std::vector<Transform*>& bones) {
+    bones_.assign(bones.begin(), bones.end());
+}
+
 std::vector<Material*> Renderer::sharedMaterials() const {
+    ResolvePending();
     std::vector<Material*> out;
     out.reserve(slots_.size());
     for (const auto& slot : slots_) {
@@ -14,14 +59,18 @@ std::vector<Material*> Renderer::sharedMaterials() const {
 }
 
 void Renderer::SetSharedMaterials(const std::vector<Material*>& materials) {
+    pending_ = false;
+    pendingRefs_.clear();
     slots_.assign(materials.begin(), materials.end());
 }
 
 Material* Renderer::sharedMaterial() const {
+    ResolvePending();
     return slots_.empty() ? nullptr : slots_.front().Get();
 }
 
 void Renderer::SetSharedMaterial(Material* material) {
+    ResolvePending();
     if (slots_.empty()) {
         slots_.emplace_back(material);
     } else {
@@ -50,6 +99,7 @@ Material* Renderer::OwnCopyOf(size_t slot) {
 }
 
 std::vector<Material*> Renderer::materials() {
+    ResolvePending();
     std::vector<Material*> out;
     out.reserve(slots_.size());
     for (size_t i = 0; i < slots_.size(); ++i) {
@@ -59,6 +109,7 @@ std::vector<Material*> Renderer::materials() {
 }
 
 Material* Renderer::material() {
+    ResolvePending();
     return slots_.empty() ? nullptr : OwnCopyOf(0);
 }
 

@@ -3,7 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/assets/AssetHandle.h"
+#include "engine/reflect/AssetRef.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/WeakRef.h"
 
 namespace engine {
@@ -35,7 +39,15 @@ class Renderer : public Component {
     Material* material();
     void SetMaterial(Material* material) { SetSharedMaterial(material); }
 
-    int materialCount() const { return static_cast<int>(slots_.size()); }
+    int materialCount() const {
+        ResolvePending();
+        return static_cast<int>(slots_.size());
+    }
+
+    // The material names templates store, one per slot (empty for an empty slot); the
+    // materials are looked up on first use.
+    std::vector<AssetRef> sharedMaterialRefs() const;
+    void SetSharedMaterialRefs(const std::vector<AssetRef>& refs);
 
   protected:
     Renderer() = default;
@@ -43,8 +55,11 @@ class Renderer : public Component {
   private:
     bool IsOwnCopy(const Material* material) const;
     Material* OwnCopyOf(size_t slot);
+    void ResolvePending() const;
 
-    std::vector<WeakRef<Material>> slots_;
+    mutable std::vector<WeakRef<Material>> slots_;
+    mutable std::vector<AssetRef> pendingRefs_;
+    mutable bool pending_ = false;
     std::vector<std::unique_ptr<Material>> ownCopies_;
 };
 
@@ -53,9 +68,28 @@ class MeshRenderer final : public Renderer {
     ENGINE_COMPONENT(MeshRenderer)
 };
 
-// Draws a mesh deformed by a skeleton (mesh and bones come with the character work).
+// Draws a mesh deformed by a skeleton: vertex weights name bones by their index in `bones`,
+// whose bind poses the mesh carries. The bones are nodes of the scene (usually of the same
+// template), held weakly; a destroyed bone reads as null.
 class SkinnedMeshRenderer final : public Renderer {
     ENGINE_COMPONENT(SkinnedMeshRenderer)
+
+  public:
+    Mesh* sharedMesh() const { return mesh_.Get(); }
+    void SetSharedMesh(Mesh* mesh) { mesh_.Set(mesh); }
+    const AssetRef& sharedMeshRef() const { return mesh_.ref(); }
+    void SetSharedMeshRef(const AssetRef& ref) { mesh_.SetRef(ref); }
+
+    std::vector<Transform*> bones() const;
+    void SetBones(const std::vector<Transform*>& bones);
+    // The transform the bounds and the skinning space follow; the renderer's own when unset.
+    Transform* rootBone() const { return rootBone_.Get(); }
+    void SetRootBone(Transform* bone) { rootBone_ = bone; }
+
+  private:
+    AssetHandle<Mesh> mesh_{AssetType::Mesh};
+    std::vector<WeakRef<Transform>> bones_;
+    WeakRef<Transform> rootBone_;
 };
 
 }  // namespace engine

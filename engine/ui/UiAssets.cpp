@@ -1,7 +1,6 @@
 #include "engine/ui/UiAssets.h"
 
-#include "engine/assets/AssetBundle.h"
-#include "engine/assets/Resources.h"
+#include "engine/assets/AssetLookup.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -12,30 +11,13 @@ UiAssets::Resolver& Current() {
     return resolver;
 }
 
-// The built-in resources first, then the loaded bundles in the order they were loaded: a template
-// shipped in a bundle names the sprites and textures beside it, and those are reachable only once
-// its bundle is loaded. Contains() first, since LoadAsset logs every name it does not know.
-Asset* DefaultResolve(const AssetRef& ref, AssetType type) {
-    if (Asset* builtIn = Resources::Load(ref.name, type)) {
-        return builtIn;
-    }
-    for (AssetBundle* bundle : AssetBundle::GetAllLoadedAssetBundles()) {
-        if (bundle->isLoaded() && bundle->Contains(ref.name)) {
-            if (Asset* found = bundle->LoadAsset(ref.name, type)) {
-                return found;
-            }
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 Asset* UiAssets::Resolve(const AssetRef& ref, AssetType type) {
     if (ref.IsEmpty()) {
         return nullptr;
     }
-    Asset* asset = Current() ? Current()(ref, type) : DefaultResolve(ref, type);
+    Asset* asset = Current() ? Current()(ref, type) : AssetLookup::Find(ref, type);
     if (!asset) {
         Log::Warning(Concat("UI: no ", AssetTypeName(type), " named '", ref.name, "'"));
     }

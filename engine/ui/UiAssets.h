@@ -8,9 +8,9 @@
 namespace engine {
 
 // How UI components turn the asset names stored in templates (an image's sprite, a raw image's
-// texture, a graphic's material) into assets. The default looks in the built-in resources
-// (Resources::Load), then in the loaded asset bundles in load order; a resolver set here replaces
-// both. Kept across Runtime::Reset. A name that resolves to nothing leaves the field empty, with a warning.
+// texture, a graphic's material) into assets. The default is the engine's AssetLookup; a resolver
+// set here replaces it for the UI only. Kept across Runtime::Reset. A name that resolves to nothing
+// leaves the field empty, with a warning.
 class UiAssets {
   public:
     using Resolver = std::function<Asset*(const AssetRef& ref, AssetType type)>;

@@ -275,6 +275,9 @@ TEST_F(BundleTest, RegisteredDecoderBuildsMeshes) {
         Mesh(std::string name, std::size_t size) : Asset(AssetType::Mesh, std::move(name)), bytes(size) {}
         std::size_t bytes;
     };
+    // The renderer's own decoder goes back in place afterwards; other tests read real meshes.
+    const AssetDecoder* found = AssetDecoders::Find(AssetType::Mesh);
+    const AssetDecoder previous = found ? *found : AssetDecoder();
     AssetDecoders::Register(AssetType::Mesh,
                             [](const std::string& name, std::vector<std::uint8_t> bytes,
                                std::string& error) -> std::unique_ptr<Asset> {
@@ -295,7 +298,11 @@ TEST_F(BundleTest, RegisteredDecoderBuildsMeshes) {
     ScopedLogCapture log;
     EXPECT_EQ(bundle->LoadAsset("bad", AssetType::Mesh), nullptr);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "too short"));
-    AssetDecoders::Unregister(AssetType::Mesh);
+    if (previous) {
+        AssetDecoders::Register(AssetType::Mesh, previous);
+    } else {
+        AssetDecoders::Unregister(AssetType::Mesh);
+    }
 }
 
 }  // namespace

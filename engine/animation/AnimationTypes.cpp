@@ -1,0 +1,37 @@
+#include "engine/animation/AnimationTypes.h"
+
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimationClipCodec.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/animation/SkeletonCodec.h"
+#include "engine/assets/AssetDecoders.h"
+#include "engine/reflect/EngineTypes.h"
+
+using engine::Animator;
+
+TV_REFLECT(Animator, "Animator", engine::Behaviour) {
+    type.Property("runtimeAnimatorController", &Animator::runtimeAnimatorControllerRef,
+                  &Animator::SetRuntimeAnimatorControllerRef)
+        .Property("speed", &Animator::speed, &Animator::SetSpeed);
+}
+
+namespace engine {
+
+namespace {
+
+template <typename Codec>
+AssetDecoder DecoderOf() {
+    return [](const std::string& name, std::vector<std::uint8_t> bytes,
+              std::string& error) -> std::unique_ptr<Asset> { return Codec::Decode(name, bytes, error); };
+}
+
+}  // namespace
+
+void RegisterAnimationTypes(TypeRegistry& registry) {
+    registry.Register<Animator>();
+    AssetDecoders::Register(AssetType::Skeleton, DecoderOf<SkeletonCodec>());
+    AssetDecoders::Register(AssetType::AnimationClip, DecoderOf<AnimationClipCodec>());
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "engine/animation/Skeleton.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+Skeleton::Skeleton(std::string name) : Asset(AssetType::Skeleton, std::move(name)) {}
+
+int Skeleton::FindBone(std::string_view name) const {
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+        if (bones_[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+std::string Skeleton::PathOf(int bone) const {
+    std::string path;
+    for (int at = bone; at >= 0 && at < boneCount(); at = bones_[at].parent) {
+        path = path.empty() ? bones_[at].name : bones_[at].name + "/" + path;
+    }
+    return path;
+}
+
+std::vector<Transform*> Skeleton::Instantiate(Transform* parent) const {
+    std::vector<Transform*> made;
+    made.reserve(bones_.size());
+    for (const SkeletonBone& bone : bones_) {
+        Transform* transform = Node::Create(bone.name)->transform();
+        Transform* above =
+            bone.parent >= 0 && bone.parent < static_cast<int>(made.size()) ? made[bone.parent] : parent;
+        if (above != nullptr) {
+            transform->SetParent(above, false);
+        }
+        transform->SetLocalPosition(bone.localPosition);
+        transform->SetLocalRotation(bone.localRotation);
+        transform->SetLocalScale(bone.localScale);
+        made.push_back(transform);
+    }
+    return made;
+}
+
+bool Skeleton::Validate(std::string& error) const {
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+        if (bones_[i].name.empty()) {
+            error = Concat("bone ", i, " has no name");
+            return false;
+        }
+        if (bones_[i].parent < -1 || bones_[i].parent >= static_cast<int>(i)) {
+            error = Concat("bone ", i, " ('", bones_[i].name, "') names parent ", bones_[i].parent,
+                           "; parents come before their children");
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneManager.h"
+#include "luabridge/GameTypes.h"
 
 namespace TvFramework {
 
@@ -17,6 +18,8 @@ bool Main::m_Loaded = false;
 std::function<void()> Main::OnGameLoaded;
 
 void Main::Start() {
+    // Before anything loads a template or a scene: the same list the packer validated them with.
+    RegisterGameTypes();
     // Each creation hook runs inside its add, so the order of the adds is the order of the
     // work: the loading view must listen before the boot raises LOADING_START.
     engine::Node& self = *node();

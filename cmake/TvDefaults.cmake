@@ -24,12 +24,46 @@ if(TV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# A library of ours: sources given explicitly or globbed from a folder.
+# A library of ours: sources given explicitly or globbed from a folder. A folder whose classes are
+# not written yet (no sources) is an interface library that already carries its place and links.
+#
+# Layers: a library links only libraries defined before it. The root adds its folders bottom to
+# top, so naming one that is not defined yet is a link upwards; tv_check_layers(), run once every
+# folder is in, fails the configure for each such link.
 function(tv_add_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
-  add_library(${target} STATIC ${ARG_SOURCES})
-  tv_target_defaults(${target})
-  target_link_libraries(${target} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  if(ARG_SOURCES)
+    add_library(${target} STATIC ${ARG_SOURCES})
+    tv_target_defaults(${target})
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_LIBS})
+  endif()
+  foreach(lib IN LISTS ARG_LIBS ARG_PRIVATE_LIBS)
+    if(NOT TARGET ${lib})
+      set_property(GLOBAL APPEND PROPERTY TV_LINKS_NOT_YET_DEFINED "${target}>${lib}")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY TV_LIBRARIES ${target})
+endfunction()
+
+function(tv_check_layers)
+  get_property(links GLOBAL PROPERTY TV_LINKS_NOT_YET_DEFINED)
+  get_property(libraries GLOBAL PROPERTY TV_LIBRARIES)
+  set(problems "")
+  foreach(link IN LISTS links)
+    string(REPLACE ">" ";" pair "${link}")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    if(to IN_LIST libraries)
+      string(APPEND problems "\n  ${from} links ${to}, which sits above it")
+    endif()
+  endforeach()
+  if(problems)
+    message(FATAL_ERROR "A library may link only the layers below it (docs/engine.md):${problems}")
+  endif()
 endfunction()
 
 # A GoogleTest executable registered with CTest case by case.

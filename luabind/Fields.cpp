@@ -6,12 +6,39 @@
 #include "luabind/Barrier.h"
 #include "luabind/Class.h"
 #include "luabind/StackGuard.h"
+#include "luabind/StructClass.h"
 #include "luabind/ValueTypes.h"
+
+#include <map>
 
 // Reflected fields as Lua properties: the field's type-erased engine::Value converted to and
 // from Lua by its FieldType, so one registration of a component's fields serves templates,
 // scenes and scripts alike.
 namespace luabind {
+
+namespace detail {
+namespace {
+std::map<const engine::TypeInfo*, StructClass>& StructClasses() {
+    static std::map<const engine::TypeInfo*, StructClass> classes;
+    return classes;
+}
+}  // namespace
+
+void AddStructClass(const engine::TypeInfo* info, StructClass structClass) {
+    if (info != nullptr) {
+        StructClasses()[info] = structClass;
+    }
+}
+
+const StructClass* FindStructClass(lua_State* L, const engine::TypeInfo* info) {
+    auto it = StructClasses().find(info);
+    if (it == StructClasses().end() || !IsClassBound(L, it->second.tag)) {
+        return nullptr;
+    }
+    return &it->second;
+}
+}  // namespace detail
+
 namespace {
 
 void PushFieldValue(lua_State* L, const engine::Value& value, const engine::FieldType& type);
@@ -67,7 +94,11 @@ void PushFieldValue(lua_State* L, const engine::Value& value, const engine::Fiel
             lua_rawseti(L, -2, static_cast<int>(k + 1));
         }
     } else if (const auto* structure = value.As<engine::ValueStruct>()) {
-        PushStruct(L, *structure, type);
+        if (const detail::StructClass* structClass = detail::FindStructClass(L, type.Type())) {
+            structClass->push(L, value);
+        } else {
+            PushStruct(L, *structure, type);
+        }
     } else {
         lua_pushnil(L);
     }
@@ -192,9 +223,19 @@ bool ReadFieldValue(lua_State* L, int idx, const engine::FieldType& type, engine
             return true;
         }
         case FieldKind::Struct: {
+            const engine::TypeInfo* info = type.Type();
+            if (const detail::StructClass* structClass = detail::FindStructClass(L, info);
+                structClass != nullptr && luaType == LUA_TUSERDATA) {
+                const BoxHeader* box = ToBox(L, idx);
+                const void* instance = box != nullptr ? CastValue(box, structClass->tag) : nullptr;
+                if (instance == nullptr) {
+                    return expect(structClass->tag->name.c_str());
+                }
+                out = structClass->read(instance);
+                return true;
+            }
             if (luaType != LUA_TTABLE)
                 return expect("table");
-            const engine::TypeInfo* info = type.Type();
             engine::ValueStruct structure;
             if (info != nullptr) {
                 for (const engine::FieldInfo* field : info->Fields()) {

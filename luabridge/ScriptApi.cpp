@@ -4,6 +4,7 @@
 #include <set>
 
 #include "luabind/engine/EngineApi.h"
+#include "luabridge/GameTypes.h"
 
 // The one list of the system's script-visible classes, in registration order. Each line gives the
 // class's full name (what LuaHelper.GetType takes) and its registration function, defined beside the
@@ -24,6 +25,7 @@
     G("NativeAdvHelper", RegisterNativeAdvHelper)                                \
     N(TvFramework, "TvFramework.AssetBundleManager", RegisterAssetBundleManager) \
     N(TvFramework, "TvFramework.ResourceManager", RegisterResourceManager)       \
+    G("Curve", RegisterCurve)                                                    \
     G("TvScrollRect", RegisterTvScrollRect)
 
 #define TV_DECLARE_IN(ns, fullName, function)   \
@@ -74,6 +76,8 @@ std::set<std::string> ClassNames(const luabind::Registry& registry) {
 }  // namespace
 
 void RegisterScriptApi(luabind::Registry& registry, std::vector<std::string>* systemClasses) {
+    // Classes bind their reflected fields, so every type is described first.
+    RegisterGameTypes();
     RegisterEngineApi(registry);
     std::set<std::string> before = ClassNames(registry);
     for (const ScriptClass& scriptClass : ScriptClasses()) {

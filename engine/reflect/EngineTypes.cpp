@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Component.h"
@@ -20,6 +21,8 @@ using engine::RectTransform;
 using engine::Transform;
 
 // Described beside their classes.
+TV_REFLECT_DECLARE(engine::Keyframe);
+TV_REFLECT_DECLARE(engine::AnimationCurve);
 TV_REFLECT_DECLARE(engine::Camera);
 TV_REFLECT_DECLARE(engine::AudioSource);
 TV_REFLECT_DECLARE(engine::AudioListener);
@@ -84,6 +87,8 @@ TV_REFLECT(RectTransform, "RectTransform", Transform) {
 namespace engine {
 
 void RegisterEngineTypes(TypeRegistry& registry) {
+    registry.Register<Keyframe>();
+    registry.Register<AnimationCurve>();
     registry.Register<Node>();
     registry.Register<Component>();
     registry.Register<Behaviour>();

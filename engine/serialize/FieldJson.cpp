@@ -140,9 +140,32 @@ bool ReadStruct(const Json& json, const FieldType& type, JsonReferenceReader* re
 }
 
 // The shortest decimal that reads back to the same float, as a double JSON keeps exactly.
+// JSON has no infinities (a step key of an animation curve has infinite tangents), so the
+// non-finite values travel as the strings "Infinity", "-Infinity" and "NaN".
+Json NonFiniteJson(double d) {
+    return Json(std::isnan(d) ? "NaN" : d > 0 ? "Infinity" : "-Infinity");
+}
+
+bool ReadNonFinite(const Json& json, double& out) {
+    if (!json.is_string()) {
+        return false;
+    }
+    const std::string& text = json.get_ref<const std::string&>();
+    if (text == "Infinity") {
+        out = std::numeric_limits<double>::infinity();
+    } else if (text == "-Infinity") {
+        out = -std::numeric_limits<double>::infinity();
+    } else if (text == "NaN") {
+        out = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 Json FloatJson(float f) {
     if (!std::isfinite(f)) {
-        return Json(nullptr);
+        return NonFiniteJson(f);
     }
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), f);
@@ -201,10 +224,15 @@ bool ValueFromJson(const Json& json, const FieldType& type, JsonReferenceReader*
             return ReadInt(json, type, out, error);
         case FieldKind::Float:
         case FieldKind::Double: {
+            double d = 0;
+            if (ReadNonFinite(json, d)) {
+                out = Value(d);
+                return true;
+            }
             if (!json.is_number()) {
                 return Expect(error, type, json);
             }
-            double d = json.get<double>();
+            d = json.get<double>();
             if (type.kind == FieldKind::Float && !(std::fabs(d) <= std::numeric_limits<float>::max())) {
                 return Fail(error, Concat("value ", d, " is out of range for float"));
             }
@@ -304,7 +332,10 @@ Json ValueToJson(const Value& value, const FieldType& type, JsonReferenceWriter*
         }
         case FieldKind::Double: {
             double d = 0;
-            return value.AsNumber(d) && std::isfinite(d) ? Json(d) : Json(nullptr);
+            if (!value.AsNumber(d)) {
+                return Json(nullptr);
+            }
+            return std::isfinite(d) ? Json(d) : NonFiniteJson(d);
         }
         case FieldKind::String:
             return value.As<std::string>() ? Json(*value.As<std::string>()) : Json(nullptr);

@@ -13,6 +13,7 @@ void RegisterRender(luabind::Registry& registry);
 void RegisterUi(luabind::Registry& registry);
 void RegisterEventSystemAndData(luabind::Registry& registry);
 void RegisterAnimation(luabind::Registry& registry);
+void RegisterAnimationCurve(luabind::Registry& registry);
 void RegisterAudio(luabind::Registry& registry);
 void RegisterTime(luabind::Registry& registry);
 void RegisterScreen(luabind::Registry& registry);
@@ -36,6 +37,7 @@ void RegisterEngineApi(luabind::Registry& registry) {
                                        RegisterUi,
                                        RegisterEventSystemAndData,
                                        RegisterAnimation,
+                                       RegisterAnimationCurve,
                                        RegisterAudio,
                                        RegisterTime,
                                        RegisterScreen,

@@ -5,9 +5,8 @@
 #include "engine/assets/BundleIndex.h"
 #include "engine/assets/Font.h"
 #include "engine/assets/ImageCodec.h"
-#include "engine/reflect/TypeRegistry.h"
 #include "engine/serialize/NodeJson.h"
-#include "ui/UiKitTypes.h"
+#include "luabridge/GameTypes.h"
 
 namespace tvpack {
 
@@ -54,9 +53,8 @@ bool CheckImage(const BundleAssetSource& asset, std::span<const uint8_t> bytes, 
 }  // namespace
 
 void RegisterContentTypes() {
-    // The engine's types register on first use of the registry. Each higher library whose
-    // components content may use adds its list here (and to TVPACK_CONTENT_LIBS in CMake).
-    engine::TypeRegistry::Global().AddModule(&RegisterUiKitTypes);
+    // The player's own list: what loads in the player validates here.
+    TvFramework::RegisterGameTypes();
 }
 
 bool CheckAssetContent(const BundleAssetSource& asset, std::span<const uint8_t> bytes, std::string& error) {

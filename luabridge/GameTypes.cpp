@@ -1,0 +1,30 @@
+#include "luabridge/GameTypes.h"
+
+#include "cinematics/curves/CurvesTypes.h"
+#include "engine/reflect/Reflect.h"
+#include "luabridge/LuaBehaviour.h"
+#include "luabridge/TvNativeBridge.h"
+#include "luabridge/TweenFillAmount.h"
+#include "ui/UiKitTypes.h"
+
+TV_REFLECT_DECLARE(TvFramework::LuaBehaviour);
+TV_REFLECT_DECLARE(TvNativeBridge);
+TV_REFLECT_DECLARE(TvFramework::TweenFillAmount);
+
+namespace TvFramework {
+
+void RegisterLuabridgeTypes(engine::TypeRegistry& registry) {
+    registry.Register<LuaBehaviour>();
+    registry.Register<TvNativeBridge>();
+    registry.Register<TweenFillAmount>();
+}
+
+void RegisterGameTypes() {
+    // The engine's list (physics and UI included) runs on first use of the registry.
+    engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+    registry.AddModule(&RegisterCurvesTypes);
+    registry.AddModule(&RegisterUiKitTypes);
+    registry.AddModule(&RegisterLuabridgeTypes);
+}
+
+}  // namespace TvFramework

@@ -1,6 +1,5 @@
 #include "boot/GameManager.h"
 
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "shell/PatchRecords.h"
 #include "shell/RuntimeEnv.h"
 #include "shell/Tools.h"
+#include "shell/ZipInstall.h"
 
 namespace TvFramework {
 
@@ -48,6 +48,9 @@ void GameManager::OnDestroy() {
 void GameManager::CheckPatchFile() {
     ApplyPatchCheck(Tools::ReadContentFileText(AppConst::PatchFileName()),
                     Tools::ReadAllText(AppConst::PatchRecordFile()));
+    // A patch the scripts were installing when the process ended is finished (it had passed
+    // every check) or dropped (it had not) before anything reads the game's files.
+    ZipInstall::Recover(AppConst::ReleasePathRoot());
 }
 
 void GameManager::CheckExtractResource() {
@@ -78,23 +81,38 @@ engine::Task GameManager::OnExtractResource() {
                 engine::Concat("OnExtractResource: cannot read ", digestPath, ": ", error.what()));
         }
     }
-    std::string packagedDigest;  // a digest that cannot be fetched counts as empty
+    // A package without a digest has no identity to compare: storing an empty one would match
+    // every later start whatever the pack holds, so such a package is extracted every time.
+    std::optional<std::string> packagedDigest;
     {
         auto request = engine::UrlRequest::Get(source + AppConst::FinalSingleFileInfoMD5);
         co_await request;
-        if (request->error().empty()) {
+        if (request->error().empty() && !request->text().empty()) {
             packagedDigest = request->text();
+        } else {
+            engine::Log::Warning(
+                engine::Concat("OnExtractResource: the package has no content digest (", request->url(), ": ",
+                               request->error().empty() ? std::string("empty") : request->error(),
+                               "); its data pack is extracted at every start"));
         }
         request->Dispose();
     }
-    if (localDigest && *localDigest == packagedDigest) {
+    if (localDigest && packagedDigest && *localDigest == *packagedDigest) {
         engine::Log::Info("md5相同");
         StartTask(OnUpdateResource(), "OnUpdateResource");
         co_return;
     }
     engine::Log::Info("md5不相同");
-    std::error_code ignored;
-    std::filesystem::create_directories(target, ignored);
+    try {
+        fileio::CreateDirectories(target);
+        // From the first file written until the last, the directory holds a mix of two packs:
+        // no digest may vouch for it then, so the old one goes (for good, before any write)
+        // and the new one is written only after every file is on the disk.
+        fileio::RemoveDurably(digestPath);
+    } catch (const std::exception& error) {
+        engine::Log::Error(engine::Concat("OnExtractResource: ", error.what()));
+        co_return;
+    }
     co_await engine::NextFrame{};
 
     auto request = engine::UrlRequest::Get(source + AppConst::FinalSingleFile);
@@ -113,15 +131,17 @@ engine::Task GameManager::OnExtractResource() {
         }
     }
     request->Dispose();
-    if (extractor.Failed()) {
-        co_return;  // the extractor logged why; the digest stays as it was
+    if (extractor.Failed() || !extractor.Sync()) {
+        co_return;  // the extractor logged why; no digest vouches for the partial files
     }
-    try {
-        Tools::WriteAllText(digestPath, packagedDigest);
-    } catch (const std::exception& error) {
-        engine::Log::Error(
-            engine::Concat("OnExtractResource: cannot write ", digestPath, ": ", error.what()));
-        co_return;
+    if (packagedDigest) {
+        try {
+            fileio::WriteDurably(digestPath, *packagedDigest);
+        } catch (const std::exception& error) {
+            engine::Log::Error(
+                engine::Concat("OnExtractResource: cannot write ", digestPath, ": ", error.what()));
+            co_return;
+        }
     }
     StartTask(OnUpdateResource(), "OnUpdateResource");
 }

@@ -1,13 +1,7 @@
 #include "shell/DataPackExtractor.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "engine/core/Log.h"
+#include "shell/FileIo.h"
 
 namespace TvFramework {
 
@@ -25,6 +19,17 @@ void DataPackExtractor::Start() {
     if (!target_.empty() && target_.back() != '/') {
         target_ += '/';
     }
+    std::string why;
+    try {
+        fileio::CreateDirectories(target_);
+    } catch (const std::exception& error) {
+        Fail(engine::Concat("extract error: ", error.what()));
+        return;
+    }
+    if (!root_.Open(target_, why)) {
+        Fail(engine::Concat("extract error: ", why));
+        return;
+    }
     try {
         count_ = reader_.ReadCount();
     } catch (const ByteBufferError& error) {
@@ -37,76 +42,30 @@ void DataPackExtractor::Fail(std::string message) {
     error_ = std::move(message);
     engine::Log::Error(error_);
     reader_.Close();
+    openDirs_.clear();
 }
 
-namespace {
-
-// mkdir that also accepts a directory already there when the parent refuses creation
-// (an existing system directory we may search but not write).
-bool MakeDirectory(const std::string& path) {
-    if (::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) {
-        return true;
+int DataPackExtractor::Directory(const std::vector<std::string>& parts, std::string& why,
+                                 RootedDirectory::Step& step) {
+    std::string key;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        key += parts[i];
+        key += '/';
     }
-    const int error = errno;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return true;
+    if (auto found = openDirs_.find(key); found != openDirs_.end()) {
+        step = RootedDirectory::Step::Ok;
+        return found->second.get();
     }
-    errno = error;
-    return false;
-}
-
-}  // namespace
-
-bool DataPackExtractor::EnsureDirectory(const std::string& dir) {
-    if (dir.empty() || knownDirs_.count(dir) != 0) {
-        return true;
+    UniqueFd dir;
+    step = root_.OpenDirectory(parts, parts.size() - 1, dir, why);
+    if (step != RootedDirectory::Step::Ok) {
+        return -1;
     }
-    // Walk the prefixes so missing parents are created first; prefixes already known are
-    // skipped without a system call.
-    for (size_t pos = dir.find('/', 1); pos != std::string::npos; pos = dir.find('/', pos + 1)) {
-        std::string prefix = dir.substr(0, pos);
-        if (knownDirs_.count(prefix) != 0) {
-            continue;
-        }
-        if (!MakeDirectory(prefix)) {
-            return false;
-        }
-        knownDirs_.insert(std::move(prefix));
+    // Bounded, so a pack spread over thousands of directories does not run out of descriptors.
+    if (openDirs_.size() >= 64) {
+        openDirs_.clear();
     }
-    if (dir.back() != '/') {
-        if (!MakeDirectory(dir)) {
-            return false;
-        }
-    }
-    knownDirs_.insert(dir);
-    return true;
-}
-
-bool DataPackExtractor::WriteWhole(const std::string& path, const uint8_t* data, size_t size, int& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = errno;
-            ::close(fd);
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) {
-        error = errno;
-        return false;
-    }
-    return true;
+    return openDirs_.emplace(std::move(key), std::move(dir)).first->second.get();
 }
 
 bool DataPackExtractor::ExtractNext() {
@@ -127,28 +86,27 @@ bool DataPackExtractor::ExtractNext() {
         return false;
     }
 
-    const std::string path = target_ + record.name;
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    int error = 0;
-    bool ok = EnsureDirectory(dir);
-    if (!ok) {
-        error = errno;
-    } else if (!WriteWhole(path, record.content.data(), record.content.size(), error) && error == ENOENT) {
-        // A directory we had seen went away underneath us: learn again and retry once.
-        knownDirs_.clear();
-        ok = EnsureDirectory(dir) && WriteWhole(path, record.content.data(), record.content.size(), error);
-    } else {
-        ok = error == 0;
+    const std::vector<std::string> parts = RootedDirectory::Components(record.name);
+    std::string why;
+    RootedDirectory::Step step;
+    const int dir = Directory(parts, why, step);
+    if (step == RootedDirectory::Step::Ok) {
+        step = RootedDirectory::WriteFile(dir, parts.back(), record.content, why);
     }
-    if (!ok) {
-        Fail(engine::Concat("extract error: cannot write ", path, ": ", std::strerror(error)));
+    if (step == RootedDirectory::Step::Link) {
+        Fail(engine::Concat("extract error: refusing to write ", target_, record.name, ": the path ", why,
+                            " inside ", target_));
+        return false;
+    }
+    if (step == RootedDirectory::Step::Failed) {
+        Fail(engine::Concat("extract error: cannot write ", target_, record.name, ": ", why));
         return false;
     }
 
     ++written_;
     if (written_ >= count_) {
         reader_.Close();
+        openDirs_.clear();
     }
     if (counter_ > 10) {
         counter_ = 0;
@@ -156,6 +114,18 @@ bool DataPackExtractor::ExtractNext() {
     }
     ++counter_;
     return false;
+}
+
+bool DataPackExtractor::Sync() {
+    if (failed_) {
+        return false;
+    }
+    std::string why;
+    if (!root_.SyncAll(why)) {
+        Fail(engine::Concat("extract error: ", why));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace TvFramework

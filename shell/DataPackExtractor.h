@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "shell/DataPack.h"
+#include "shell/RootedDirectory.h"
 
 namespace TvFramework {
 
@@ -18,8 +19,10 @@ namespace TvFramework {
 //   }
 //   if (!extractor.Failed()) { write the digest; start OnUpdateResource; }
 //
-// A failure (truncated pack, a name that is absolute or has a ".." component, a write error)
-// is logged at error level once, stops the extraction and leaves the files written so far.
+// A failure (truncated pack, a name that is absolute or has a ".." component, a symbolic link
+// inside the target on the way to a file, a write error) is logged at error level once, stops
+// the extraction and leaves the files written so far. The target directory is created when
+// missing; links in its own path are followed, links below it never.
 class DataPackExtractor {
   public:
     // The target is the directory the names are relative to; a missing trailing "/" is added.
@@ -32,6 +35,10 @@ class DataPackExtractor {
     // 12th file and then after every 12 more. Does nothing once Done().
     bool ExtractNext();
 
+    // Flushes what was written to the disk (before the caller records the extraction as done).
+    // False, logged, when that fails.
+    bool Sync();
+
     // Every record written, or failed.
     bool Done() const { return failed_ || written_ >= count_; }
     bool Failed() const { return failed_; }
@@ -42,19 +49,20 @@ class DataPackExtractor {
   private:
     void Start();
     void Fail(std::string message);
-    bool EnsureDirectory(const std::string& dir);
-    bool WriteWhole(const std::string& path, const uint8_t* data, size_t size, int& error);
+    // The descriptor of the record's directory, opened through the cache.
+    int Directory(const std::vector<std::string>& parts, std::string& why, RootedDirectory::Step& step);
 
     DataPackReader reader_;
     std::string target_;
+    RootedDirectory root_;
     int32_t count_ = 0;
     int32_t written_ = 0;
     int counter_ = 0;
     bool failed_ = false;
     std::string error_;
-    // Directories known to exist, so a pack of many files in few directories costs one
-    // mkdir per directory rather than one walk per file.
-    std::unordered_set<std::string> knownDirs_;
+    // Directories already opened, so a pack of many files in few directories walks each
+    // directory once rather than once per file.
+    std::unordered_map<std::string, UniqueFd> openDirs_;
 };
 
 }  // namespace TvFramework

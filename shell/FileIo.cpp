@@ -1,6 +1,7 @@
 #include "shell/FileIo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +66,12 @@ class TempFile {
         }
     }
 
+    void Sync(const std::string& target) {
+        if (::fsync(fd_) != 0) {
+            Fail("cannot write", target, errno);
+        }
+    }
+
     void Commit(const std::string& target) {
         if (close(fd_) != 0) {
             fd_ = -1;
@@ -119,7 +126,8 @@ void ReadChunks(const std::string& path, Consume&& consume) {
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::vector<uint8_t> out;
-    ReadChunks(path, [&](std::span<const uint8_t> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
+    ReadChunks(path,
+               [&](std::span<const uint8_t> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
     return out;
 }
 
@@ -137,6 +145,74 @@ void WriteReplacing(const std::string& path, std::span<const uint8_t> bytes) {
 
 void WriteReplacing(const std::string& path, std::string_view text) {
     WriteReplacing(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+void SyncDirectory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail("cannot open directory", dir, errno);
+    }
+    const bool ok = ::fsync(fd) == 0;
+    const int error = errno;
+    close(fd);
+    if (!ok) {
+        Fail("cannot flush directory", dir, error);
+    }
+}
+
+void WriteDurably(const std::string& path, std::span<const uint8_t> bytes) {
+    TempFile temp(path);
+    temp.Write(bytes, path);
+    temp.Sync(path);
+    temp.Commit(path);
+    SyncDirectory(DirectoryOf(path));
+}
+
+void WriteDurably(const std::string& path, std::string_view text) {
+    WriteDurably(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+void RemoveDurably(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) {
+        if (errno == ENOENT) {
+            return;
+        }
+        Fail("cannot remove", path, errno);
+    }
+    SyncDirectory(DirectoryOf(path));
+}
+
+void CreateDirectories(const std::string& path) {
+    std::string prefix;
+    for (size_t pos = 0; pos <= path.size(); ++pos) {
+        if ((pos == path.size() || path[pos] == '/') && !prefix.empty() && prefix != "/") {
+            if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
+                Fail("cannot create directory", prefix, errno);
+            }
+        }
+        if (pos < path.size()) {
+            prefix += path[pos];
+        }
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        Fail("cannot create directory", path, errno);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        Fail("cannot create directory", path, ENOTDIR);
+    }
 }
 
 void CopyReplacing(const std::string& from, const std::string& to) {

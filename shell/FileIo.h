@@ -20,6 +20,23 @@ std::string ReadText(const std::string& path);
 void WriteReplacing(const std::string& path, std::span<const uint8_t> bytes);
 void WriteReplacing(const std::string& path, std::string_view text);
 
+// WriteReplacing that also survives a power cut: the data reaches the disk before the rename,
+// and the rename before the call returns. For markers that vouch for other files (the content
+// digest, an install record).
+void WriteDurably(const std::string& path, std::span<const uint8_t> bytes);
+void WriteDurably(const std::string& path, std::string_view text);
+
+// Removes the file, if there is one, and makes the removal reach the disk before returning.
+void RemoveDurably(const std::string& path);
+
+// Flushes a directory's entries (creations, renames, removals) to the disk.
+void SyncDirectory(const std::string& dir);
+
+// Creates the directory and its missing parents. The error names the directory that could not
+// be created and the system's reason ("Not a directory", "Permission denied"), not the
+// "No such file or directory" a later write into it would give.
+void CreateDirectories(const std::string& path);
+
 // Copies through a temporary file in the target's directory and renames over the target.
 void CopyReplacing(const std::string& from, const std::string& to);
 

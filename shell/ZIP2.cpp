@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "shell/FileIo.h"
+#include "shell/ZipInstall.h"
 
 const std::string ZIP2::DirectorySeparatorChar = "/";
 
@@ -24,23 +25,6 @@ struct ArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
-
-struct FdCloser {
-    int fd = -1;
-    explicit FdCloser(int f) : fd(f) {}
-    ~FdCloser() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    FdCloser(const FdCloser&) = delete;
-    FdCloser& operator=(const FdCloser&) = delete;
-    FdCloser(FdCloser&& other) noexcept : fd(other.fd) { other.fd = -1; }
-    FdCloser& operator=(FdCloser&& other) noexcept {
-        std::swap(fd, other.fd);
-        return *this;
-    }
-};
 
 std::string OpenError(int code) {
     zip_error_t error;
@@ -125,163 +109,6 @@ void AddPath(zip_t* archive, const std::string& path, const std::string& root) {
     }
 }
 
-// ---- decompress --------------------------------------------------------------------------
-
-// Why an entry name must not be extracted, or nothing.
-std::optional<std::string> HostileName(const std::string& name) {
-    if (name.empty()) {
-        return "empty name";
-    }
-    if (name.front() == '/' || (name.size() >= 2 && name[1] == ':')) {
-        return "absolute name";
-    }
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos) {
-            end = name.size();
-        }
-        if (name.compare(start, end - start, "..") == 0 && end - start == 2) {
-            return "\"..\" component";
-        }
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
-std::vector<std::string> Components(const std::string& name) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start < name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos) {
-            end = name.size();
-        }
-        std::string part = name.substr(start, end - start);
-        if (!part.empty() && part != ".") {
-            parts.push_back(std::move(part));
-        }
-        start = end + 1;
-    }
-    return parts;
-}
-
-bool IsSymlinkAt(int dirFd, const std::string& name) {
-    struct stat info {};
-    return ::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
-}
-
-enum class Step { Ok, Skip, Fail };
-
-// Opens (creating as needed) the directory `parts[0..count)` below rootFd without following any
-// symbolic link, so an entry cannot leave the root through one planted there.
-Step OpenDirectoryChain(int rootFd, const std::vector<std::string>& parts, size_t count, FdCloser& out,
-                        std::string& why) {
-    FdCloser current(::dup(rootFd));
-    for (size_t i = 0; i < count; ++i) {
-        const std::string& part = parts[i];
-        if (::mkdirat(current.fd, part.c_str(), 0755) != 0 && errno != EEXIST) {
-            why = engine::Concat("cannot create directory ", part, ": ", std::strerror(errno));
-            return Step::Fail;
-        }
-        const int next = ::openat(current.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0) {
-            if (IsSymlinkAt(current.fd, part)) {
-                why = engine::Concat("goes through the symbolic link ", part);
-                return Step::Skip;
-            }
-            why = engine::Concat("cannot open directory ", part, ": ", std::strerror(errno));
-            return Step::Fail;
-        }
-        current = FdCloser(next);
-    }
-    out = std::move(current);
-    return Step::Ok;
-}
-
-bool IsSymlinkEntry(zip_t* archive, zip_uint64_t index) {
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) {
-        return false;
-    }
-    return system == ZIP_OPSYS_UNIX && S_ISLNK(static_cast<mode_t>(attributes >> 16));
-}
-
-Step WriteEntry(zip_t* archive, zip_uint64_t index, int dirFd, const std::string& leaf, std::string& why) {
-    zip_file_t* entry = zip_fopen_index(archive, index, 0);
-    if (entry == nullptr) {
-        why = ArchiveError(archive);
-        return Step::Fail;
-    }
-    const std::string temp = leaf + ".tvpart";
-    ::unlinkat(dirFd, temp.c_str(), 0);
-    const int fd = ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        why = engine::Concat("cannot create ", temp, ": ", std::strerror(errno));
-        zip_fclose(entry);
-        return Step::Fail;
-    }
-    std::vector<char> chunk(1 << 16);
-    bool ok = true;
-    while (ok) {
-        const zip_int64_t n = zip_fread(entry, chunk.data(), chunk.size());
-        if (n < 0) {
-            why = zip_error_strerror(zip_file_get_error(entry));
-            ok = false;
-            break;
-        }
-        if (n == 0) {
-            break;
-        }
-        const char* p = chunk.data();
-        size_t left = static_cast<size_t>(n);
-        while (left > 0) {
-            const ssize_t w = ::write(fd, p, left);
-            if (w < 0 && errno == EINTR) {
-                continue;
-            }
-            if (w < 0) {
-                why = engine::Concat("cannot write ", leaf, ": ", std::strerror(errno));
-                ok = false;
-                break;
-            }
-            p += w;
-            left -= static_cast<size_t>(w);
-        }
-    }
-    zip_fclose(entry);
-    if (::close(fd) != 0 && ok) {
-        why = engine::Concat("cannot write ", leaf, ": ", std::strerror(errno));
-        ok = false;
-    }
-    // rename replaces a link at `leaf` itself rather than writing through it.
-    if (ok && ::renameat(dirFd, temp.c_str(), dirFd, leaf.c_str()) != 0) {
-        why = engine::Concat("cannot replace ", leaf, ": ", std::strerror(errno));
-        ok = false;
-    }
-    if (!ok) {
-        ::unlinkat(dirFd, temp.c_str(), 0);
-        return Step::Fail;
-    }
-    return Step::Ok;
-}
-
-bool MakeDirectories(const std::string& path) {
-    std::string prefix;
-    for (size_t pos = 0; pos <= path.size(); ++pos) {
-        if (pos == path.size() || path[pos] == '/') {
-            if (!prefix.empty() && ::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
-                return false;
-            }
-        }
-        if (pos < path.size()) {
-            prefix += path[pos];
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 void ZIP2::checkFileSeparatorChar(std::string& file) {
@@ -334,68 +161,7 @@ void ZIP2::compress(std::string srcPath, std::string destZipFile, int /*level*/)
 bool ZIP2::decompress(std::string zipFileName, std::string pathRoot) {
     checkFileSeparatorChar(zipFileName);
     checkFileSeparatorChar(pathRoot);
-    const auto fail = [](const std::string& description) {
-        engine::Log::Error(engine::Concat("decompress error:", description));
-        return false;
-    };
-    std::string error;
-    Archive archive = OpenArchive(zipFileName, ZIP_RDONLY, error);
-    if (!archive) {
-        return fail(error);
-    }
-    const std::string rootPath = pathRoot.empty() ? std::string(1, '.') : pathRoot;
-    if (!MakeDirectories(rootPath)) {
-        return fail(engine::Concat("cannot create ", rootPath, ": ", std::strerror(errno)));
-    }
-    FdCloser root(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (root.fd < 0) {
-        return fail(engine::Concat("cannot open ", rootPath, ": ", std::strerror(errno)));
-    }
-
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        const char* rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
-        if (rawName == nullptr) {
-            return fail(ArchiveError(archive.get()));
-        }
-        std::string name = rawName;
-        std::replace(name.begin(), name.end(), '\\', '/');
-        const auto skip = [&](const std::string& why) {
-            engine::Log::Warning(engine::Concat("decompress: skipped entry \"", name, "\": ", why));
-        };
-        if (auto hostile = HostileName(name)) {
-            skip(*hostile);
-            continue;
-        }
-        if (IsSymlinkEntry(archive.get(), index)) {
-            skip("symbolic link");
-            continue;
-        }
-        const bool isDirectory = name.back() == '/';
-        const auto parts = Components(name);
-        if (parts.empty()) {
-            continue;
-        }
-        FdCloser dir(-1);
-        std::string why;
-        const Step opened =
-            OpenDirectoryChain(root.fd, parts, isDirectory ? parts.size() : parts.size() - 1, dir, why);
-        if (opened == Step::Skip) {
-            skip(why);
-            continue;
-        }
-        if (opened == Step::Fail) {
-            return fail(engine::Concat(name, ": ", why));
-        }
-        if (isDirectory) {
-            continue;
-        }
-        if (WriteEntry(archive.get(), index, dir.fd, parts.back(), why) != Step::Ok) {
-            return fail(engine::Concat(name, ": ", why));
-        }
-    }
-    return true;
+    return TvFramework::ZipInstall::Install(zipFileName, pathRoot);
 }
 
 ZIP2::EntryRead ZIP2::readEntry(const std::string& zipFileName, const std::string& entryName) {

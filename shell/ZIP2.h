@@ -30,10 +30,11 @@ class ZIP2 {
     // Throws ZIP2Error on failure; the archive is then left as it was.
     static void compress(std::string srcPath, std::string destZipFile, int level);
 
-    // Extracts every entry into pathRoot, creating directories as needed. Entries that are
-    // absolute, have a ".." component, are symbolic links, or would reach outside pathRoot
-    // through a symbolic link already there are skipped with a warning. Each file is written
-    // beside its place and renamed over it, so a damaged entry never clobbers the old file.
+    // Extracts every entry into pathRoot, creating directories as needed, all or nothing: the
+    // entries are staged and checked first and moved into place only when every one is good,
+    // and an install cut short by a crash is finished or discarded by the next (ZipInstall).
+    // Entries that are absolute, have a ".." component, are symbolic links, or would reach
+    // outside pathRoot through a symbolic link already there are skipped with a warning.
     // Errors are logged as "decompress error:" plus the description and give false.
     static bool decompress(std::string zipFileName, std::string pathRoot);
 

@@ -12,6 +12,7 @@
 #include "shell/DataPack.h"
 #include "shell/EventDispatcher.h"
 #include "shell/GameEvent.h"
+#include "shell/ZipInstall.h"
 
 namespace TvFramework {
 namespace {
@@ -173,6 +174,124 @@ TEST_F(BootTest, RebootAppliesANewPatchRecord) {
     Frames(2);
     EXPECT_FALSE(fs::exists(RuntimeEnv::DataPath() + "12"));
     EXPECT_EQ(trace.back(), "restartLua");
+}
+
+// The package goes back to the digest stored before a failed extraction: the files are then a
+// mix of two packs, and only a full extraction may vouch for them again.
+TEST_F(BootTest, AFailedExtractionLeavesNoDigestToMatchAgain) {
+    WritePackage(30, "old");
+    CreateStartupNode();
+    Frames(8);
+    ASSERT_EQ(testing::ReadFile(DataFile("fileInfoMD5.tavrekoshinfo")), "old");
+
+    RestartProcess();
+    std::vector<DataPack::Entry> entries;
+    for (int i = 0; i < 30; ++i) {
+        entries.push_back({"dir/file" + std::to_string(i) + ".txt", {'n', 'e', 'w'}});
+    }
+    std::vector<uint8_t> truncated = DataPack::Encode(entries);
+    truncated.resize(truncated.size() / 2);
+    testing::WriteFile(ContentDir() + "data.tavrekosh", std::string(truncated.begin(), truncated.end()));
+    testing::WriteFile(ContentDir() + "fileInfoMD5.tavrekoshinfo", "new");
+    CreateStartupNode();
+    Frames(8);
+    ASSERT_EQ(testing::ReadFile(DataFile("dir/file0.txt")), "new");
+    EXPECT_FALSE(fs::exists(DataFile("fileInfoMD5.tavrekoshinfo")));
+
+    RestartProcess();
+    WritePackage(30, "old");
+    CreateStartupNode();
+    Frames(8);
+    EXPECT_TRUE(log->Contains("md5不相同"));
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(testing::ReadFile(DataFile("dir/file" + std::to_string(i) + ".txt")),
+                  "file " + std::to_string(i));
+    }
+    EXPECT_EQ(testing::ReadFile(DataFile("fileInfoMD5.tavrekoshinfo")), "old");
+}
+
+TEST_F(BootTest, APackageWithoutDigestIsExtractedAtEveryStart) {
+    for (const bool emptyFile : {false, true}) {
+        SCOPED_TRACE(emptyFile ? "empty digest file" : "no digest file");
+        fs::remove_all(RuntimeEnv::DataPath());
+        RestartProcess();
+        WritePackage(3, "");
+        if (!emptyFile) {
+            fs::remove(ContentDir() + "fileInfoMD5.tavrekoshinfo");
+        }
+        CreateStartupNode();
+        Frames(4);
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "the package has no content digest"));
+        EXPECT_FALSE(fs::exists(DataFile("fileInfoMD5.tavrekoshinfo")));
+        fs::remove(DataFile("dir/file1.txt"));
+        RestartProcess();
+        CreateStartupNode();
+        Frames(4);
+        EXPECT_TRUE(log->Contains("md5不相同"));
+        EXPECT_EQ(testing::ReadFile(DataFile("dir/file1.txt")), "file 1");
+        EXPECT_EQ(trace.back().rfind("startLua", 0), 0u);
+    }
+}
+
+TEST_F(BootTest, ExtractionNeverWritesThroughALinkInsideTheDataRoot) {
+    const std::string outside = engine::Platform::Current().dataPath + "/outside/";
+    fs::create_directories(outside);
+    fs::create_directories(RuntimeEnv::PatchDataPath());
+    fs::create_directory_symlink(outside, DataFile("dir"));
+    WritePackage(30);
+    CreateStartupNode();
+    Frames(8);
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "symbolic link dir"));
+    EXPECT_FALSE(fs::exists(DataFile("fileInfoMD5.tavrekoshinfo")));
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [](const std::string& t) { return t.rfind("startLua", 0) == 0; }),
+              0);
+
+    // A link where a file goes is not written through either.
+    RestartProcess();
+    fs::remove(DataFile("dir"));
+    fs::create_directories(DataFile("dir"));
+    fs::create_symlink(outside + "victim.txt", DataFile("dir/file3.txt"));
+    CreateStartupNode();
+    Frames(8);
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "symbolic link file3.txt"));
+}
+
+TEST_F(BootTest, ADataRootThatCannotBeCreatedNamesTheDirectoryAndTheReason) {
+    WritePackage(2);
+    // The data directory's place is taken by a file.
+    fs::create_directories(fs::path(RuntimeEnv::DataPath()).parent_path().parent_path());
+    testing::WriteFile(fs::path(RuntimeEnv::DataPath()).parent_path().string(), "a file, not a directory");
+    CreateStartupNode();
+    Frames(4);
+    const auto errors = log->Messages(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cannot create directory"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Not a directory"), std::string::npos) << errors[0];
+}
+
+TEST_F(BootTest, APatchCutShortIsFinishedOrDroppedBeforeTheGameRuns) {
+    WritePackage(2);
+    WritePatchInfo(12, 3);
+    CreateStartupNode();
+    Frames(4);
+    const std::string stage = DataFile(std::string(ZipInstall::kStageName) + "/");
+    for (const bool committed : {true, false}) {
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        RestartProcess();
+        testing::WriteFile(stage + "dir/file1.txt", "patched");
+        if (committed) {
+            testing::WriteFile(stage + ".commit", "");
+        }
+        CreateStartupNode();
+        Frames(1);
+        EXPECT_EQ(testing::ReadFile(DataFile("dir/file1.txt")), committed ? "patched" : "file 1");
+        EXPECT_FALSE(fs::exists(stage));
+        fs::remove(DataFile("dir/file1.txt"));
+        testing::WriteFile(DataFile("dir/file1.txt"), "file 1");
+    }
 }
 
 class HostTest : public testing::BootFixture {

@@ -4,79 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/shell/DataTempDir.h"
-
-extern char** environ;
+#include "tests/tools/ChildProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using TvFramework::testing::DataTempDir;
 using TvFramework::testing::ReadFileText;
-
-struct ChildResult {
-    bool finished = false;  // false: killed at the deadline
-    int exitStatus = -1;
-    std::string output;  // standard output and standard error, interleaved as written
-};
-
-// Runs a program with its output in a file, killing it when it outlives the deadline.
-ChildResult RunChild(const std::vector<std::string>& args, const fs::path& outputFile,
-                     std::chrono::seconds deadline) {
-    ChildResult result;
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        result.output = "spawn failed: " + std::to_string(spawned);
-        return result;
-    }
-
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    int status = 0;
-    while (true) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            result.finished = true;
-            result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (std::chrono::steady_clock::now() > until) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    result.output = ReadFileText(outputFile);
-    return result;
-}
+using TvTest::ChildResult;
+using TvTest::RunChild;
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
     std::vector<std::string> out;

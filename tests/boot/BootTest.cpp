@@ -266,10 +266,8 @@ TEST_F(BootTest, ADataRootThatCannotBeCreatedNamesTheDirectoryAndTheReason) {
     testing::WriteFile(fs::path(RuntimeEnv::DataPath()).parent_path().string(), "a file, not a directory");
     CreateStartupNode();
     Frames(4);
-    const auto errors = log->Messages(engine::LogLevel::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("cannot create directory"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("Not a directory"), std::string::npos) << errors[0];
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "OnExtractResource: cannot create directory '" +
+                                                           RuntimeEnv::DataPath() + "': Not a directory"));
 }
 
 TEST_F(BootTest, APatchCutShortIsFinishedOrDroppedBeforeTheGameRuns) {

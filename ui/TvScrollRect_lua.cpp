@@ -1,12 +1,10 @@
 #include <optional>
 
-#include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/EventData.h"
 #include "luabind/LuaBind.h"
 #include "ui/TvScrollRect.h"
-#include "ui/UiKitTypes.h"
 
 namespace {
 
@@ -53,7 +51,6 @@ void DescribeMovementType() {
 }  // namespace
 
 void RegisterTvScrollRect(luabind::Registry& registry) {
-    engine::TypeRegistry::Global().AddModule(&RegisterUiKitTypes);
     DescribeMovementType();
     using S = TvScrollRect;
     using PointerEvent = engine::PointerEventData;

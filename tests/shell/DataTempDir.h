@@ -12,9 +12,17 @@ namespace TvFramework::testing {
 // A fresh directory under the system temp directory, removed with everything in it.
 class DataTempDir {
   public:
-    DataTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tvdata-XXXXXX").string();
+    DataTempDir() : DataTempDir(std::filesystem::temp_directory_path()) {}
+    explicit DataTempDir(const std::filesystem::path& base) {
+        std::string pattern = (base / "tvdata-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+    }
+    // In memory where the system has such a place: for tests that kill writers many times, where
+    // the disk flushes that make each write durable would cost seconds and prove nothing a kill
+    // can break (a killed process loses no data the kernel already has).
+    static DataTempDir InMemory() {
+        std::error_code error;
+        return std::filesystem::is_directory("/dev/shm", error) ? DataTempDir("/dev/shm") : DataTempDir();
     }
     ~DataTempDir() {
         std::error_code ignored;

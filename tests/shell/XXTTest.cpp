@@ -17,7 +17,9 @@ Bytes Text(std::string_view text) {
 
 // The published routine in its textbook form (the benchmark's baseline), as the oracle for
 // the unrolled one.
-void Btea(uint32_t* v, int n, const uint32_t key[4]) { xxtea_reference_btea(v, n, key); }
+void Btea(uint32_t* v, int n, const uint32_t key[4]) {
+    xxtea_reference_btea(v, n, key);
+}
 
 TEST(XXTWords, PublishedVectorForTheZeroKey) {
     uint32_t v[2] = {0, 0};

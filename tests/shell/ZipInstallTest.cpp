@@ -89,7 +89,7 @@ class ZipInstallTest : public ::testing::Test {
         return "mixed: " + std::to_string(v1) + " v1, " + std::to_string(v2) + " v2";
     }
 
-    DataTempDir temp;
+    DataTempDir temp = DataTempDir::InMemory();
     int files_ = 0;
     size_t size_ = 0;
 };
@@ -175,7 +175,7 @@ TEST_F(ZipInstallTest, ArchivesCannotWriteIntoTheStage) {
 // The process is killed at a random moment of the install, 50 times; each time the next start's
 // recovery leaves exactly one version in place and nothing outside the target.
 TEST_F(ZipInstallTest, KilledAtAnyPointTheNextStartHasExactlyOneVersion) {
-    Prepare(12, 8000);
+    Prepare(40, 8000);
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(ZIP2::decompress(at("patch.zip"), at("dest")));
     const auto full =

@@ -76,7 +76,7 @@ class ExtractionKillTest : public ::testing::Test {
         return "mixed: " + std::to_string(counts[1]) + " v1, " + std::to_string(counts[2]) + " v2";
     }
 
-    DataTempDir temp;
+    DataTempDir temp = DataTempDir::InMemory();
 };
 
 TEST_F(ExtractionKillTest, EveryKilledExtractionIsRepairedByTheNextStart) {

@@ -6,6 +6,14 @@
 
 namespace engine {
 
+Rect Rect::Intersect(const Rect& a, const Rect& b) {
+    const float xMin = std::max(a.xMin(), b.xMin());
+    const float yMin = std::max(a.yMin(), b.yMin());
+    const float xMax = std::min(a.xMax(), b.xMax());
+    const float yMax = std::min(a.yMax(), b.yMax());
+    return MinMaxRect(xMin, yMin, std::max(xMin, xMax), std::max(yMin, yMax));
+}
+
 Rect Rect::MinMaxRect(float xmin, float ymin, float xmax, float ymax) {
     return Rect(xmin, ymin, xmax - xmin, ymax - ymin);
 }

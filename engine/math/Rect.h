@@ -18,6 +18,8 @@ struct Rect {
 
     static Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax);
     static Rect Zero() { return Rect(); }
+    // The area both cover; empty (zero size, at the nearer corner) when they do not overlap.
+    static Rect Intersect(const Rect& a, const Rect& b);
 
     float xMin() const { return x; }
     float yMin() const { return y; }

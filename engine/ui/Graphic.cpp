@@ -270,21 +270,23 @@ void Graphic::GetScreenCorners(glm::vec2 corners[4]) const {
 
 void Graphic::BuildScreenMesh(std::vector<UIVertex>& out) const {
     out.clear();
+    AppendScreenMesh(out, eventCamera());
+}
+
+void Graphic::AppendScreenMesh(std::vector<UIVertex>& out, const Component* camera) const {
     const CanvasRenderer* renderer = canvasRenderer();
     if (!renderer) {
         return;
     }
-    const Color tint = renderer->GetColor();
-    const float groupAlpha = CanvasGroup::InheritedAlpha(node());
+    Color tint = renderer->GetColor();
+    tint.a *= CanvasGroup::InheritedAlpha(node());
     const glm::mat4& toWorld = transform()->localToWorldMatrix();
-    const Component* camera = eventCamera();
-    out.reserve(renderer->vertices().size());
+    out.reserve(out.size() + renderer->vertices().size());
     for (const UIVertex& v : renderer->vertices()) {
         const glm::vec3 world = glm::vec3(toWorld * glm::vec4(v.position, 1.0f));
         UIVertex s = v;
         s.position = glm::vec3(RectTransformUtility::WorldToScreenPoint(camera, world), world.z);
         s.color = v.color * tint;
-        s.color.a *= groupAlpha;
         out.push_back(s);
     }
 }

@@ -85,6 +85,8 @@ class Graphic : public UIBehaviour, public ICanvasElement {
     // The mesh as a renderer draws it: positions in screen pixels (z kept from world space),
     // colours multiplied by the renderer tint and the alpha of canvas groups above.
     void BuildScreenMesh(std::vector<UIVertex>& vertices) const;
+    // The same as seen through `camera` (null: world space is screen pixels), appended to out.
+    void AppendScreenMesh(std::vector<UIVertex>& out, const Component* camera) const;
     // The camera that sees this graphic's canvas (null for overlay canvases).
     Component* eventCamera() const;
 

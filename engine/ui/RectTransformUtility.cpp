@@ -98,6 +98,21 @@ bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rec
            rect->rect().Contains(local);
 }
 
+Rect RectTransformUtility::ScreenRect(const RectTransform* rect, const Component* camera) {
+    if (!rect) {
+        return Rect();
+    }
+    glm::vec3 world[4];
+    rect->GetWorldCorners(world);
+    glm::vec2 lo(0.0f), hi(0.0f);
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 p = WorldToScreenPoint(camera, world[i]);
+        lo = i == 0 ? p : glm::min(lo, p);
+        hi = i == 0 ? p : glm::max(hi, p);
+    }
+    return Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
+}
+
 void RectTransformUtility::SetCameraBridge(UiCameraBridge bridge) {
     Bridge() = std::move(bridge);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/math/Glm.h"
 #include "engine/math/Ray.h"
+#include "engine/math/Rect.h"
 
 #include <functional>
 
@@ -44,7 +45,13 @@ class RectTransformUtility {
     static bool RectangleContainsScreenPoint(const RectTransform* rect, glm::vec2 screenPoint,
                                              const Component* camera = nullptr);
 
+    // The screen-aligned bounds (pixels) of rect's corners as seen through the camera.
+    static Rect ScreenRect(const RectTransform* rect, const Component* camera);
+
     static void SetCameraBridge(UiCameraBridge bridge);
+    // Installs the bridge for the engine's Camera components (done when the UI starts, unless a
+    // bridge is already set); a component that is no Camera converts like an overlay canvas.
+    static void InstallCameraBridge();
     static const UiCameraBridge& cameraBridge();
 };
 

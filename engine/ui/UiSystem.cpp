@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/UIBehaviour.h"
 
 #include <vector>
@@ -33,6 +34,9 @@ void UiSystem::EnsureInstalled() {
         });
     }
     installed = true;
+    if (!RectTransformUtility::cameraBridge().screenPointToRay) {
+        RectTransformUtility::InstallCameraBridge();
+    }
     Runtime::AddFrameHook(
         FramePoint::BeforeUpdate, [] { EventSystem::ProcessCurrent(); }, -100);
     // Before cameras render, which read the rebuilt meshes.

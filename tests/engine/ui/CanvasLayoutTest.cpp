@@ -170,7 +170,8 @@ TEST_F(CanvasLayoutTest, ScreenPointsConvertToLocalPointsOfScaledAndRotatedRects
     EXPECT_NEAR(RectTransformUtility::WorldToScreenPoint(nullptr, {12, 34, 5}).y, 34.0f, 1e-6f);
 }
 
-TEST_F(CanvasLayoutTest, CameraConversionsFailUntilABridgeIsInstalled) {
+TEST_F(CanvasLayoutTest, CameraConversionsFailWithoutABridge) {
+    RectTransformUtility::SetCameraBridge({});
     Component* fakeCamera = canvasNode->transform();
     RectTransform* box = MakeRect(canvasNode, "box", {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50});
     glm::vec2 local;
@@ -183,7 +184,7 @@ TEST_F(CanvasLayoutTest, CameraConversionsFailUntilABridgeIsInstalled) {
     RectTransformUtility::SetCameraBridge(bridge);
     ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box, {400, 300}, fakeCamera, local));
     EXPECT_NEAR(local.x, 10.0f, 1e-3f);
-    RectTransformUtility::SetCameraBridge({});
+    RectTransformUtility::InstallCameraBridge();
 }
 
 }  // namespace

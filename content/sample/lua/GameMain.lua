@@ -3,11 +3,13 @@
 --   Dialog.lua  a node template from the "ui" bundle, a LuaBehaviour and a button
 --   Patch.lua   a downloaded patch archive installed, the patch record written, a reboot
 --   Native.lua  the native SDK bridge and the advert image cache
+--   Lists.lua   recycled scroll lists: 10,000 rows, pages with Next/Previous, an elastic short list
 local cjson = require("cjson")
 local Version = require("Version")
 local Dialog = require("Dialog")
 local Patch = require("Patch")
 local Native = require("Native")
+local Lists = require("Lists")
 
 GameMain = {}
 
@@ -41,6 +43,7 @@ function GameMain.main()
             EventDispatcher.DispatchEvent(GameEvent.UPDATE_PROGRESS, 1)
             EventDispatcher.DispatchEvent(GameEvent.LOADING_END, nil)
             LuaHelper.Log("loading ended")
+            Lists.Show()
         end)
     end)
 end

@@ -8,8 +8,6 @@
 
 namespace {
 
-using MovementType = TvScrollRect::MovementType;
-
 // A script's callback held by the scroll view. Reading the member back gives the script its own
 // function; a callback set from C++ reads as nil.
 template <typename... Args>
@@ -41,17 +39,9 @@ void BindCallback(luabind::Class<TvScrollRect>& cls, const char* name) {
         });
 }
 
-// movementType takes a number (0, 1, 2) or a name; no global enum table is published for it.
-void DescribeMovementType() {
-    luabind::EnumTag& tag = luabind::EnumTagOf<MovementType>();
-    tag.name = "TvScrollRect.MovementType";
-    tag.entries = {{"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2}};
-}
-
 }  // namespace
 
 void RegisterTvScrollRect(luabind::Registry& registry) {
-    DescribeMovementType();
     using S = TvScrollRect;
     using PointerEvent = engine::PointerEventData;
     luabind::Class<S> cls(registry, "TvScrollRect");
@@ -80,23 +70,8 @@ void RegisterTvScrollRect(luabind::Registry& registry) {
     BindCallback<&S::onCenter, int>(cls, "onCenter");
     BindCallback<&S::createCallback, engine::Node*, int>(cls, "createCallback");
     BindCallback<&S::changeCallback, engine::Node*, int>(cls, "changeCallback");
-    cls.Field("DebugMode", &S::DebugMode)
-        .Property("itemTemplate", &S::itemTemplate, &S::SetItemTemplate)
-        .Field("itemSpace", &S::itemSpace)
-        .Field("totalCount", &S::totalCount)
-        .Field("itemNumber", &S::itemNumber)
-        .Field("centerOnChild", &S::centerOnChild)
-        .Field("padding", &S::padding);
-
-    cls.Property("content", &S::content, &S::SetContent)
-        .Property("horizontal", &S::horizontal, &S::SetHorizontal)
-        .Property("vertical", &S::vertical, &S::SetVertical)
-        .Property("movementType", &S::movementType, &S::SetMovementType)
-        .Property("elasticity", &S::elasticity, &S::SetElasticity)
-        .Property("inertia", &S::inertia, &S::SetInertia)
-        .Property("decelerationRate", &S::decelerationRate, &S::SetDecelerationRate)
-        .Property("scrollSensitivity", &S::scrollSensitivity, &S::SetScrollSensitivity)
-        .Property("viewport", &S::viewport, &S::SetViewport)
+    // The configuration, as templates save it (UiKitTypes.cpp); the run-time members below.
+    cls.Fields()
         .Property("velocity", &S::velocity, &S::SetVelocity)
         .Property("normalizedPosition", &S::normalizedPosition,
                   [](S& self, glm::vec2 value) { self.SetNormalizedPosition(value); })

@@ -1,5 +1,6 @@
 -- A dialog loaded from the "ui" bundle. Its script object receives the node's events through
 -- a LuaBehaviour; its close button is pressed a moment after it opens, as a player would.
+local Panel = require("Panel")
 local Dialog = {}
 
 local View = {}
@@ -23,18 +24,7 @@ end
 
 -- Loads the template, shows it and calls onClosed once its button was clicked.
 function Dialog.Show(onClosed)
-    local resources = LuaHelper.GetResManager()
-    resources:LoadLuaPrefab("ui", { "PanelDialog" }, function(templates)
-        local template = templates[1]
-        if template == nil then
-            LuaHelper.LogError("Dialog: the template PanelDialog did not load")
-            return
-        end
-        local dialog = Node.Instantiate(template)
-        local canvas = Node.FindWithTag("Canvas")
-        if canvas ~= nil then
-            dialog.transform:SetParent(canvas.transform, false)
-        end
+    Panel.Open("PanelDialog", function(dialog)
         local view = setmetatable({}, View)
         local behaviour = LuaHelper.AddLuaScript(dialog, view)
         local close = dialog.transform:Find("BtnClose").node

@@ -1,6 +1,7 @@
 -- Three recycled lists from the "ui" bundle's PanelLists: ten thousand rows through a pool of a
 -- dozen items, a paged horizontal list that centres on a page and steps with Next/Previous, and
 -- an elastic list shorter than its view that springs back when pulled.
+local Panel = require("Panel")
 local Lists = {}
 
 local SEASONS = { "春", "夏", "秋", "冬" }
@@ -33,17 +34,7 @@ end
 
 -- Loads the panel, fills its lists and plays them a little, as a player would.
 function Lists.Show()
-    LuaHelper.GetResManager():LoadLuaPrefab("ui", { "PanelLists" }, function(templates)
-        local template = templates[1]
-        if template == nil then
-            LuaHelper.LogError("Lists: the template PanelLists did not load")
-            return
-        end
-        local panel = Node.Instantiate(template)
-        local canvas = Node.FindWithTag("Canvas")
-        if canvas ~= nil then
-            panel.transform:SetParent(canvas.transform, false)
-        end
+    Panel.Open("PanelLists", function(panel)
         local rows = LuaHelper.GetChildScrollRect(panel.transform, "Rows")
         local pages = LuaHelper.GetChildScrollRect(panel.transform, "Pages")
         local short = LuaHelper.GetChildScrollRect(panel.transform, "Short")

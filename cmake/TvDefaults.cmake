@@ -47,6 +47,7 @@ function(tv_add_library target)
     endif()
   endforeach()
   set_property(GLOBAL APPEND PROPERTY TV_LIBRARIES ${target})
+  tv_check_includes(${target})
 endfunction()
 
 function(tv_check_layers)
@@ -64,6 +65,89 @@ function(tv_check_layers)
   if(problems)
     message(FATAL_ERROR "A library may link only the layers below it (docs/engine.md):${problems}")
   endif()
+endfunction()
+
+# The library of a folder: every C and C++ source directly in it. A folder is a target.
+function(tv_add_folder_library target)
+  cmake_parse_arguments(ARG "" "" "LIBS;PRIVATE_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  tv_add_library(${target} SOURCES ${sources} LIBS ${ARG_LIBS} PRIVATE_LIBS ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# An executable of ours outside tests, benchmarks and fuzzers (the tools' front ends).
+function(tv_add_executable target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  tv_target_defaults(${target})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  tv_check_includes(${target})
+endfunction()
+
+# Layers: a target's sources and its folder's headers may include only headers of the targets it
+# links (directly or through them). Each target is recorded here; tv_write_layers (at the end of
+# the root CMakeLists) writes the table, and a check that scripts/include_graph.py runs before the
+# target compiles fails the build on an include that reaches a target it does not link.
+set(TV_LAYERS_FILE ${CMAKE_BINARY_DIR}/layers.json)
+function(tv_check_includes target)
+  set_property(GLOBAL APPEND PROPERTY TV_LAYER_TARGETS ${target})
+  set_property(TARGET ${target} PROPERTY TV_LAYER_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  get_target_property(sources ${target} SOURCES)
+  list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  set(stamp ${CMAKE_BINARY_DIR}/layers/${target}.checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/include_graph.py
+            --layers ${TV_LAYERS_FILE} --check ${target} --stamp ${stamp}
+    DEPENDS ${sources} ${headers} ${TV_LAYERS_FILE} ${PROJECT_SOURCE_DIR}/scripts/include_graph.py
+    COMMENT "Checking the includes of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_includes DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_includes)
+endfunction()
+
+# Writes the layer table: per recorded target its folder, its sources and the targets it links.
+function(tv_write_layers)
+  get_property(targets GLOBAL PROPERTY TV_LAYER_TARGETS)
+  set(json "{\n  \"root\": \"${PROJECT_SOURCE_DIR}\",\n  \"targets\": [")
+  set(separator "")
+  foreach(target ${targets})
+    get_target_property(dir ${target} TV_LAYER_DIR)
+    get_target_property(type ${target} TYPE)
+    set(links)
+    set(sources)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${target} LINK_LIBRARIES)
+      get_target_property(sources ${target} SOURCES)
+      list(TRANSFORM sources PREPEND ${dir}/ REGEX "^[^/]")
+    endif()
+    set(names)
+    foreach(link ${links})
+      # $<LINK_LIBRARY:FEATURE,a,b> names a and b.
+      string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.*)>$" "\\1" link "${link}")
+      string(REPLACE "," ";" link "${link}")
+      foreach(name ${link})
+        if(name IN_LIST targets)
+          list(APPEND names "\"${name}\"")
+        endif()
+      endforeach()
+    endforeach()
+    set(quoted)
+    foreach(source ${sources})
+      list(APPEND quoted "\"${source}\"")
+    endforeach()
+    list(JOIN names ", " names)
+    list(JOIN quoted ", " quoted)
+    string(APPEND json "${separator}\n    {\"name\": \"${target}\", \"dir\": \"${dir}\", \"links\": [${names}], \"sources\": [${quoted}]}")
+    set(separator ",")
+  endforeach()
+  string(APPEND json "\n  ]\n}\n")
+  file(CONFIGURE OUTPUT ${TV_LAYERS_FILE} CONTENT "${json}" @ONLY)
 endfunction()
 
 # A GoogleTest executable registered with CTest case by case.

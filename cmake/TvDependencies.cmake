@@ -1,6 +1,7 @@
 # Every third-party dependency is found here once; docs/dependencies.md says why each is used.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 # Debian's Lua 5.1 module builds; their pkg-config files would pull in PUC Lua.

@@ -1,6 +1,6 @@
 #include "luabind/LuaLooper.h"
 
-#include "engine/runtime/Time.h"
+#include "engine/core/Time.h"
 #include "luabind/Interpreter.h"
 
 namespace luabind {

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"

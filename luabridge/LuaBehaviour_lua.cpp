@@ -1,7 +1,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "luabind/LuaBind.h"

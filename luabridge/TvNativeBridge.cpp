@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/native/NativeClass.h"
-#include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "shell/EventDispatcher.h"

@@ -1,6 +1,5 @@
 #include <string>
 
-#include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Reflect.h"
 #include "luabind/LuaBind.h"
 #include "luabridge/TvNativeBridge.h"

@@ -1,8 +1,8 @@
 #include "ui/TvScrollRect.h"
 
+#include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasUpdateRegistry.h"

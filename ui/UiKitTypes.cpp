@@ -1,6 +1,7 @@
 #include "ui/UiKitTypes.h"
 
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/scene/RectTransform.h"
 #include "ui/TvScrollRect.h"
 

@@ -4,6 +4,7 @@
 #include "cinematics/curves/CurveConfig.h"
 #include "cinematics/curves/CurvePoint.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/ObjectFields.h"
 
 // The padded point list is derived state: it is rebuilt before the curve's first frame, so content
 // saves only the children.

@@ -6,7 +6,7 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonCodec.h"
 #include "engine/assets/AssetDecoders.h"
-#include "engine/reflect/EngineTypes.h"
+#include "engine/scene/ObjectFields.h"
 
 using engine::Animator;
 

@@ -4,7 +4,6 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/runtime/Runtime.h"
 

@@ -1,8 +1,8 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/runtime/Time.h"
 
 #include <algorithm>
 #include <map>

@@ -6,7 +6,6 @@
 #include "engine/reflect/FieldType.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/reflect/Value.h"
-#include "engine/scene/WeakRef.h"
 
 #include <concepts>
 #include <cstdint>
@@ -25,7 +24,6 @@ namespace reflect_detail {
 bool Mismatch(const FieldType& type, const Value& value, std::string* error);
 bool IntFromValue(const Value& value, const FieldType& type, std::int64_t& out, std::string* error);
 bool NumberFromValue(const Value& value, const FieldType& type, double& out, std::string* error);
-bool WrongObjectType(const FieldType& type, const Object& object, std::string* error);
 Value StructToValue(const TypeInfo* type, const void* instance);
 bool StructFromValue(const TypeInfo* type, void* instance, const Value& value, std::string* error);
 
@@ -56,7 +54,7 @@ FieldType Simple(FieldKind kind) {
 }  // namespace reflect_detail
 
 // How a C++ member type maps to a field kind and to and from a Value. Specialise it for a new
-// value type (the scene's weak handles do so beside their declaration).
+// value type (the scene's object references do so in engine/scene/ObjectFields.h).
 template <typename T>
 struct FieldTraits;
 
@@ -164,57 +162,6 @@ struct FieldTraits<Rect> {
     }
 };
 
-// A weak reference to a Node, Transform or Component type; T must be complete where the field
-// is registered.
-template <typename T>
-struct FieldTraits<WeakRef<T>> {
-    static FieldType Describe() {
-        FieldType type;
-        type.kind = FieldKind::ObjectRef;
-        type.typeSlot = &TypeSlot<std::remove_cv_t<T>>::info;
-        return type;
-    }
-    static Value ToValue(const WeakRef<T>& v) {
-        return Value(static_cast<Object*>(const_cast<std::remove_cv_t<T>*>(v.Get())));
-    }
-    static bool FromValue(const Value& v, WeakRef<T>& out, const FieldType& type, std::string* error) {
-        if (v.IsEmpty()) {
-            out.Reset();
-            return true;
-        }
-        Object* const* object = v.As<Object*>();
-        if (!object) {
-            return reflect_detail::Mismatch(type, v, error);
-        }
-        if (*object == nullptr) {
-            out.Reset();
-            return true;
-        }
-        T* typed = dynamic_cast<T*>(*object);
-        if (!typed) {
-            return reflect_detail::WrongObjectType(type, **object, error);
-        }
-        out = WeakRef<T>(typed);
-        return true;
-    }
-};
-
-// A raw pointer to an object, as getters return it (Transform::parent): read like a reference.
-template <typename T>
-requires std::is_base_of_v<Object, T>
-struct FieldTraits<T*> {
-    static FieldType Describe() { return FieldTraits<WeakRef<T>>::Describe(); }
-    static Value ToValue(T* v) { return Value(static_cast<Object*>(const_cast<std::remove_cv_t<T>*>(v))); }
-    static bool FromValue(const Value& v, T*& out, const FieldType& type, std::string* error) {
-        WeakRef<T> ref;
-        if (!FieldTraits<WeakRef<T>>::FromValue(v, ref, type, error)) {
-            return false;
-        }
-        out = ref.Get();
-        return true;
-    }
-};
-
 template <>
 struct FieldTraits<AssetRef> {
     static FieldType Describe() { return reflect_detail::Simple<AssetRef>(FieldKind::AssetRef); }
@@ -272,10 +219,10 @@ struct FieldTraits<std::vector<E>> {
     static bool FromValue(const Value& v, std::vector<E>& out, const FieldType& type, std::string* error);
 };
 
-// Any other class is a nested struct, described by its own registration.
+// Any other class is a nested struct, described by its own registration. Object references say
+// they are none (their traits live above this library, in engine/scene/ObjectFields.h).
 template <typename S>
-requires std::is_class_v<S>
-struct FieldTraits<S> {
+requires(std::is_class_v<S> && !requires { typename S::ReflectsAsObjectReference; }) struct FieldTraits<S> {
     static FieldType Describe() {
         FieldType type;
         type.kind = FieldKind::Struct;

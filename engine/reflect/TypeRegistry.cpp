@@ -9,13 +9,22 @@
 
 namespace engine {
 
+namespace {
+using TypeList = void (*)(TypeRegistry&);
+constinit TypeList g_engineTypes = nullptr;
+}  // namespace
+
+void TypeRegistry::InstallEngineTypes(void (*registerTypes)(TypeRegistry&)) {
+    g_engineTypes = registerTypes;
+}
+
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry registry;
     // The flag is raised before the list runs: registration code that reaches TypeOf<T>()
     // sees the registry being filled instead of starting the list again.
-    if (!registry.engineTypesAdded_) {
+    if (!registry.engineTypesAdded_ && g_engineTypes != nullptr) {
         registry.engineTypesAdded_ = true;
-        RegisterEngineTypes(registry);
+        g_engineTypes(registry);
     }
     return registry;
 }
@@ -156,13 +165,6 @@ bool NumberFromValue(const Value& value, const FieldType& type, double& out, std
         return true;
     }
     return Mismatch(type, value, error);
-}
-
-bool WrongObjectType(const FieldType& type, const Object& object, std::string* error) {
-    if (error) {
-        *error = Concat("expects ", type.Describe(), ", got object '", object.name(), "' of another type");
-    }
-    return false;
 }
 
 Value StructToValue(const TypeInfo* type, const void* instance) {

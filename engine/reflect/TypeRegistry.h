@@ -34,9 +34,10 @@ void Reflect(TypeBuilder<T>& type);
 //
 // Static libraries drop object files nothing refers to, so types never register themselves
 // from static initialisers: each library keeps one list function that calls Register<T>() for
-// its types (the engine's is RegisterEngineTypes, run on first use of Global()); a higher
-// library's boot adds its list with AddModule. Adding a type = TV_REFLECT beside the class plus
-// one Register<T>() line in its library's list.
+// its types; a higher library's boot adds its list with AddModule. The engine's own list
+// (engine/types/EngineTypes.cpp) is the exception: it names classes of libraries above this one,
+// so it is installed from the top of the engine and runs on first use of Global(). Adding a type =
+// TV_REFLECT beside the class plus one Register<T>() line in its library's list.
 class TypeRegistry {
   public:
     static TypeRegistry& Global();
@@ -55,6 +56,8 @@ class TypeRegistry {
 
     // Runs a library's list function once, however often it is added.
     void AddModule(void (*registerTypes)(TypeRegistry&));
+    // The engine-wide list, run on the first use of Global() after it is installed.
+    static void InstallEngineTypes(void (*registerTypes)(TypeRegistry&));
 
     const TypeInfo* Find(std::string_view name) const;
     const EnumInfo* FindEnum(std::string_view name) const;
@@ -84,9 +87,6 @@ const TypeInfo* TypeOf() {
     TypeRegistry::Global();
     return TypeSlot<std::remove_cv_t<T>>::info;
 }
-
-// The engine library's list function (EngineTypes.cpp).
-void RegisterEngineTypes(TypeRegistry& registry);
 
 template <typename E>
 const EnumInfo& TypeRegistry::RegisterEnum(std::string name, std::vector<std::pair<std::string, E>> entries) {

@@ -5,7 +5,6 @@
 
 #include "engine/assets/Texture2D.h"
 #include "engine/math/Matrix.h"
-#include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/runtime/Screen.h"
 #include "engine/scene/Node.h"

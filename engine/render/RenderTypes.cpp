@@ -1,11 +1,11 @@
 #include "engine/render/RenderTypes.h"
 
 #include "engine/assets/AssetDecoders.h"
-#include "engine/reflect/EngineTypes.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshCodec.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/ObjectFields.h"
 
 using engine::MeshFilter;
 using engine::MeshRenderer;

@@ -1,9 +1,9 @@
 #include "engine/runtime/Runtime.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Screen.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneRegistry.h"
 #include "engine/task/TaskScheduler.h"
@@ -38,9 +38,6 @@ struct ResetHandler {
 };
 
 struct RuntimeState {
-    std::shared_ptr<Clock> injected;
-    ManualClock builtIn;
-    bool inFrame = false;
     bool hasLastRealtime = false;
     double lastRealtime = 0.0;
     std::array<HookList, kFramePointCount> points;
@@ -99,21 +96,21 @@ void RunHooks(FramePoint point) {
 }
 
 struct FrameScope {
-    FrameScope() { State().inFrame = true; }
-    ~FrameScope() { State().inFrame = false; }
+    FrameScope() { detail::MutableTime().inFrame = true; }
+    ~FrameScope() { detail::MutableTime().inFrame = false; }
 };
 
 void RunFrame(double deltaSeconds, bool advanceClock) {
-    RuntimeState& state = State();
-    if (state.inFrame) {
+    if (Runtime::inFrame()) {
         Log::Error("Runtime::Step was called inside a frame; ignored.");
         return;
     }
     if (!(deltaSeconds >= 0.0) || std::isinf(deltaSeconds)) {
         deltaSeconds = 0.0;
     }
-    if (advanceClock && !state.injected) {
-        state.builtIn.Advance(deltaSeconds);
+    ManualClock* builtIn = detail::BuiltInClockInUse();
+    if (advanceClock && builtIn != nullptr) {
+        builtIn->Advance(deltaSeconds);
     }
     FrameScope scope;
     detail::TimeState& time = detail::MutableTime();
@@ -168,12 +165,12 @@ void Runtime::StepRealtime() {
 }
 
 bool Runtime::inFrame() {
-    return State().inFrame;
+    return detail::InFrame();
 }
 
 void Runtime::Reset() {
     RuntimeState& state = State();
-    if (state.inFrame) {
+    if (inFrame()) {
         Log::Error("Runtime::Reset was called inside a frame; ignored.");
         return;
     }
@@ -184,8 +181,7 @@ void Runtime::Reset() {
         list.hooks.clear();
         list.added.clear();
     }
-    state.injected.reset();
-    state.builtIn.Set(0.0);
+    detail::ResetClock();
     state.hasLastRealtime = false;
     detail::ResetTime(clock().Now());
     detail::ResetScreen();
@@ -203,21 +199,16 @@ void Runtime::Reset() {
 }
 
 Clock& Runtime::clock() {
-    RuntimeState& state = State();
-    return state.injected ? *state.injected : static_cast<Clock&>(state.builtIn);
+    return detail::CurrentClock();
 }
 
 void Runtime::SetClock(std::shared_ptr<Clock> clock) {
-    RuntimeState& state = State();
-    // realtimeSinceStartup keeps counting from where it was under the new clock.
-    const double elapsed = Time::realtimeSinceStartupAsDouble();
-    state.injected = std::move(clock);
-    state.hasLastRealtime = false;
-    detail::MutableTime().startupRealtime = Runtime::clock().Now() - elapsed;
+    detail::InjectClock(std::move(clock));
+    State().hasLastRealtime = false;
 }
 
 ManualClock* Runtime::manualClock() {
-    return State().injected ? nullptr : &State().builtIn;
+    return detail::BuiltInClockInUse();
 }
 
 int Runtime::AddFrameHook(FramePoint point, std::function<void()> hook, int order) {

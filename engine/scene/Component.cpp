@@ -1,8 +1,10 @@
 #include "engine/scene/Component.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/scene/Transform.h"
 #include "engine/task/TaskScheduler.h"
 
@@ -20,9 +22,13 @@ Component::Component() = default;
 // Destruction stops tasks before this runs; a component freed another way (a Transform replaced by
 // a RectTransform) must not leave tasks pointing at it.
 Component::~Component() {
-    if (firstTask_ != nullptr) {
+    if (HasTasks()) {
         detail::TaskScheduler::Instance().StopAll(this);
     }
+}
+
+std::string Component::TaskOwnerDescription() const {
+    return Concat(TypeName(), " on '", name(), "'");
 }
 
 Transform* Component::transform() const {
@@ -100,3 +106,12 @@ int Component::runningTaskCount() const {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::Component, "Component", void) {
+    type.Property("node", &Component::node)
+        .Property("transform", &Component::transform)
+        .Property("name", &Component::name)
+        .Property("tag", &Component::tag)
+        .Property("enabled", &Component::enabled)
+        .Property("isActiveAndEnabled", &Component::isActiveAndEnabled);
+}

@@ -3,6 +3,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/WeakRef.h"
 #include "engine/task/Task.h"
+#include "engine/task/TaskOwner.h"
 
 #include <cstdint>
 #include <string>
@@ -47,7 +48,7 @@ inline constexpr int kUpdatePhaseCount = 3;
 // call Component::Update (or FixedUpdate, LateUpdate) itself.
 //
 // Exceptions escaping a hook are logged with the node and type, and the frame goes on.
-class Component : public Object {
+class Component : public Object, public TaskOwner {
   public:
     ~Component() override;
 
@@ -59,6 +60,7 @@ class Component : public Object {
     // A component shares its node's name.
     const std::string& name() const override;
     void SetName(std::string name) override;
+    std::string TaskOwnerDescription() const override;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
 
@@ -111,11 +113,8 @@ class Component : public Object {
     friend class Node;
     friend class Transform;
     friend class detail::Lifecycle;
-    friend class detail::TaskScheduler;
 
     Node* node_ = nullptr;
-    detail::TaskPromise* firstTask_ = nullptr;
-    detail::TaskPromise* lastTask_ = nullptr;
     std::int32_t phaseIndex_[kUpdatePhaseCount] = {-1, -1, -1};
     std::uint8_t unusedHooks_ = 0;  // bit per UpdatePhase whose hook is the base version
     bool enabled_ = true;

@@ -1,7 +1,9 @@
 #include "engine/scene/Node.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Lifecycle.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
 #include "engine/scene/Transform.h"
@@ -281,3 +283,12 @@ void Node::DontDestroyOnLoad(Object* target) {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::Node, "Node", void) {
+    type.Property("name", &Node::name, &Node::SetName)
+        .Property("tag", &Node::tag, &Node::SetTag)
+        .Property("layer", &Node::layer, &Node::SetLayer)
+        .Property("activeSelf", &Node::activeSelf)
+        .Property("activeInHierarchy", &Node::activeInHierarchy)
+        .Property("transform", &Node::transform);
+}

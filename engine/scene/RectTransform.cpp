@@ -1,5 +1,7 @@
 #include "engine/scene/RectTransform.h"
 
+#include "engine/reflect/Reflect.h"
+
 namespace engine {
 
 Rect RectTransform::ParentRect() const {
@@ -129,3 +131,15 @@ void RectTransform::GetWorldCorners(glm::vec3 corners[4]) const {
 }
 
 }  // namespace engine
+
+// Saved after the Transform fields, so the anchored position has the last word on x and y.
+TV_REFLECT(engine::RectTransform, "RectTransform", engine::Transform) {
+    type.Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+        .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
+        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
+        .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin, FieldFlags::Transient)
+        .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax, FieldFlags::Transient)
+        .Property("rect", &RectTransform::rect);
+}

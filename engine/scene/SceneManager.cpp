@@ -1,8 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include "engine/core/Log.h"
-#include "engine/runtime/Runtime.h"
-#include "engine/runtime/Time.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneRegistry.h"
@@ -351,7 +350,7 @@ void SceneManager::SetSceneProvider(SceneProvider provider) {
 }
 
 void SceneManager::LoadScene(std::string path, LoadSceneMode mode) {
-    if (!Runtime::inFrame()) {
+    if (!detail::InFrame()) {
         SceneRegistry::Get().Load(path, mode, nullptr);
         return;
     }
@@ -367,7 +366,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string path, L
 }
 
 bool SceneManager::UnloadScene(Scene* scene) {
-    if (!Runtime::inFrame()) {
+    if (!detail::InFrame()) {
         return SceneRegistry::Get().Unload(scene);
     }
     WeakRef<Scene> ref(scene);

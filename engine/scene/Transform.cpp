@@ -2,8 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Quaternion.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRegistry.h"
 
@@ -391,3 +393,23 @@ void Transform::Translate(const glm::vec3& translation, Space relativeTo) {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::Transform, "Transform", engine::Component) {
+    type.Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
+        .Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation)
+        .Property("localScale", &Transform::localScale, &Transform::SetLocalScale)
+        .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles,
+                  FieldFlags::Transient)
+        .Property("position", &Transform::position, &Transform::SetPosition, FieldFlags::Transient)
+        .Property("rotation", &Transform::rotation, &Transform::SetRotation, FieldFlags::Transient)
+        .Property("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles, FieldFlags::Transient)
+        .Property("lossyScale", &Transform::lossyScale)
+        .Property(
+            "parent", &Transform::parent, [](Transform& t, Transform* parent) { t.SetParent(parent); },
+            FieldFlags::Transient)
+        .Property("childCount", &Transform::childCount)
+        .Property("forward", &Transform::forward, &Transform::SetForward, FieldFlags::Transient)
+        .Property("right", &Transform::right)
+        .Property("up", &Transform::up)
+        .Property("hasChanged", &Transform::hasChanged, &Transform::SetHasChanged, FieldFlags::Transient);
+}

@@ -15,6 +15,10 @@ namespace engine {
 template <typename T>
 class WeakRef {
   public:
+    // Tells the reflection this is an object reference (engine/scene/ObjectFields.h), never a
+    // nested struct, so describing such a field without that header fails to compile.
+    using ReflectsAsObjectReference = void;
+
     WeakRef() = default;
     WeakRef(std::nullptr_t) {}  // NOLINT: implicit on purpose, like a pointer
     WeakRef(const T* object) {  // NOLINT

@@ -1,7 +1,7 @@
 #include "engine/serialize/Instantiate.h"
 
 #include "engine/core/Log.h"
-#include "engine/reflect/EngineTypes.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"

@@ -1,6 +1,6 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/EngineTypes.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"

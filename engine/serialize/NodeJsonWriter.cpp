@@ -1,5 +1,5 @@
 #include "engine/core/Log.h"
-#include "engine/reflect/EngineTypes.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"

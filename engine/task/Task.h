@@ -33,8 +33,8 @@
 // with the lambda object, long before the task ends.
 namespace engine {
 
-class Component;
 class Task;
+class TaskOwner;
 
 namespace detail {
 
@@ -128,7 +128,7 @@ struct FinalAwaiter {
 
 struct TaskPromise {
     // The scheduler's bookkeeping. Owned tasks form an intrusive list on their component.
-    Component* owner = nullptr;
+    TaskOwner* owner = nullptr;
     TaskPromise* previousInOwner = nullptr;
     TaskPromise* nextInOwner = nullptr;
     TaskPromise* parent = nullptr;  // the task awaiting this one

@@ -1,9 +1,7 @@
 #include "engine/task/TaskScheduler.h"
 
 #include "engine/core/Log.h"
-#include "engine/runtime/Time.h"
-#include "engine/scene/Component.h"
-#include "engine/scene/Node.h"
+#include "engine/core/Time.h"
 
 #include <exception>
 
@@ -25,7 +23,7 @@ TaskPromise* TaskScheduler::Resolve(std::uint32_t slot, std::uint32_t generation
     return entry.generation == generation ? entry.task : nullptr;
 }
 
-void TaskScheduler::Register(TaskPromise& task, Component* owner) {
+void TaskScheduler::Register(TaskPromise& task, TaskOwner* owner) {
     if (slots_.empty()) {
         slots_.emplace_back();
     }
@@ -53,7 +51,7 @@ void TaskScheduler::Register(TaskPromise& task, Component* owner) {
 }
 
 void TaskScheduler::Release(TaskPromise& task) {
-    if (Component* owner = task.owner) {
+    if (TaskOwner* owner = task.owner) {
         if (task.previousInOwner != nullptr) {
             task.previousInOwner->nextInOwner = task.nextInOwner;
         } else {
@@ -100,7 +98,7 @@ void TaskScheduler::DrainContinuations() {
     }
 }
 
-TaskHandle TaskScheduler::Start(TaskCoroutine coroutine, Component* owner, std::string&& name) {
+TaskHandle TaskScheduler::Start(TaskCoroutine coroutine, TaskOwner* owner, std::string&& name) {
     TaskPromise& task = coroutine.promise();
     Register(task, owner);
     if (!name.empty()) {
@@ -137,7 +135,7 @@ void TaskScheduler::Stop(TaskPromise* task) {
     }
 }
 
-bool TaskScheduler::Stop(const Component* owner, TaskHandle handle) {
+bool TaskScheduler::Stop(const TaskOwner* owner, TaskHandle handle) {
     TaskPromise* task = Resolve(handle.slot(), handle.generation());
     if (task == nullptr || task->owner != owner) {
         return false;
@@ -146,7 +144,7 @@ bool TaskScheduler::Stop(const Component* owner, TaskHandle handle) {
     return true;
 }
 
-int TaskScheduler::StopNamed(const Component* owner, std::string_view name) {
+int TaskScheduler::StopNamed(const TaskOwner* owner, std::string_view name) {
     int stopped = 0;
     // Stopping one may end others (its child), so look again from the start each time.
     for (;;) {
@@ -165,13 +163,13 @@ int TaskScheduler::StopNamed(const Component* owner, std::string_view name) {
     }
 }
 
-void TaskScheduler::StopAll(Component* owner) {
+void TaskScheduler::StopAll(TaskOwner* owner) {
     while (owner->firstTask_ != nullptr) {
         Stop(owner->firstTask_);
     }
 }
 
-int TaskScheduler::CountOwned(const Component* owner) {
+int TaskScheduler::CountOwned(const TaskOwner* owner) {
     int count = 0;
     for (const TaskPromise* task = owner->firstTask_; task != nullptr; task = task->nextInOwner) {
         ++count;
@@ -387,9 +385,8 @@ void ReportTaskException(TaskPromise& promise, std::exception_ptr error) noexcep
     } catch (...) {
     }
     const std::string name = promise.name != nullptr ? *promise.name : std::string();
-    if (const Component* owner = promise.owner) {
-        Log::Error(Concat("Exception in task '", name, "' of ", owner->TypeName(), " on '", owner->name(),
-                          "': ", what));
+    if (const TaskOwner* owner = promise.owner) {
+        Log::Error(Concat("Exception in task '", name, "' of ", owner->TaskOwnerDescription(), ": ", what));
     } else {
         Log::Error(Concat("Exception in task '", name, "': ", what));
     }

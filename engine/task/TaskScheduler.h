@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/task/Task.h"
+#include "engine/task/TaskOwner.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,12 +18,12 @@ class TaskScheduler {
     constexpr TaskScheduler() = default;
     static TaskScheduler& Instance();
 
-    TaskHandle Start(TaskCoroutine coroutine, Component* owner, std::string&& name);
+    TaskHandle Start(TaskCoroutine coroutine, TaskOwner* owner, std::string&& name);
     void Stop(TaskPromise* task);
-    bool Stop(const Component* owner, TaskHandle handle);
-    int StopNamed(const Component* owner, std::string_view name);
-    void StopAll(Component* owner);
-    static int CountOwned(const Component* owner);
+    bool Stop(const TaskOwner* owner, TaskHandle handle);
+    int StopNamed(const TaskOwner* owner, std::string_view name);
+    void StopAll(TaskOwner* owner);
+    static int CountOwned(const TaskOwner* owner);
 
     // Frame loop points, in frame order.
     void BeginFrame();
@@ -58,7 +59,7 @@ class TaskScheduler {
 
     TaskPromise* Resolve(Ref ref) const { return Resolve(ref.slot, ref.generation); }
     static Ref RefOf(const TaskPromise& task) { return {task.slot, task.generation}; }
-    void Register(TaskPromise& task, Component* owner);
+    void Register(TaskPromise& task, TaskOwner* owner);
     void Release(TaskPromise& task);
     void Resume(TaskPromise& task);
     void DrainContinuations();

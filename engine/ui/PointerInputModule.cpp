@@ -1,7 +1,7 @@
 #include "engine/ui/PointerInputModule.h"
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ExecuteEvents.h"

@@ -3,9 +3,10 @@
 // same content. Numbers are compared with a small tolerance: transforms normalise rotations on every
 // assignment, which may move a float by an ulp.
 
-#include "engine/reflect/EngineTypes.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/scene/Transform.h"
 #include "engine/serialize/FieldJson.h"
 #include "engine/serialize/Instantiate.h"

@@ -3,7 +3,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/reflect/EngineTypes.h"
+#include "engine/reflect/Reflect.h"
 #include "luabind/engine/EngineBinding.h"
 
 namespace luabind {

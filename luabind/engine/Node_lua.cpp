@@ -4,7 +4,7 @@
 
 #include "engine/assets/NodeTemplateAsset.h"
 #include "engine/math/Quaternion.h"
-#include "engine/reflect/EngineTypes.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"

@@ -1,7 +1,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/reflect/EngineTypes.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/Transform.h"
 #include "luabind/engine/EngineBinding.h"

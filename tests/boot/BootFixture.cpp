@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "boot/Main.h"
-#include "engine/runtime/Time.h"
+#include "engine/core/Time.h"
 #include "shell/DataPack.h"
 #include "shell/EventDispatcher.h"
 

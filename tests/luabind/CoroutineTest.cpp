@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/runtime/Time.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Node.h"
 #include "luabind/Class.h"
 #include "luabind/Coroutines.h"

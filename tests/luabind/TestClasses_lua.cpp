@@ -2,9 +2,9 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
-#include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ObjectFields.h"
 #include "luabind/LuaBind.h"
 
 TV_REFLECT(binding_test::Gadget, "Gadget", engine::Behaviour) {

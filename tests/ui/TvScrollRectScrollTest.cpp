@@ -1,6 +1,6 @@
 // The scrolling of TvScrollRect, driven as a player drives it: simulated mouse input through the
 // event system and the frame loop.
-#include "engine/runtime/Time.h"
+#include "engine/core/Time.h"
 #include "tests/engine/runtime/EngineFixture.h"
 #include "tests/ui/ScrollTestSupport.h"
 

@@ -1,5 +1,5 @@
+#include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/engine/runtime/EngineFixture.h"

@@ -1,7 +1,7 @@
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"

@@ -1,6 +1,7 @@
 #include "tests/engine/serialize/SerializeFixtures.h"
 
-#include "engine/reflect/EngineTypes.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/ObjectFields.h"
 
 using serialize_test::Linker;
 

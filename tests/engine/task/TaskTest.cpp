@@ -1,6 +1,6 @@
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/Node.h"
 #include "engine/task/AsyncOperation.h"
 #include "engine/task/TaskScheduler.h"

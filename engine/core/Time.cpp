@@ -1,6 +1,4 @@
-#include "engine/runtime/Time.h"
-
-#include "engine/runtime/Runtime.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 
@@ -16,6 +14,38 @@ TimeState& MutableTime() {
 void ResetTime(double startupRealtime) {
     MutableTime() = TimeState{};
     MutableTime().startupRealtime = startupRealtime;
+}
+
+namespace {
+struct Clocks {
+    std::shared_ptr<Clock> injected;
+    ManualClock builtIn;
+};
+Clocks& ClockState() {
+    static Clocks clocks;
+    return clocks;
+}
+}  // namespace
+
+Clock& CurrentClock() {
+    Clocks& clocks = ClockState();
+    return clocks.injected ? *clocks.injected : static_cast<Clock&>(clocks.builtIn);
+}
+
+ManualClock* BuiltInClockInUse() {
+    Clocks& clocks = ClockState();
+    return clocks.injected ? nullptr : &clocks.builtIn;
+}
+
+void InjectClock(std::shared_ptr<Clock> clock) {
+    const double elapsed = Time::realtimeSinceStartupAsDouble();
+    ClockState().injected = std::move(clock);
+    MutableTime().startupRealtime = CurrentClock().Now() - elapsed;
+}
+
+void ResetClock() {
+    ClockState().injected.reset();
+    ClockState().builtIn.Set(0.0);
 }
 
 }  // namespace detail
@@ -48,7 +78,7 @@ float Time::realtimeSinceStartup() {
     return static_cast<float>(realtimeSinceStartupAsDouble());
 }
 double Time::realtimeSinceStartupAsDouble() {
-    return Runtime::clock().Now() - State().startupRealtime;
+    return detail::CurrentClock().Now() - State().startupRealtime;
 }
 float Time::timeSinceLevelLoad() {
     return static_cast<float>(timeAsDouble() - State().levelLoadTime);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/core/Clock.h"
+
+#include <memory>
+
 // Frame time, advanced by the frame loop (Runtime::Step). Read anywhere on the main thread.
 //
 // - deltaTime: scaled seconds of this frame, the real delta clamped to maximumDeltaTime and
@@ -54,6 +58,7 @@ struct TimeState {
     double startupRealtime = 0.0;
     int frameCount = 0;
     bool inFixedStep = false;
+    bool inFrame = false;  // Runtime::Step is running
 };
 
 TimeState& MutableTime();
@@ -61,7 +66,21 @@ TimeState& MutableTime();
 inline double FrameTime() {
     return MutableTime().time;
 }
+inline bool InFrame() {
+    return MutableTime().inFrame;
+}
 void ResetTime(double startupRealtime);
+
+// The clock behind realtimeSinceStartup and real-time waits (Runtime::clock is its public face):
+// the injected one, or the built-in ManualClock the frame loop advances.
+Clock& CurrentClock();
+// The built-in clock while no other clock is injected, else null.
+ManualClock* BuiltInClockInUse();
+// Injects a clock (null: back to the built-in one); realtimeSinceStartup keeps counting from where
+// it was under the new clock.
+void InjectClock(std::shared_ptr<Clock> clock);
+// Back to the built-in clock, set to 0.
+void ResetClock();
 
 }  // namespace detail
 }  // namespace engine

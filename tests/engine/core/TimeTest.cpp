@@ -1,7 +1,7 @@
+#include "engine/core/Time.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Screen.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/engine/runtime/EngineFixture.h"
 

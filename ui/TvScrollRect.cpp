@@ -244,7 +244,11 @@ void TvScrollRect::OnScroll(PointerEventData& data) {
     const glm::vec2 anchored = m_Content->anchoredPosition();
     glm::vec2 position = anchored + delta * m_ScrollSensitivity;
     if (m_MovementType == MovementType::Clamped) {
+        const engine::WeakRef<TvScrollRect> self(this);
         position += CalculateOffset(position - anchored);
+        if (!self) {
+            return;  // a centre callback destroyed the scroll view
+        }
     }
     SetContentAnchoredPosition(position);
     UpdateBounds();
@@ -288,7 +292,11 @@ void TvScrollRect::OnDrag(PointerEventData& eventData) {
     }
     UpdateBounds();
     glm::vec2 position = m_ContentStartPosition + (localCursor - m_PointerStartLocalCursor);
+    const engine::WeakRef<TvScrollRect> self(this);
     const glm::vec2 offset = CalculateOffset(position - m_Content->anchoredPosition());
+    if (!self || m_Content.Get() == nullptr) {
+        return;  // a centre callback destroyed the scroll view or its content
+    }
     position += offset;
     if (m_MovementType == MovementType::Elastic) {
         const glm::vec2 viewSize(m_ViewBounds.size());
@@ -304,14 +312,19 @@ void TvScrollRect::OnDrag(PointerEventData& eventData) {
 // --- The per-frame step ----------------------------------------------------------------------------
 
 void TvScrollRect::LateUpdate() {
-    RectTransform* content = m_Content.Get();
-    if (content == nullptr) {
+    if (m_Content.Get() == nullptr) {
         return;
     }
     EnsureLayoutHasRebuilt();
     UpdateBounds();
     const float dt = engine::Time::unscaledDeltaTime();
+    // The centring step may call the script, which may destroy this or the content.
+    const engine::WeakRef<TvScrollRect> self(this);
     glm::vec2 offset = CalculateOffset(glm::vec2(0.0f));
+    RectTransform* content = self ? m_Content.Get() : nullptr;
+    if (content == nullptr) {
+        return;
+    }
     if (!m_Dragging && (!IsZero(offset) || !IsZero(m_Velocity))) {
         const glm::vec2 anchored = content->anchoredPosition();
         glm::vec2 position = anchored;
@@ -334,6 +347,9 @@ void TvScrollRect::LateUpdate() {
         if (!IsZero(m_Velocity)) {
             if (m_MovementType == MovementType::Clamped) {
                 offset = CalculateOffset(position - anchored);
+                if (!self || m_Content.Get() == nullptr) {
+                    return;
+                }
                 position += offset;
             }
             Snap(offset, position);
@@ -347,7 +363,9 @@ void TvScrollRect::LateUpdate() {
     if (!SameBounds(m_ViewBounds, m_PrevViewBounds) || !SameBounds(m_ContentBounds, m_PrevContentBounds) ||
         !engine::Approximately(content->anchoredPosition(), m_PrevPosition)) {
         m_OnValueChanged.Invoke(normalizedPosition());
-        UpdatePrevData();
+        if (self) {
+            UpdatePrevData();
+        }
     }
 }
 

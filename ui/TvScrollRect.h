@@ -176,7 +176,9 @@ class TvScrollRect final : public engine::UIBehaviour,
     // Pool and centring (TvScrollRectItems.cpp).
     engine::Node* TemplateNode() const;
     void CheckReadyForPool() const;
-    void init();
+    // The pool code calls scripts, and a script may destroy this scroll view (or the content, or
+    // an item) inside its callback: the functions that call out return false once this is gone.
+    bool init();
     void resetContent();
     glm::vec3 getLocalPositionByIndex(int index) const;
     int getIndexByLocalPosition(float x, float y) const;
@@ -185,12 +187,13 @@ class TvScrollRect final : public engine::UIBehaviour,
     float topItemCenterPosY() const;
     float centerX();
     float centerY();
-    void notifyItemChange(engine::Node* obj, int index);
-    void BindItem(int slot, int dataIndex, bool shown);
+    bool notifyItemChange(engine::Node* obj, int index);
+    bool BindItem(int slot, int dataIndex, bool shown);
     void headToTail(int updateCount);
     void tailToHead(float updateCount);
-    void notifyCenter();
-    void CenterToChild(glm::vec2& offset);
+    bool notifyCenter();
+    bool CenterToChild(glm::vec2& offset);
+    bool ReportCenter(int index);
     glm::vec2 CenterStep(glm::vec2 offset);
     bool Snap(glm::vec2& offset, glm::vec2& position);
     float ItemPitch() const;

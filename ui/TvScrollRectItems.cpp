@@ -49,6 +49,19 @@ int FloorDiv(int index, int divisor) {
     return static_cast<int>(std::floor(static_cast<float>(index) / static_cast<float>(divisor)));
 }
 
+// Calls a script's callback through a copy, since the script may assign the field it is called
+// through. False when the call destroyed `owner`.
+template <typename Callback, typename... Args>
+bool CallScript(const TvScrollRect* owner, const Callback& callback, Args... args) {
+    if (!callback) {
+        return true;
+    }
+    const engine::WeakRef<TvScrollRect> self(owner);
+    const Callback call = callback;
+    call(args...);
+    return self.Get() != nullptr;
+}
+
 int LinesFor(int count, int perLine) {
     return static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(perLine)));
 }
@@ -156,7 +169,7 @@ float TvScrollRect::centerY() {
 
 // --- Building and binding the pool ----------------------------------------------------------------
 
-void TvScrollRect::init() {
+bool TvScrollRect::init() {
     Node* item = TemplateNode();
     if (item->transform()->parent() != nullptr) {
         item->SetActive(false);  // a template kept in the scene is hidden; an asset is left alone
@@ -192,11 +205,12 @@ void TvScrollRect::init() {
         clone->transform()->SetLocalPosition(getLocalPositionByIndex(slot));
         clone->SetActive(true);
         itemArray_[static_cast<size_t>(slot)] = clone;
-        if (createCallback) {
-            createCallback(clone, slot + 1);
+        if (!CallScript(this, createCallback, clone, slot + 1)) {
+            return false;
         }
     }
     isInit_ = true;
+    return true;
 }
 
 void TvScrollRect::resetContent() {
@@ -218,10 +232,13 @@ void TvScrollRect::resetContent() {
 
 void TvScrollRect::RefreshList(int topIdx) {
     CheckReadyForPool();
-    if (!isInit_) {
-        init();
+    if (!isInit_ && !init()) {
+        return;
     }
     RectTransform* content = m_Content.Get();
+    if (content == nullptr) {
+        return;  // a create callback destroyed it
+    }
     if (topIdx >= 0 && topIdx != curTopIndex_) {
         curTopIndex_ = topIdx;
         // The top line's leading edge meets the view's leading edge.
@@ -242,8 +259,13 @@ void TvScrollRect::RefreshList(int topIdx) {
         }
         item->transform()->SetLocalPosition(getLocalPositionByIndex(data));
         if (data < totalCount) {
-            notifyItemChange(item, data + 1);
-            item->SetActive(true);
+            const engine::WeakRef<Node> bound(item);
+            if (!notifyItemChange(item, data + 1)) {
+                return;
+            }
+            if (Node* still = bound.Get()) {
+                still->SetActive(true);
+            }
         } else {
             item->SetActive(false);
         }
@@ -252,24 +274,22 @@ void TvScrollRect::RefreshList(int topIdx) {
     notifyCenter();
 }
 
-void TvScrollRect::notifyItemChange(Node* obj, int index) {
-    if (changeCallback) {
-        changeCallback(obj, index);
-    }
+bool TvScrollRect::notifyItemChange(Node* obj, int index) {
+    return CallScript(this, changeCallback, obj, index);
 }
 
-void TvScrollRect::BindItem(int slot, int dataIndex, bool shown) {
+bool TvScrollRect::BindItem(int slot, int dataIndex, bool shown) {
     Node* item = itemArray_[static_cast<size_t>(slot)].Get();
     if (item == nullptr) {
-        return;
+        return true;
     }
     if (!shown) {
         item->SetActive(false);
-        return;
+        return true;
     }
     item->transform()->SetLocalPosition(getLocalPositionByIndex(dataIndex));
     item->SetActive(true);
-    notifyItemChange(item, dataIndex + 1);
+    return notifyItemChange(item, dataIndex + 1);
 }
 
 // --- Recycling ---------------------------------------------------------------------------------------
@@ -313,8 +333,10 @@ void TvScrollRect::headToTail(int updateCount) {
     for (; done < steps; ++done) {
         const int slot = curTopIndex_ % itemCount_;
         const int data = curTopIndex_ + itemCount_;
-        BindItem(slot, data, data < totalCount);
         curTopIndex_ += 1;
+        if (!BindItem(slot, data, data < totalCount)) {
+            return;
+        }
     }
 }
 
@@ -334,30 +356,39 @@ void TvScrollRect::tailToHead(float updateCount) {
             return;  // the top of the list
         }
         const int slot = ((data % itemCount_) + itemCount_) % itemCount_;
-        BindItem(slot, data, data < totalCount);
         curTopIndex_ -= 1;
         done += 1.0f;
+        if (!BindItem(slot, data, data < totalCount)) {
+            return;
+        }
     }
 }
 
 // --- Centring --------------------------------------------------------------------------------------
 
-void TvScrollRect::notifyCenter() {
-    const int index = CenterIndex();
-    if (index != m_curCenterIndex && onCenter) {
-        onCenter(index + 1);
-        m_curCenterIndex = index;
+// Raises onCenter with a newly centred index; without onCenter the index is not remembered.
+bool TvScrollRect::ReportCenter(int index) {
+    if (index == m_curCenterIndex || !onCenter) {
+        return true;
     }
+    if (!CallScript(this, onCenter, index + 1)) {
+        return false;
+    }
+    m_curCenterIndex = index;
+    return true;
 }
 
-void TvScrollRect::CenterToChild(glm::vec2& offset) {
+bool TvScrollRect::notifyCenter() {
+    return ReportCenter(CenterIndex());
+}
+
+bool TvScrollRect::CenterToChild(glm::vec2& offset) {
     if (!centerOnChild) {
-        return;
+        return true;
     }
     const int index = CenterIndex();
-    if (index != m_curCenterIndex && onCenter) {
-        onCenter(index + 1);
-        m_curCenterIndex = index;
+    if (!ReportCenter(index)) {
+        return false;
     }
     const glm::vec3 center = getLocalPositionByIndex(index);
     if (m_Vertical) {
@@ -365,6 +396,7 @@ void TvScrollRect::CenterToChild(glm::vec2& offset) {
     } else {
         offset.x = centerX() - center.x;
     }
+    return true;
 }
 
 glm::vec2 TvScrollRect::CenterStep(glm::vec2 offset) {

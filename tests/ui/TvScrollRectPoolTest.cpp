@@ -219,6 +219,38 @@ TEST_F(PoolTest, RefreshListWithoutItsPartsFailsAndMakesNothing) {
     EXPECT_THAT(calls, IsEmpty());
 }
 
+TEST_F(PoolTest, ACallbackMayReplaceItself) {
+    int calls = 0;
+    s.scroll->changeCallback = [this, &calls](engine::Node*, int) {
+        ++calls;
+        s.scroll->changeCallback = [&calls](engine::Node*, int) { calls += 100; };
+    };
+    s.MakeList(100);
+    EXPECT_EQ(calls, 1 + 5 * 100);
+}
+
+// Scripts may destroy the list from inside its callbacks; the list stops there (run under the
+// sanitizers this catches any use of the freed component).
+TEST_F(PoolTest, ACallbackMayDestroyTheList) {
+    s.scroll->changeCallback = [this](engine::Node*, int index) {
+        if (index == 3) {
+            engine::Object::DestroyImmediate(s.scroll->node());
+        }
+    };
+    const engine::WeakRef<TvScrollRect> scroll(s.scroll);
+    s.MakeList(100);
+    EXPECT_FALSE(scroll);
+
+    ScrollScene other = ScrollScene::Build({400, 500}, {400, 0});
+    other.scroll->centerOnChild = true;
+    other.MakeList(100);
+    other.scroll->onCenter = [&other](int) { engine::Object::DestroyImmediate(other.scroll->node()); };
+    other.scroll->SetContentAnchoredPosition({0, 130});  // off-centre: the glide reports the centre
+    const engine::WeakRef<TvScrollRect> gliding(other.scroll);
+    RunFrames(10);
+    EXPECT_FALSE(gliding);
+}
+
 // The Part's example: with centerOnChild a released list glides until an item sits at the view
 // centre, snaps onto it and logs where.
 TEST_F(PoolTest, ACentringListComesToRestExactlyOnAnItem) {

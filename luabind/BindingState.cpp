@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/assets/AssetReferences.h"
 #include "engine/core/Log.h"
 #include "luabind/Barrier.h"
 #include "luabind/ClassFactory.lua.h"
@@ -177,10 +178,36 @@ BindingState* BindingState::Find(lua_State* L) {
 BindingState::BindingState(lua_State* mainThread) : token_(std::make_shared<InterpreterToken>()) {
     token_->L = mainThread;
     token_->registry = lua_topointer(mainThread, LUA_REGISTRYINDEX);
+    // What a script still reaches holds its asset: every object with a userdata that survives a
+    // full collection (the identity cache is weak, so it lists exactly those).
+    assetSource_ =
+        engine::AssetReferences::AddSource([token = token_](const engine::AssetReferences::Visit& visit) {
+            lua_State* L = token->L;
+            if (!token->alive || L == nullptr) {
+                return;
+            }
+            StackGuard guard(L);
+            lua_gc(L, LUA_GCCOLLECT, 0);
+            lua_pushlightuserdata(L, const_cast<char*>(&kIdentityCacheKey));
+            lua_rawget(L, LUA_REGISTRYINDEX);
+            if (!lua_istable(L, -1)) {
+                lua_pop(L, 1);
+                return;
+            }
+            lua_pushnil(L);
+            while (lua_next(L, -2) != 0) {
+                if (const BoxHeader* box = ToBox(L, -1); box != nullptr && box->kind == BoxKind::Object) {
+                    visit(static_cast<const ObjectBox*>(box)->ref.Get());
+                }
+                lua_pop(L, 1);
+            }
+            lua_pop(L, 1);
+        });
 }
 
 BindingState::~BindingState() {
     token_->alive = false;
+    engine::AssetReferences::Remove(assetSource_);
 }
 
 OverloadSet& BindingState::Overloads(const ClassTag* tag, const std::string& member, char kind,

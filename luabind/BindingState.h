@@ -61,6 +61,7 @@ class BindingState {
     std::map<std::pair<const ClassTag*, std::string>, std::unique_ptr<OverloadSet>> overloads_;
     int tracebackRef_ = LUA_NOREF;
     int classFactoryRef_ = LUA_NOREF;
+    int assetSource_ = 0;  // engine::AssetReferences source of the objects scripts reference
 };
 
 // Registry keys (addresses of these bytes as light userdata).

@@ -1,5 +1,7 @@
 #include "shell/Util.h"
 
+#include "engine/assets/Resources.h"
+
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <openssl/evp.h>
@@ -143,7 +145,6 @@ std::span<const uint8_t> AsBytes(std::string_view text) {
 
 struct Hooks {
     std::mutex mutex;
-    std::function<void()> unloadUnusedAssets;
     std::function<void()> luaGC;
     std::function<NetworkReachability()> reachability;
 };
@@ -232,26 +233,17 @@ std::string Util::md5Byte(std::span<const uint8_t> bytes) {
 }
 
 void Util::ClearMemory() {
-    std::function<void()> unload, gc;
+    std::function<void()> gc;
     {
         auto& hooks = TheHooks();
         std::lock_guard lock(hooks.mutex);
-        unload = hooks.unloadUnusedAssets;
         gc = hooks.luaGC;
     }
-    // C++ has no managed heap to collect; the asset registry and the interpreter do.
-    if (unload) {
-        unload();
-    }
+    // C++ has no managed heap to collect; the engine's unused assets and the interpreter's heap go.
+    engine::Resources::UnloadUnusedAssets();
     if (gc) {
         gc();
     }
-}
-
-void Util::SetUnloadUnusedAssetsHook(std::function<void()> hook) {
-    auto& hooks = TheHooks();
-    std::lock_guard lock(hooks.mutex);
-    hooks.unloadUnusedAssets = std::move(hook);
 }
 
 void Util::SetLuaGCHook(std::function<void()> hook) {

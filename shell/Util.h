@@ -64,12 +64,12 @@ class Util {
     static std::string GetMD5(std::string_view msg);
     static std::string md5Byte(std::span<const uint8_t> bytes);
 
-    // Asks every registered layer to release what it can: the asset registry unloads
-    // unused assets, then the Lua runtime manager collects its heap (when it exists).
+    // Releases what can go: the engine unloads the assets nothing holds
+    // (engine::Resources::UnloadUnusedAssets), then the Lua runtime manager collects its heap
+    // (when it exists).
     static void ClearMemory();
-    // Hooks set by the layers above (they cannot be reached from here); an empty
-    // function removes the hook. The Lua runtime manager sets its hook while it exists.
-    static void SetUnloadUnusedAssetsHook(std::function<void()> hook);
+    // Set by the Lua runtime manager while it exists (it cannot be reached from here); an empty
+    // function removes the hook.
     static void SetLuaGCHook(std::function<void()> hook);
 
     // Where the published asset bundles are read from, as a URL.

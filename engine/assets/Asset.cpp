@@ -84,6 +84,16 @@ std::size_t AssetRegistry::Count() {
     return live;
 }
 
+std::vector<Asset*> AssetRegistry::Owned() {
+    std::vector<Asset*> live;
+    for (const auto& asset : State().owned) {
+        if (!asset->IsDestroyed()) {
+            live.push_back(asset.get());
+        }
+    }
+    return live;
+}
+
 void AssetRegistry::Clear() {
     RegistryState& state = State();
     for (auto& asset : state.owned) {

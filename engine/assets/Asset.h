@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -71,6 +72,8 @@ class AssetRegistry {
 
     // Live assets owned by the registry.
     static std::size_t Count();
+    // The live assets owned by the registry, in adoption order.
+    static std::vector<Asset*> Owned();
     // Destroys and frees everything the registry owns (tests, player shutdown).
     static void Clear();
 };

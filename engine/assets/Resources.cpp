@@ -1,5 +1,6 @@
 #include "engine/assets/Resources.h"
 
+#include "engine/assets/AssetReferences.h"
 #include "engine/assets/Font.h"
 #include "engine/assets/NodeTemplateAsset.h"
 #include "engine/assets/Sprite.h"
@@ -256,6 +257,58 @@ void Resources::UnloadAll() {
         }
     }
     State().cache.clear();
+}
+
+namespace {
+
+// The kinds UnloadUnusedAssets may destroy: scenes and manifests stay with whoever loaded them.
+bool Unloadable(const Asset& asset) {
+    switch (asset.assetType()) {
+        case AssetType::Text:
+        case AssetType::Template:
+        case AssetType::Texture:
+        case AssetType::Sprite:
+        case AssetType::Mesh:
+        case AssetType::Material:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssets() {
+    std::vector<Asset*> candidates = AssetRegistry::Owned();
+    // A cache entry goes as a whole, with its answer (what Load hands out) as the candidate.
+    for (auto& [key, cached] : State().cache) {
+        if (!cached.owned.empty() && !cached.owned.front()->IsDestroyed()) {
+            candidates.push_back(cached.owned.front().get());
+        }
+    }
+    std::erase_if(candidates, [](const Asset* asset) { return !Unloadable(*asset); });
+    const std::unordered_set<const Object*> held = AssetReferences::Held(candidates);
+    for (Asset* asset : candidates) {
+        if (!held.contains(asset)) {
+            Object::DestroyImmediate(asset);
+        }
+    }
+    // The cache owns its assets: hand the destroyed ones to the registry, which frees them.
+    for (auto entry = State().cache.begin(); entry != State().cache.end();) {
+        auto& owned = entry->second.owned;
+        if (owned.empty() || !owned.front()->IsDestroyed()) {
+            ++entry;
+            continue;
+        }
+        for (auto& asset : owned) {
+            Object::DestroyImmediate(asset.get());
+            AssetRegistry::Retire(std::unique_ptr<Object>(asset.release()));
+        }
+        entry = State().cache.erase(entry);
+    }
+    auto operation = std::make_shared<AsyncOperation>();
+    operation->Complete();
+    return operation;
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
+#include "engine/task/AsyncOperation.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,13 @@ class Resources {
 
     // Destroys every cached asset (their handles read empty at once).
     static void UnloadAll();
+
+    // Destroys the textures, sprites, meshes, materials, text assets and templates that nothing
+    // holds (see AssetReferences): no live component's field, no script reference, no held asset
+    // (a held sprite keeps its texture). Candidates are this cache and the assets the registry
+    // owns (made at run time, or left by a bundle unloaded without its objects); a loaded bundle
+    // holds its own. The work is done at once; the operation is done when it returns.
+    static std::shared_ptr<AsyncOperation> UnloadUnusedAssets();
 };
 
 }  // namespace engine

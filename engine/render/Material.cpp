@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include "engine/assets/AssetReferences.h"
+
 #include "engine/render/Shader.h"
 
 namespace engine {
@@ -146,5 +148,29 @@ Object* Material::mainTexture() const {
 void Material::SetMainTexture(Object* texture) {
     SetTexture(MainTextureId(), texture);
 }
+
+std::vector<Object*> Material::textures() const {
+    std::vector<Object*> live;
+    for (const auto& [nameId, texture] : textures_) {
+        if (Object* object = texture.Get()) {
+            live.push_back(object);
+        }
+    }
+    return live;
+}
+
+namespace {
+
+// A material that is held keeps its textures (Resources::UnloadUnusedAssets).
+const int kTexturesHeld =
+    AssetReferences::AddExpansion([](const Object& holder, const AssetReferences::Visit& visit) {
+        if (const auto* material = dynamic_cast<const Material*>(&holder)) {
+            for (Object* texture : material->textures()) {
+                visit(texture);
+            }
+        }
+    });
+
+}  // namespace
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/assets/Asset.h"
 #include "engine/math/Color.h"
@@ -55,6 +56,8 @@ class Material final : public Asset {
     void SetTexture(std::string_view name, Object* texture);
     Object* GetTexture(int nameId) const;
     Object* GetTexture(std::string_view name) const;
+    // Every texture set on the material and still alive.
+    std::vector<Object*> textures() const;
     // Tiling and offset of a texture property (defaults (1, 1) and (0, 0)).
     void SetTextureScale(int nameId, const glm::vec2& scale);
     void SetTextureOffset(int nameId, const glm::vec2& offset);

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/assets/AssetReferences.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Transform.h"
@@ -112,5 +113,21 @@ Material* Renderer::material() {
     ResolvePending();
     return slots_.empty() ? nullptr : OwnCopyOf(0);
 }
+
+namespace {
+
+// Live renderers hold the materials in their slots (Resources::UnloadUnusedAssets).
+const int kMaterialsHeld = AssetReferences::AddSource([](const AssetReferences::Visit& visit) {
+    for (std::size_t index = 0; index < detail::ObjectSlots().size(); ++index) {
+        const auto* renderer = dynamic_cast<const Renderer*>(detail::ObjectSlots()[index].object);
+        if (renderer != nullptr && !renderer->IsDestroyed()) {
+            for (Material* material : renderer->sharedMaterials()) {
+                visit(material);
+            }
+        }
+    }
+});
+
+}  // namespace
 
 }  // namespace engine

@@ -193,7 +193,8 @@ void RegisterBundles(luabind::Registry& registry) {
     luabind::Class<engine::Resources>(registry, "Resources")
         .StaticMethod("Load", [](std::string path,
                                  Kind kind) { return engine::Resources::Load(path, ParseAssetKind(kind)); })
-        .StaticMethod("UnloadAll", &engine::Resources::UnloadAll);
+        .StaticMethod("UnloadAll", &engine::Resources::UnloadAll)
+        .StaticMethod("UnloadUnusedAssets", &engine::Resources::UnloadUnusedAssets);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/Texture2D.h"
+#include "engine/scene/WeakRef.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -164,16 +167,17 @@ TEST_F(UtilPlatformTest, GetRelativePathFollowsThePlatform) {
     EXPECT_EQ(editor, "file://" + std::filesystem::current_path().string() + "/Assets/PublishAssets/");
 }
 
-TEST(UtilMemory, ClearMemoryUnloadsAssetsBeforeCollectingLua) {
+TEST(UtilMemory, ClearMemoryUnloadsUnusedAssetsBeforeCollectingLua) {
+    engine::WeakRef<engine::Texture2D> unused = engine::Texture2D::Create(2, 2, "unused");
     std::vector<std::string> calls;
-    Util::ClearMemory();  // no hooks: nothing to do, nothing fails
-    Util::SetUnloadUnusedAssetsHook([&] { calls.push_back("assets"); });
-    Util::SetLuaGCHook([&] { calls.push_back("lua"); });
+    Util::ClearMemory();  // no hook: the assets still go, nothing fails
+    EXPECT_EQ(unused.Get(), nullptr);
+    engine::WeakRef<engine::Texture2D> later = engine::Texture2D::Create(2, 2, "later");
+    Util::SetLuaGCHook([&] { calls.push_back(later.Get() == nullptr ? "lua after assets" : "lua first"); });
     Util::ClearMemory();
     Util::SetLuaGCHook({});
-    Util::ClearMemory();
-    Util::SetUnloadUnusedAssetsHook({});
-    EXPECT_EQ(calls, (std::vector<std::string>{"assets", "lua", "assets"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"lua after assets"}));
+    engine::AssetRegistry::Collect();
 }
 
 TEST(UtilNetwork, ReachabilityDecidesNetAvailableAndIsWifi) {

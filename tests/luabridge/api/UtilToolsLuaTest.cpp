@@ -74,6 +74,24 @@ TEST_F(UtilToolsLuaTest, BytesTravelAsLuaStringsAndMissingThingsAreNil) {
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "decompress error:"));
 }
 
+// What a script still reaches holds its asset; what it dropped goes with ClearMemory.
+TEST_F(UtilToolsLuaTest, ClearMemoryKeepsTheTexturesAScriptStillReaches) {
+    Run(R"(
+        kept = Texture2D.New(2, 2)
+        do
+            local dropped = Texture2D.New(2, 2)
+            dropped.name = 'dropped'
+        end
+        Util.ClearMemory()
+        op = Resources.UnloadUnusedAssets()
+    )");
+    EXPECT_TRUE(Bool("not IsNull(kept) and op.isDone"));
+    size_t live = engine::AssetRegistry::Count();
+    EXPECT_EQ(live, 1u);
+    Run("kept = nil; Util.ClearMemory()");
+    EXPECT_EQ(engine::AssetRegistry::Count(), 0u);
+}
+
 TEST_F(UtilToolsLuaTest, FailuresOfTheScriptsOwnCallsRaiseWithTheirMessages) {
     Write("there.txt", "x");
     struct Case {

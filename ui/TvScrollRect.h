@@ -197,6 +197,7 @@ class TvScrollRect final : public engine::UIBehaviour,
     glm::vec2 CenterStep(glm::vec2 offset);
     bool Snap(glm::vec2& offset, glm::vec2& position);
     float ItemPitch() const;
+    int PerLine() const;
 
     engine::WeakRef<engine::RectTransform> m_Content;
     bool m_Horizontal = false;

@@ -9,6 +9,7 @@
 #include "ui/TvScrollRect.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -117,6 +118,11 @@ void TvScrollRect::CheckReadyForPool() const {
     }
 }
 
+int TvScrollRect::PerLine() const {
+    // Checked by the first RefreshList; a later assignment below 1 must not divide by zero.
+    return itemNumber < 1 ? 1 : itemNumber;
+}
+
 float TvScrollRect::ItemPitch() const {
     return m_Horizontal ? itemRect_.width + itemSpace.x : itemRect_.height + itemSpace.y;
 }
@@ -124,8 +130,8 @@ float TvScrollRect::ItemPitch() const {
 // --- The grid ------------------------------------------------------------------------------------------
 
 glm::vec3 TvScrollRect::getLocalPositionByIndex(int index) const {
-    const int q = FloorDiv(index, itemNumber);
-    const int r = index % itemNumber;
+    const int q = FloorDiv(index, PerLine());
+    const int r = index % PerLine();
     const int column = m_Vertical ? r : q;
     const int row = m_Vertical ? q : r;
     const float w = itemRect_.width;
@@ -139,19 +145,19 @@ int TvScrollRect::getIndexByLocalPosition(float x, float y) const {
     const float h = itemRect_.height;
     const float columnSlot = (x - padding.x - 0.5f * w) / (w + itemSpace.x);
     const float rowSlot = (padding.y + y + 0.5f * h) / (-h - itemSpace.y);
-    if (m_Vertical) {
-        return itemNumber * RoundHalfAway(rowSlot) + TruncateToInt(columnSlot);
-    }
-    return itemNumber * RoundHalfAway(columnSlot) + TruncateToInt(rowSlot);
+    const long long along = m_Vertical ? RoundHalfAway(rowSlot) : RoundHalfAway(columnSlot);
+    const long long across = m_Vertical ? TruncateToInt(columnSlot) : TruncateToInt(rowSlot);
+    return static_cast<int>(std::clamp(along * PerLine() + across, static_cast<long long>(INT_MIN) + 1,
+                                       static_cast<long long>(INT_MAX) - 1));
 }
 
 float TvScrollRect::topItemCenterPosX() const {
-    const float k = static_cast<float>(FloorDiv(curTopIndex_, itemNumber));
+    const float k = static_cast<float>(FloorDiv(curTopIndex_, PerLine()));
     return padding.x + (k + 0.5f) * itemRect_.width + k * itemSpace.x;
 }
 
 float TvScrollRect::topItemCenterPosY() const {
-    const float k = static_cast<float>(FloorDiv(curTopIndex_, itemNumber));
+    const float k = static_cast<float>(FloorDiv(curTopIndex_, PerLine()));
     return padding.y + (k + 0.5f) * itemRect_.height + k * itemSpace.y;
 }
 
@@ -184,16 +190,16 @@ bool TvScrollRect::init() {
     const engine::Rect viewSize = view->rect();
     const float w = itemRect_.width;
     const float h = itemRect_.height;
-    const float across = static_cast<float>(itemNumber);
+    const float across = static_cast<float>(PerLine());
     int lines = 0;
     if (m_Horizontal) {
-        lines = static_cast<int>(std::ceil(viewSize.width / (w + itemSpace.x)));
+        lines = TruncateToInt(std::ceil(viewSize.width / (w + itemSpace.x)));
         padding.y = (viewSize.height - h * across - itemSpace.y * (across - 1.0f)) * 0.5f;
     } else {
-        lines = static_cast<int>(std::ceil(viewSize.height / (h + itemSpace.y)));
+        lines = TruncateToInt(std::ceil(viewSize.height / (h + itemSpace.y)));
         padding.x = (viewSize.width - w * across - itemSpace.x * (across - 1.0f)) * 0.5f;
     }
-    itemCount_ = itemNumber * (std::max(lines, 0) + 1);
+    itemCount_ = PerLine() * (std::max(lines, 0) + 1);
     itemArray_.assign(static_cast<size_t>(itemCount_), nullptr);
     for (int slot = 0; slot < itemCount_; ++slot) {
         Node* clone = engine::Instantiate(*item, content, false);
@@ -215,7 +221,7 @@ bool TvScrollRect::init() {
 
 void TvScrollRect::resetContent() {
     RectTransform* content = m_Content.Get();
-    const float lines = static_cast<float>(LinesFor(totalCount, itemNumber));
+    const float lines = static_cast<float>(LinesFor(totalCount, PerLine()));
     const glm::vec2 size = content->sizeDelta();
     if (m_Horizontal) {
         content->SetAnchorMin(glm::vec2(0.0f, 0.0f));
@@ -301,17 +307,20 @@ void TvScrollRect::handleScrollRectValueChange(glm::vec2 /*value*/) {
     }
     const glm::vec3 p = content->localPosition();
     const float pitch = ItemPitch();
+    if (!(pitch > 0.0f)) {
+        return;  // item size or gap changed since the pool was built: no grid to recycle along
+    }
     if (m_Horizontal) {
         const float a = p.x + topItemCenterPosX();
         if (a < -pitch / 2.0f) {
-            headToTail(static_cast<int>(std::ceil(-a / pitch)));
+            headToTail(TruncateToInt(std::ceil(-a / pitch)));
         } else if (a > pitch / 2.0f) {
             tailToHead(std::ceil(a / pitch));
         }
     } else {
         const float a = p.y - topItemCenterPosY();
         if (a > pitch / 2.0f) {
-            headToTail(static_cast<int>(std::ceil(a / pitch)));
+            headToTail(TruncateToInt(std::ceil(a / pitch)));
         } else if (a < -pitch / 2.0f) {
             tailToHead(std::ceil(-a / pitch));
         }
@@ -319,7 +328,7 @@ void TvScrollRect::handleScrollRectValueChange(glm::vec2 /*value*/) {
 }
 
 void TvScrollRect::headToTail(int updateCount) {
-    const long long steps = static_cast<long long>(updateCount) * itemNumber;
+    const long long steps = static_cast<long long>(updateCount) * PerLine();
     if (steps <= 0) {
         return;
     }
@@ -341,7 +350,7 @@ void TvScrollRect::headToTail(int updateCount) {
 }
 
 void TvScrollRect::tailToHead(float updateCount) {
-    const float steps = static_cast<float>(itemNumber) * updateCount;
+    const float steps = static_cast<float>(PerLine()) * updateCount;
     float done = 0.0f;
     // As in headToTail, only the last pass over the pool stays visible. The walk ends at the top
     // of the list, so the visible pass is the last one before the walk ends.

@@ -219,6 +219,21 @@ TEST_F(PoolTest, RefreshListWithoutItsPartsFailsAndMakesNothing) {
     EXPECT_THAT(calls, IsEmpty());
 }
 
+// The pool is built once; grid values a script spoils afterwards must not bring the process down.
+TEST_F(PoolTest, GridValuesSpoiltAfterTheFirstRefreshAreSurvived) {
+    s.scroll->centerOnChild = true;
+    s.MakeList(100);
+    s.scroll->itemNumber = 0;
+    s.scroll->SetContentAnchoredPosition({0, 450});
+    RunFrames(5);
+    s.scroll->itemNumber = 1;
+    s.scroll->itemSpace = {0, -100};  // a pitch of zero
+    s.scroll->SetContentAnchoredPosition({0, 900});
+    RunFrames(5);
+    s.scroll->RefreshList();
+    EXPECT_EQ(s.scroll->itemCount(), 6);
+}
+
 TEST_F(PoolTest, ACallbackMayReplaceItself) {
     int calls = 0;
     s.scroll->changeCallback = [this, &calls](engine::Node*, int) {

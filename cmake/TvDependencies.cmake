@@ -20,7 +20,8 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 # The player's built-in CJK font, copied into its built-in resources at build time.
 set(TV_BUILTIN_FONT_FILE /usr/share/fonts/truetype/wqy/wqy-microhei.ttc CACHE FILEPATH
     "Font file copied into the built-in resources as Fonts/wqy-microhei.ttc")
-set(TV_BUILTIN_RESOURCES_OUT ${PROJECT_BINARY_DIR}/resources)
+# Not build/resources: that is the binary directory of the resources library.
+set(TV_BUILTIN_RESOURCES_OUT ${PROJECT_BINARY_DIR}/builtin-resources)
 if(NOT EXISTS ${TV_BUILTIN_FONT_FILE})
   message(FATAL_ERROR "built-in font ${TV_BUILTIN_FONT_FILE} not found (install fonts-wqy-microhei)")
 endif()

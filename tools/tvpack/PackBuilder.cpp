@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/core/InstallPaths.h"
 #include "shell/AppConst.h"
 #include "shell/DataPack.h"
 #include "shell/XXT.h"
@@ -92,7 +93,7 @@ std::string Md5Hex(const std::vector<uint8_t>& bytes) {
 }
 
 fs::path DefaultBindingLuaDir() {
-    return TVPACK_BINDING_LUA_DIR;
+    return engine::InstallPaths::BesideExecutable(TV_INSTALL_DATA_FROM_BIN "/lua", TVPACK_BINDING_LUA_DIR);
 }
 
 BuildResult BuildPack(BuildOptions options) {

@@ -39,7 +39,9 @@ struct BuildResult {
     std::string digest;  // MD5 of the data pack, 32 lower-case hex digits
 };
 
-// The binding layer's script directory of the source tree tvpack was built from.
+// The binding layer's support scripts: those installed beside tvpack
+// (<prefix>/share/tavrekosh/lua for <prefix>/bin/tvpack), else those of the source tree it was
+// built from.
 std::filesystem::path DefaultBindingLuaDir();
 
 // Packs the source tree into outDir: "data.tavrekosh", "fileInfoMD5.tavrekoshinfo" and, with

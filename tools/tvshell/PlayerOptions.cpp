@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/core/InstallPaths.h"
+
 namespace tvshell {
 namespace {
 
@@ -18,7 +20,13 @@ bool ParseNumber(const std::string& text, T& out) {
 
 }  // namespace
 
-const char* PlayerUsage() {
+std::string DefaultResourcesDir() {
+    return engine::InstallPaths::BesideExecutable(TV_INSTALL_DATA_FROM_BIN "/resources",
+                                                  TV_BUILTIN_RESOURCES_DIR)
+        .string();
+}
+
+std::string PlayerUsage() {
     return "usage: tvshell run --content DIR --data-root DIR [options]\n"
            "\n"
            "Boots the game packaged in DIR and runs it headless with a fixed frame delta.\n"
@@ -33,7 +41,9 @@ const char* PlayerUsage() {
            "                       mac-editor, android, ios (default desktop)\n"
            "  --patch FILE.zip     place FILE.zip as the data directory's \"_patchs/patch.zip\" before\n"
            "                       the boot, as if the game had downloaded it (the sample game installs it)\n"
-           "  --resources DIR      the player's built-in resources (default: the installed ones)\n"
+           "  --resources DIR      the player's built-in resources (default: " +
+           DefaultResourcesDir() +
+           ")\n"
            "  --host               start a host app scene that loads the game through Main.LoadGame\n"
            "  --help               show this text\n";
 }

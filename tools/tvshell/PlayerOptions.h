@@ -8,6 +8,10 @@
 
 namespace tvshell {
 
+// The built-in resources: those installed beside the player (<prefix>/share/tavrekosh/resources
+// for <prefix>/bin/tvshell), else those of the build tree.
+std::string DefaultResourcesDir();
+
 // What `tvshell run` was asked to do.
 struct PlayerOptions {
     std::string contentDir;
@@ -16,7 +20,7 @@ struct PlayerOptions {
     std::optional<double> seconds;
     double dt = 1.0 / 30.0;
     engine::PlatformKind platform = engine::PlatformKind::Desktop;
-    std::string resourcesDir = TV_BUILTIN_RESOURCES_DIR;
+    std::string resourcesDir = DefaultResourcesDir();
     std::string patchArchive;  // placed as a finished download before the boot
     bool host = false;
     bool help = false;
@@ -30,7 +34,7 @@ struct ParseResult {
 // Parses the arguments after the program name ("run", then options).
 ParseResult ParsePlayerArguments(const std::vector<std::string>& args);
 
-const char* PlayerUsage();
+std::string PlayerUsage();
 
 // Frames to run: --frames as given, --seconds divided by the delta (rounded up), or the default.
 int FramesToRun(const PlayerOptions& options);

@@ -24,7 +24,7 @@ namespace {
 int Fail(int status, const std::string& message, bool withUsage) {
     std::fprintf(stderr, "tvshell: %s\n", message.c_str());
     if (withUsage) {
-        std::fprintf(stderr, "\n%s", tvshell::PlayerUsage());
+        std::fprintf(stderr, "\n%s", tvshell::PlayerUsage().c_str());
     }
     return status;
 }
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     }
     const tvshell::PlayerOptions& options = *parsed.options;
     if (options.help) {
-        std::fputs(tvshell::PlayerUsage(), stdout);
+        std::fputs(tvshell::PlayerUsage().c_str(), stdout);
         return 0;
     }
 

@@ -26,9 +26,10 @@ class RectTransform;
 // one line, and rebinds them as the content moves; optionally it glides the item nearest the view
 // centre into the centre and reports it.
 //
-// Scrolling (input, per-frame motion, normalized positions) is in TvScrollRect.cpp; the pool,
-// recycling and centring in TvScrollRectItems.cpp. Positions are in the view rect's local space;
-// the per-frame step runs in LateUpdate, after every Update of the frame, on unscaled time.
+// Scrolling (input, per-frame motion, normalized positions) is in TvScrollRect.cpp, the pool and
+// its recycling in TvScrollRectItems.cpp, the centring in TvScrollRectCentring.cpp. Positions are in the view
+// rect's local space; the per-frame step runs in LateUpdate, after every Update of the frame, on unscaled
+// time.
 //
 // Indices handed to the callbacks and returned by Next/Previous are one-based; inside they are
 // zero-based.
@@ -173,7 +174,7 @@ class TvScrollRect final : public engine::UIBehaviour,
     // The view rect's local point under a pointer, through the event's press camera.
     bool LocalCursor(const engine::PointerEventData& eventData, glm::vec2& local);
 
-    // Pool and centring (TvScrollRectItems.cpp).
+    // Pool and recycling (TvScrollRectItems.cpp), centring (TvScrollRectCentring.cpp).
     engine::Node* TemplateNode() const;
     void CheckReadyForPool() const;
     // The pool code calls scripts, and a script may destroy this scroll view (or the content, or
@@ -194,6 +195,18 @@ class TvScrollRect final : public engine::UIBehaviour,
     bool notifyCenter();
     bool CenterToChild(glm::vec2& offset);
     bool ReportCenter(int index);
+    // Calls a script's callback through a copy, since the script may assign the field it is
+    // called through. False when the call destroyed this scroll view.
+    template <typename Callback, typename... Args>
+    bool CallOut(const Callback& callback, Args... args) {
+        if (!callback) {
+            return true;
+        }
+        const engine::WeakRef<TvScrollRect> self(this);
+        const Callback call = callback;
+        call(args...);
+        return self.Get() != nullptr;
+    }
     glm::vec2 CenterStep(glm::vec2 offset);
     bool Snap(glm::vec2& offset, glm::vec2& position);
     float ItemPitch() const;

@@ -1,8 +1,7 @@
-// The item pool of TvScrollRect: the grid, the pool's creation and rebinding, the recycling as the
-// content moves, and the centring on an item.
+// The item pool of TvScrollRect: the grid, the pool's creation and rebinding, and the recycling as
+// the content moves.
 #include "engine/assets/NodeTemplateAsset.h"
 #include "engine/core/Log.h"
-#include "engine/math/Vector.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/serialize/Instantiate.h"
@@ -11,7 +10,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -35,32 +33,8 @@ int RoundHalfAway(float value) {
     return TruncateToInt(value + (value >= 0.0f ? 0.5f : -0.5f));
 }
 
-// The log's number form: integral values without a fraction, others with up to 7 digits.
-std::string LogNumber(float value) {
-    char text[32];
-    if (std::fabs(value) < 1e9f && value == std::trunc(value)) {
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
-    } else {
-        std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
-    }
-    return text;
-}
-
 int FloorDiv(int index, int divisor) {
     return static_cast<int>(std::floor(static_cast<float>(index) / static_cast<float>(divisor)));
-}
-
-// Calls a script's callback through a copy, since the script may assign the field it is called
-// through. False when the call destroyed `owner`.
-template <typename Callback, typename... Args>
-bool CallScript(const TvScrollRect* owner, const Callback& callback, Args... args) {
-    if (!callback) {
-        return true;
-    }
-    const engine::WeakRef<TvScrollRect> self(owner);
-    const Callback call = callback;
-    call(args...);
-    return self.Get() != nullptr;
 }
 
 int LinesFor(int count, int perLine) {
@@ -211,7 +185,7 @@ bool TvScrollRect::init() {
         clone->transform()->SetLocalPosition(getLocalPositionByIndex(slot));
         clone->SetActive(true);
         itemArray_[static_cast<size_t>(slot)] = clone;
-        if (!CallScript(this, createCallback, clone, slot + 1)) {
+        if (!CallOut(createCallback, clone, slot + 1)) {
             return false;
         }
     }
@@ -281,7 +255,7 @@ void TvScrollRect::RefreshList(int topIdx) {
 }
 
 bool TvScrollRect::notifyItemChange(Node* obj, int index) {
-    return CallScript(this, changeCallback, obj, index);
+    return CallOut(changeCallback, obj, index);
 }
 
 bool TvScrollRect::BindItem(int slot, int dataIndex, bool shown) {
@@ -371,91 +345,4 @@ void TvScrollRect::tailToHead(float updateCount) {
             return;
         }
     }
-}
-
-// --- Centring --------------------------------------------------------------------------------------
-
-// Raises onCenter with a newly centred index; without onCenter the index is not remembered.
-bool TvScrollRect::ReportCenter(int index) {
-    if (index == m_curCenterIndex || !onCenter) {
-        return true;
-    }
-    if (!CallScript(this, onCenter, index + 1)) {
-        return false;
-    }
-    m_curCenterIndex = index;
-    return true;
-}
-
-bool TvScrollRect::notifyCenter() {
-    return ReportCenter(CenterIndex());
-}
-
-bool TvScrollRect::CenterToChild(glm::vec2& offset) {
-    if (!centerOnChild) {
-        return true;
-    }
-    const int index = CenterIndex();
-    if (!ReportCenter(index)) {
-        return false;
-    }
-    const glm::vec3 center = getLocalPositionByIndex(index);
-    if (m_Vertical) {
-        offset.y = centerY() - center.y;
-    } else {
-        offset.x = centerX() - center.x;
-    }
-    return true;
-}
-
-glm::vec2 TvScrollRect::CenterStep(glm::vec2 offset) {
-    // Before the pool exists there is no grid to centre on.
-    if (!isInit_) {
-        return offset;
-    }
-    if (m_Dragging || !engine::Approximately(offset, glm::vec2(0.0f))) {
-        notifyCenter();
-        return offset;
-    }
-    if (engine::Approximately(m_destPos, glm::vec2(0.0f))) {
-        CenterToChild(offset);
-        return offset;
-    }
-    offset = glm::vec2(centerX() - m_destPos.x, centerY() - m_destPos.y);
-    if (engine::Magnitude(offset) < 0.1f) {
-        m_destPos = glm::vec2(0.0f);
-    }
-    return offset;
-}
-
-bool TvScrollRect::Snap(glm::vec2& offset, glm::vec2& position) {
-    if (!isInit_ || !centerOnChild || engine::Magnitude(offset) >= 0.5f ||
-        engine::Magnitude(m_Velocity) >= 0.5f) {
-        return false;
-    }
-    m_Velocity = glm::vec2(0.0f);
-    offset = glm::vec2(0.0f);
-    const int index = CenterIndex();
-    const glm::vec3 center = getLocalPositionByIndex(index);
-    const float cx = centerX();
-    const float cy = centerY();
-    position = m_Content->anchoredPosition() + glm::vec2(cx - center.x, cy - center.y);
-    engine::Log::Info("index " + std::to_string(index) + " pos.x " + LogNumber(center.x) + " pos.y " +
-                      LogNumber(center.y));
-    engine::Log::Info("centerX " + LogNumber(cx) + " centerY " + LogNumber(cy));
-    return true;
-}
-
-int TvScrollRect::Next() {
-    const int index = CenterIndex();
-    const int next = index < totalCount - 1 ? index + 1 : totalCount - 1;
-    m_destPos = glm::vec2(getLocalPositionByIndex(next));
-    return next + 1;
-}
-
-int TvScrollRect::Previous() {
-    const int index = CenterIndex();
-    const int previous = index > 0 ? index - 1 : 0;
-    m_destPos = glm::vec2(getLocalPositionByIndex(previous));
-    return previous + 1;
 }

@@ -4,10 +4,13 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include <lua.hpp>
 
+#include "engine/reflect/FieldType.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "luabind/BindingState.h"
 #include "luabind/Function.h"
@@ -242,23 +245,38 @@ class Class {
     lua_State* L_;
 };
 
+namespace detail {
+void BindEnumTable(Registry& registry, EnumTag& tag, const std::string& name,
+                   std::vector<EnumTag::Entry> entries);
+void UnreflectedEnum(const char* typeName);
+}  // namespace detail
+
 // A global table of the enum's names and values; arguments of type E accept either.
 template <typename E>
 void Enum(Registry& registry, const std::string& name,
           std::initializer_list<std::pair<const char*, E>> entries) {
-    registry.Record(name, "", ApiKind::Class, ApiAccess::None);
-    EnumTag& tag = EnumTagOf<E>();
-    tag.name = name;
-    tag.entries.clear();
-    lua_State* L = registry.state();
-    lua_createtable(L, 0, static_cast<int>(entries.size()));
+    std::vector<EnumTag::Entry> values;
     for (const auto& [entryName, value] : entries) {
-        tag.entries.push_back({entryName, static_cast<std::int64_t>(value)});
-        lua_pushnumber(L, static_cast<lua_Number>(static_cast<std::int64_t>(value)));
-        lua_setfield(L, -2, entryName);
-        registry.Record(name, entryName, ApiKind::Enum, ApiAccess::ReadOnly, true);
+        values.push_back({entryName, static_cast<std::int64_t>(value)});
     }
-    lua_setglobal(L, name.c_str());
+    detail::BindEnumTable(registry, EnumTagOf<E>(), name, std::move(values));
+}
+
+// The enum as its reflected description names it (TypeBuilder::Enum), so templates and scripts
+// read one list of names.
+template <typename E>
+void Enum(Registry& registry) {
+    engine::TypeRegistry::Global();
+    const engine::EnumInfo* info = engine::EnumSlot<E>::info;
+    if (info == nullptr) {
+        detail::UnreflectedEnum(typeid(E).name());
+        return;
+    }
+    std::vector<EnumTag::Entry> values;
+    for (const engine::EnumInfo::Entry& entry : info->Entries()) {
+        values.push_back({entry.name, entry.value});
+    }
+    detail::BindEnumTable(registry, EnumTagOf<E>(), std::string(info->Name()), std::move(values));
 }
 
 }  // namespace luabind

@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <lua.hpp>
 
+#include "engine/core/Log.h"
+#include "luabind/Registry.h"
 #include "luabind/Stack.h"
 
 namespace luabind {
@@ -108,3 +112,26 @@ int ScoreString(lua_State* L, int idx) {
 
 }  // namespace detail
 }  // namespace luabind
+
+namespace luabind::detail {
+
+void BindEnumTable(Registry& registry, EnumTag& tag, const std::string& name,
+                   std::vector<EnumTag::Entry> entries) {
+    registry.Record(name, "", ApiKind::Class, ApiAccess::None);
+    tag.name = name;
+    tag.entries = std::move(entries);
+    lua_State* L = registry.state();
+    lua_createtable(L, 0, static_cast<int>(tag.entries.size()));
+    for (const EnumTag::Entry& entry : tag.entries) {
+        lua_pushnumber(L, static_cast<lua_Number>(entry.value));
+        lua_setfield(L, -2, entry.name.c_str());
+        registry.Record(name, entry.name, ApiKind::Enum, ApiAccess::ReadOnly, true);
+    }
+    lua_setglobal(L, name.c_str());
+}
+
+void UnreflectedEnum(const char* typeName) {
+    engine::Log::Error(engine::Concat("Lua: enum ", typeName, " has no reflected description"));
+}
+
+}  // namespace luabind::detail

@@ -9,9 +9,11 @@
 // The padded point list is derived state: it is rebuilt before the curve's first frame, so content
 // saves only the children.
 TV_REFLECT(Curve, "Curve", engine::Behaviour) {
-    type.Field("refreshPoints", &Curve::refreshPoints)
-        .Field("points", &Curve::points, engine::FieldFlags::Transient)
-        .Field("pointsLength", &Curve::pointsLength, engine::FieldFlags::Transient);
+    // Scripts see a curve only as a type to pass on, so its fields are for templates alone.
+    using engine::FieldFlags;
+    type.Field("refreshPoints", &Curve::refreshPoints, FieldFlags::ScriptHidden)
+        .Field("points", &Curve::points, FieldFlags::Transient | FieldFlags::ScriptHidden)
+        .Field("pointsLength", &Curve::pointsLength, FieldFlags::Transient | FieldFlags::ScriptHidden);
 }
 
 TV_REFLECT(CurvePoint, "CurvePoint", engine::Behaviour) {}

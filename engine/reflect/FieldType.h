@@ -80,6 +80,8 @@ enum class FieldFlags : std::uint8_t {
     // Derived state (a world position computed from local values): visible to scripts, never
     // saved, loaded or copied by instantiation.
     Transient = 1,
+    // Template and scene data that scripts do not see (the Lua class leaves it out on purpose).
+    ScriptHidden = 2,
 };
 
 inline FieldFlags operator|(FieldFlags a, FieldFlags b) {

@@ -56,6 +56,7 @@ TV_REFLECT(Canvas, "Canvas", Behaviour) {
         .Property("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit,
                   &Canvas::SetReferencePixelsPerUnit, FieldFlags::Transient)
         .Property("isRootCanvas", &Canvas::isRootCanvas)
+        .Property("rootCanvas", &Canvas::rootCanvas)
         .Property("pixelRect", &Canvas::pixelRect);
 }
 
@@ -142,6 +143,7 @@ TV_REFLECT(Image, "Image", MaskableGraphic) {
         .Property("fillClockwise", &I::fillClockwise, &I::SetFillClockwise)
         .Property("pixelsPerUnitMultiplier", &I::pixelsPerUnitMultiplier, &I::SetPixelsPerUnitMultiplier)
         .Field("alphaHitTestMinimumThreshold", &I::alphaHitTestMinimumThreshold)
+        .Property("hasBorder", &I::hasBorder)
         .Property("preferredWidth", [](const I& i) { return i.preferredWidth(); })
         .Property("preferredHeight", [](const I& i) { return i.preferredHeight(); });
 }
@@ -187,10 +189,10 @@ TV_REFLECT(Text, "Text", MaskableGraphic) {
 
 TV_REFLECT(Selectable, "Selectable", UIBehaviour) {
     using T = Selectable::Transition;
-    type.Enum<T>("Transition", {{"None", T::None},
-                                {"ColorTint", T::ColorTint},
-                                {"SpriteSwap", T::SpriteSwap},
-                                {"Animation", T::Animation}})
+    type.Enum<T>("SelectableTransition", {{"None", T::None},
+                                          {"ColorTint", T::ColorTint},
+                                          {"SpriteSwap", T::SpriteSwap},
+                                          {"Animation", T::Animation}})
         .Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
         .Property("transition", &Selectable::transition, &Selectable::SetTransition)
         .Property("colors", &Selectable::colors, &Selectable::SetColors)

@@ -76,7 +76,7 @@ int SetKeys(lua_State* L) {
 int AddKey(lua_State* L) {
     AnimationCurve& curve = Stack<AnimationCurve>::Check(L, 1);
     const int index = lua_gettop(L) >= 3 ? curve.AddKey(static_cast<float>(luaL_checknumber(L, 2)),
-                                                       static_cast<float>(luaL_checknumber(L, 3)))
+                                                        static_cast<float>(luaL_checknumber(L, 3)))
                                          : curve.AddKey(CheckKey(L, 2));
     lua_pushnumber(L, index);
     return 1;
@@ -91,6 +91,7 @@ int MoveKey(lua_State* L) {
 }  // namespace
 
 void RegisterAnimationCurve(Registry& registry) {
+    // Not the reflected list: scripts also know Once, the old name of Clamp.
     Enum<CurveWrapMode>(registry, "WrapMode",
                         {{"Default", CurveWrapMode::Default},
                          {"Once", CurveWrapMode::Clamp},

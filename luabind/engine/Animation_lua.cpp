@@ -12,10 +12,11 @@ void RegisterAnimation(luabind::Registry& registry) {
     luabind::Class<engine::RuntimeAnimatorController>(registry, "RuntimeAnimatorController");
     ComponentClass<Animator>(registry, "Animator")
         .Base<engine::Behaviour>()
-        .StaticMethod("StringToHash", [](std::string name) { return Animator::StringToHash(name); })
+        .Fields()
+        // Templates name the controller; scripts hold the controller itself.
         .Property("runtimeAnimatorController", &Animator::runtimeAnimatorController,
                   &Animator::SetRuntimeAnimatorController)
-        .Property("speed", &Animator::speed, &Animator::SetSpeed)
+        .StaticMethod("StringToHash", [](std::string name) { return Animator::StringToHash(name); })
         .Method("SetFloat", [](Animator& a, std::string name, float v) { a.SetFloat(name, v); })
         .Method("SetFloat", [](Animator& a, int hash, float v) { a.SetFloat(hash, v); })
         .Method("GetFloat", [](const Animator& a, std::string name) { return a.GetFloat(name); })

@@ -27,8 +27,8 @@ auto NodeSetter() {
 void RegisterEventSystem(luabind::Registry& registry) {
     ComponentClass<EventSystem>(registry, "EventSystem")
         .Base<Behaviour>()
+        .Fields()
         .StaticProperty("current", &EventSystem::current, &EventSystem::SetCurrent)
-        .Field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
         .Property("currentSelectedGameObject", &EventSystem::currentSelectedGameObject)
         .Method("SetSelectedGameObject",
                 [](EventSystem& system, Node* node) { system.SetSelectedGameObject(node); });
@@ -39,7 +39,8 @@ void RegisterEventData(luabind::Registry& registry) {
                           {{"Left", Button::Left}, {"Right", Button::Right}, {"Middle", Button::Middle}});
 
     luabind::Class<BaseEventData>(registry, "BaseEventData")
-        .Constructor([](std::optional<EventSystem*> system) { return BaseEventData(system.value_or(nullptr)); })
+        .Constructor(
+            [](std::optional<EventSystem*> system) { return BaseEventData(system.value_or(nullptr)); })
         .Property("used", &BaseEventData::used)
         .Method("Use", &BaseEventData::Use)
         .Method("Reset", &BaseEventData::Reset)

@@ -80,11 +80,7 @@ void RegisterRay(luabind::Registry& registry) {
 
 void RegisterCamera(luabind::Registry& registry) {
     using engine::CameraClearFlags;
-    luabind::Enum<CameraClearFlags>(registry, "CameraClearFlags",
-                                    {{"Skybox", CameraClearFlags::Skybox},
-                                     {"SolidColor", CameraClearFlags::SolidColor},
-                                     {"Depth", CameraClearFlags::Depth},
-                                     {"Nothing", CameraClearFlags::Nothing}});
+    luabind::Enum<CameraClearFlags>(registry);
     ComponentClass<Camera>(registry, "Camera")
         .Base<engine::Behaviour>()
         .Fields()
@@ -177,14 +173,15 @@ void RegisterShaderAndMaterial(luabind::Registry& registry) {
 void RegisterRenderers(luabind::Registry& registry) {
     ComponentClass<Renderer>(registry, "Renderer")
         .Base<engine::Component>()
-        .Property("enabled", &Renderer::enabled, &Renderer::SetEnabled)
+        .Fields()
+        // Templates name the materials; scripts hold the materials themselves.
+        .Property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::SetSharedMaterials)
         .Property("sharedMaterial", &Renderer::sharedMaterial, &Renderer::SetSharedMaterial)
         .Property("material", &Renderer::material, &Renderer::SetMaterial)
-        .Property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::SetSharedMaterials)
         .Property("materials", &Renderer::materials, &Renderer::SetMaterials)
         .Property("materialCount", &Renderer::materialCount);
-    ComponentClass<engine::MeshRenderer>(registry, "MeshRenderer").Base<Renderer>();
-    ComponentClass<engine::SkinnedMeshRenderer>(registry, "SkinnedMeshRenderer").Base<Renderer>();
+    ComponentClass<engine::MeshRenderer>(registry, "MeshRenderer").Base<Renderer>().Fields();
+    ComponentClass<engine::SkinnedMeshRenderer>(registry, "SkinnedMeshRenderer").Base<Renderer>().Fields();
 }
 
 }  // namespace

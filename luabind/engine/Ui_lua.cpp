@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/MaskableGraphic.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -24,91 +25,38 @@ using ClickEvent = ScriptEvent<>;
 using FloatEvent = ScriptEvent<float>;
 using BoolEvent = ScriptEvent<bool>;
 
+// The enum tables as the UI's descriptions name them.
 void RegisterEnums(luabind::Registry& registry) {
-    luabind::Enum<TextAnchor>(registry, "TextAnchor",
-                              {{"UpperLeft", TextAnchor::UpperLeft},
-                               {"UpperCenter", TextAnchor::UpperCenter},
-                               {"UpperRight", TextAnchor::UpperRight},
-                               {"MiddleLeft", TextAnchor::MiddleLeft},
-                               {"MiddleCenter", TextAnchor::MiddleCenter},
-                               {"MiddleRight", TextAnchor::MiddleRight},
-                               {"LowerLeft", TextAnchor::LowerLeft},
-                               {"LowerCenter", TextAnchor::LowerCenter},
-                               {"LowerRight", TextAnchor::LowerRight}});
-    luabind::Enum<HorizontalWrapMode>(
-        registry, "HorizontalWrapMode",
-        {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
-    luabind::Enum<VerticalWrapMode>(
-        registry, "VerticalWrapMode",
-        {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}});
-    luabind::Enum<Text::FontStyle>(registry, "FontStyle",
-                                   {{"Normal", Text::FontStyle::Normal},
-                                    {"Bold", Text::FontStyle::Bold},
-                                    {"Italic", Text::FontStyle::Italic},
-                                    {"BoldAndItalic", Text::FontStyle::BoldAndItalic}});
-    luabind::Enum<Image::Type>(registry, "ImageType",
-                               {{"Simple", Image::Type::Simple},
-                                {"Sliced", Image::Type::Sliced},
-                                {"Tiled", Image::Type::Tiled},
-                                {"Filled", Image::Type::Filled}});
-    luabind::Enum<Image::FillMethod>(registry, "FillMethod",
-                                     {{"Horizontal", Image::FillMethod::Horizontal},
-                                      {"Vertical", Image::FillMethod::Vertical},
-                                      {"Radial90", Image::FillMethod::Radial90},
-                                      {"Radial180", Image::FillMethod::Radial180},
-                                      {"Radial360", Image::FillMethod::Radial360}});
-    luabind::Enum<Selectable::Transition>(registry, "SelectableTransition",
-                                          {{"None", Selectable::Transition::None},
-                                           {"ColorTint", Selectable::Transition::ColorTint},
-                                           {"SpriteSwap", Selectable::Transition::SpriteSwap},
-                                           {"Animation", Selectable::Transition::Animation}});
-    luabind::Enum<Slider::Direction>(registry, "SliderDirection",
-                                     {{"LeftToRight", Slider::Direction::LeftToRight},
-                                      {"RightToLeft", Slider::Direction::RightToLeft},
-                                      {"BottomToTop", Slider::Direction::BottomToTop},
-                                      {"TopToBottom", Slider::Direction::TopToBottom}});
-    luabind::Enum<Toggle::ToggleTransition>(
-        registry, "ToggleTransition",
-        {{"None", Toggle::ToggleTransition::None}, {"Fade", Toggle::ToggleTransition::Fade}});
-    luabind::Enum<RenderMode>(registry, "RenderMode",
-                              {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
-                               {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
-                               {"WorldSpace", RenderMode::WorldSpace}});
+    luabind::Enum<TextAnchor>(registry);
+    luabind::Enum<HorizontalWrapMode>(registry);
+    luabind::Enum<VerticalWrapMode>(registry);
+    luabind::Enum<Text::FontStyle>(registry);
+    luabind::Enum<Image::Type>(registry);
+    luabind::Enum<Image::FillMethod>(registry);
+    luabind::Enum<Selectable::Transition>(registry);
+    luabind::Enum<Slider::Direction>(registry);
+    luabind::Enum<Toggle::ToggleTransition>(registry);
+    luabind::Enum<RenderMode>(registry);
 }
 
+// Properties come from each class's reflected description (Fields); below them are the methods,
+// the script-only views, and the deliberate differences from what templates store.
 void RegisterCanvas(luabind::Registry& registry) {
-    ComponentClass<UIBehaviour>(registry, "UIBehaviour").Base<Behaviour>();
+    ComponentClass<UIBehaviour>(registry, "UIBehaviour").Base<Behaviour>().Fields();
     ComponentClass<Canvas>(registry, "Canvas")
         .Base<Behaviour>()
-        .Property("renderMode", &Canvas::renderMode, &Canvas::SetRenderMode)
-        .Property("worldCamera", &Canvas::worldCamera, &Canvas::SetWorldCamera)
-        .Property("planeDistance", &Canvas::planeDistance, &Canvas::SetPlaneDistance)
-        .Property("sortingOrder", &Canvas::sortingOrder, &Canvas::SetSortingOrder)
-        .Property("overrideSorting", &Canvas::overrideSorting, &Canvas::SetOverrideSorting)
-        .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor)
-        .Property("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit,
-                  &Canvas::SetReferencePixelsPerUnit)
-        .Property("pixelPerfect", &Canvas::pixelPerfect, &Canvas::SetPixelPerfect)
-        .Property("isRootCanvas", &Canvas::isRootCanvas)
-        .Property("rootCanvas", &Canvas::rootCanvas)
-        .Property("pixelRect", &Canvas::pixelRect)
+        .Fields()
         .StaticMethod("ForceUpdateCanvases", &Canvas::ForceUpdateCanvases);
-    ComponentClass<CanvasGroup>(registry, "CanvasGroup")
-        .Base<Behaviour>()
-        .Field("alpha", &CanvasGroup::alpha)
-        .Field("interactable", &CanvasGroup::interactable)
-        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+    ComponentClass<CanvasGroup>(registry, "CanvasGroup").Base<Behaviour>().Fields();
 }
 
 void RegisterGraphics(luabind::Registry& registry) {
     ComponentClass<Graphic>(registry, "Graphic")
         .Base<UIBehaviour>()
-        .Property("color", &Graphic::color, &Graphic::SetColor)
-        .Property("raycastTarget", &Graphic::raycastTarget, &Graphic::SetRaycastTarget)
+        .Fields()
+        // Templates name the material; scripts hold the material itself.
         .Property("material", &Graphic::material, &Graphic::SetMaterial)
         .Property("mainTexture", &Graphic::mainTexture)
-        .Property("depth", &Graphic::depth)
         .Property("canvas", &Graphic::canvas)
         .Property("rectTransform",
                   [](const Graphic& g) { return dynamic_cast<RectTransform*>(g.transform()); })
@@ -123,46 +71,22 @@ void RegisterGraphics(luabind::Registry& registry) {
                     g.CrossFadeColor(target, duration, ignoreTimeScale, useAlpha, useRGB.value_or(true));
                 })
         .Method("CrossFadeAlpha", &Graphic::CrossFadeAlpha);
+    ComponentClass<MaskableGraphic>(registry, "MaskableGraphic").Base<Graphic>().Fields();
 
-    ComponentClass<Text>(registry, "Text")
-        .Base<Graphic>()
-        .Property("text", &Text::text, &Text::SetText)
-        .Property("font", &Text::font, &Text::SetFont)
-        .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
-        .Property("fontStyle", &Text::fontStyle, &Text::SetFontStyle)
-        .Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing)
-        .Property("supportRichText", &Text::supportRichText, &Text::SetSupportRichText)
-        .Property("alignment", &Text::alignment, &Text::SetAlignment)
-        .Property("horizontalOverflow", &Text::horizontalOverflow, &Text::SetHorizontalOverflow)
-        .Property("verticalOverflow", &Text::verticalOverflow, &Text::SetVerticalOverflow)
-        .Property("resizeTextForBestFit", &Text::resizeTextForBestFit, &Text::SetResizeTextForBestFit)
-        .Property("resizeTextMinSize", &Text::resizeTextMinSize, &Text::SetResizeTextMinSize)
-        .Property("resizeTextMaxSize", &Text::resizeTextMaxSize, &Text::SetResizeTextMaxSize)
-        .Property("preferredWidth", &Text::preferredWidth)
-        .Property("preferredHeight", &Text::preferredHeight);
+    ComponentClass<Text>(registry, "Text").Base<MaskableGraphic>().Fields();
 
     ComponentClass<Image>(registry, "Image")
-        .Base<Graphic>()
+        .Base<MaskableGraphic>()
+        .Fields()
+        // Templates name the sprite; scripts hold the sprite itself.
         .Property("sprite", &Image::sprite, &Image::SetSprite)
-        .Property("overrideSprite", &Image::overrideSprite, &Image::SetOverrideSprite)
-        .Property("type", &Image::type, &Image::SetType)
-        .Property("preserveAspect", &Image::preserveAspect, &Image::SetPreserveAspect)
-        .Property("fillCenter", &Image::fillCenter, &Image::SetFillCenter)
-        .Property("fillMethod", &Image::fillMethod, &Image::SetFillMethod)
-        .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
-        .Property("fillClockwise", &Image::fillClockwise, &Image::SetFillClockwise)
-        .Property("fillOrigin", &Image::fillOrigin, &Image::SetFillOrigin)
-        .Property("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier,
-                  &Image::SetPixelsPerUnitMultiplier)
-        .Field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold)
-        .Property("hasBorder", &Image::hasBorder)
-        .Property("preferredWidth", &Image::preferredWidth)
-        .Property("preferredHeight", &Image::preferredHeight);
+        .Property("overrideSprite", &Image::overrideSprite, &Image::SetOverrideSprite);
 
     ComponentClass<RawImage>(registry, "RawImage")
-        .Base<Graphic>()
-        .Property("texture", &RawImage::texture, &RawImage::SetTexture)
-        .Property("uvRect", &RawImage::uvRect, &RawImage::SetUvRect);
+        .Base<MaskableGraphic>()
+        .Fields()
+        // Templates name the texture; scripts hold the texture itself.
+        .Property("texture", &RawImage::texture, &RawImage::SetTexture);
 }
 
 void RegisterControls(luabind::Registry& registry) {
@@ -172,15 +96,14 @@ void RegisterControls(luabind::Registry& registry) {
 
     ComponentClass<Selectable>(registry, "Selectable")
         .Base<UIBehaviour>()
-        .Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
-        .Property("transition", &Selectable::transition, &Selectable::SetTransition)
-        .Property("targetGraphic", &Selectable::targetGraphic, &Selectable::SetTargetGraphic)
+        .Fields()
         .Property("image", &Selectable::image)
         .Method("IsInteractable", &Selectable::IsInteractable)
         .Method("Select", &Selectable::Select);
 
     ComponentClass<Button>(registry, "Button")
         .Base<Selectable>()
+        .Fields()
         .Property("onClick",
                   [](Button& b) {
                       return ClickEvent(
@@ -191,14 +114,9 @@ void RegisterControls(luabind::Registry& registry) {
 
     ComponentClass<Slider>(registry, "Slider")
         .Base<Selectable>()
-        .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
-        .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
-        .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
+        .Fields()
+        // A script setting the value notifies the listeners; a template loading it does not.
         .Property("value", &Slider::value, &Slider::SetValue)
-        .Property("normalizedValue", &Slider::normalizedValue, &Slider::SetNormalizedValue)
-        .Property("direction", &Slider::direction, &Slider::SetDirection)
-        .Property("fillRect", &Slider::fillRect, &Slider::SetFillRect)
-        .Property("handleRect", &Slider::handleRect, &Slider::SetHandleRect)
         .Property("onValueChanged",
                   [](Slider& s) {
                       return FloatEvent(&s, [](Component& c) -> UIEvent<float>& {
@@ -209,17 +127,16 @@ void RegisterControls(luabind::Registry& registry) {
 
     ComponentClass<ToggleGroup>(registry, "ToggleGroup")
         .Base<UIBehaviour>()
-        .Property("allowSwitchOff", &ToggleGroup::allowSwitchOff, &ToggleGroup::SetAllowSwitchOff)
+        .Fields()
         .Method("AnyTogglesOn", &ToggleGroup::AnyTogglesOn)
         .Method("ActiveToggles", &ToggleGroup::ActiveToggles)
         .Method("GetFirstActiveToggle", &ToggleGroup::GetFirstActiveToggle);
 
     ComponentClass<Toggle>(registry, "Toggle")
         .Base<Selectable>()
+        .Fields()
+        // A script switching the toggle notifies the listeners; a template loading it does not.
         .Property("isOn", &Toggle::isOn, &Toggle::SetIsOn)
-        .Field("toggleTransition", &Toggle::toggleTransition)
-        .Property("graphic", &Toggle::graphic, &Toggle::SetGraphic)
-        .Property("group", &Toggle::group, &Toggle::SetGroup)
         .Property("onValueChanged",
                   [](Toggle& t) {
                       return BoolEvent(&t, [](Component& c) -> UIEvent<bool>& {

@@ -6,15 +6,8 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonCodec.h"
 #include "engine/assets/AssetDecoders.h"
-#include "engine/scene/ObjectFields.h"
 
-using engine::Animator;
-
-TV_REFLECT(Animator, "Animator", engine::Behaviour) {
-    type.Property("runtimeAnimatorController", &Animator::runtimeAnimatorControllerRef,
-                  &Animator::SetRuntimeAnimatorControllerRef)
-        .Property("speed", &Animator::speed, &Animator::SetSpeed);
-}
+TV_REFLECT_DECLARE(engine::Animator);
 
 namespace engine {
 

@@ -6,6 +6,7 @@
 
 #include "engine/animation/RuntimeAnimatorController.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 
@@ -136,3 +137,11 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 }  // namespace engine
+
+using engine::Animator;
+
+TV_REFLECT(Animator, "Animator", engine::Behaviour) {
+    type.Property("runtimeAnimatorController", &Animator::runtimeAnimatorControllerRef,
+                  &Animator::SetRuntimeAnimatorControllerRef)
+        .Property("speed", &Animator::speed, &Animator::SetSpeed);
+}

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/assets/AssetReferences.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Transform.h"
@@ -131,3 +132,23 @@ const int kMaterialsHeld = AssetReferences::AddSource([](const AssetReferences::
 }  // namespace
 
 }  // namespace engine
+
+using engine::MeshRenderer;
+using engine::Renderer;
+using engine::SkinnedMeshRenderer;
+
+// Templates name materials and meshes by asset name; the renderers look them up on first use.
+TV_REFLECT(Renderer, "Renderer", engine::Component) {
+    type.Property("enabled", &Renderer::enabled, &Renderer::SetEnabled)
+        .Property("sharedMaterials", &Renderer::sharedMaterialRefs, &Renderer::SetSharedMaterialRefs);
+}
+
+TV_REFLECT(MeshRenderer, "MeshRenderer", Renderer) {}
+
+// Bones and the root bone are node references: instantiating a template points them at the
+// copies of the bones inside the new tree.
+TV_REFLECT(SkinnedMeshRenderer, "SkinnedMeshRenderer", Renderer) {
+    type.Property("sharedMesh", &SkinnedMeshRenderer::sharedMeshRef, &SkinnedMeshRenderer::SetSharedMeshRef)
+        .Property("bones", &SkinnedMeshRenderer::bones, &SkinnedMeshRenderer::SetBones)
+        .Property("rootBone", &SkinnedMeshRenderer::rootBone, &SkinnedMeshRenderer::SetRootBone);
+}

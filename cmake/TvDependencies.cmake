@@ -26,6 +26,8 @@ if(NOT EXISTS ${TV_BUILTIN_FONT_FILE})
   message(FATAL_ERROR "built-in font ${TV_BUILTIN_FONT_FILE} not found (install fonts-wqy-microhei)")
 endif()
 find_package(SDL2 QUIET)
+# glTF models are read by the packer only; the player reads the engine's own mesh assets.
+find_package(TinyGLTF REQUIRED)
 
 if(NOT EXISTS /usr/include/asio.hpp)
   message(FATAL_ERROR "standalone asio not found (install libasio-dev)")

@@ -10,7 +10,7 @@ packages=(
   libprotobuf-dev libprotoc-dev protobuf-compiler
   libzip-dev nlohmann-json3-dev libssl-dev libasio-dev libglm-dev
   libstb-dev libpng-dev libcurl4-openssl-dev libsdl2-dev
-  libfreetype-dev fonts-wqy-microhei
+  libfreetype-dev fonts-wqy-microhei libtinygltf-dev
   python3 tar
 )
 

@@ -82,8 +82,8 @@ void AnimationClip::AddEvent(AnimationEvent event) {
     events_.insert(at, std::move(event));
 }
 
-void AnimationClip::SampleAnimation(Transform& root, float time) const {
-    if (isLooping_ && length_ > 0.0f) {
+void AnimationClip::SampleAnimation(Transform& root, float time, bool loop) const {
+    if (loop && length_ > 0.0f) {
         time = std::fmod(time, length_);
         if (time < 0.0f) {
             time += length_;

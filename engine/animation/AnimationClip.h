@@ -63,7 +63,8 @@ class AnimationClip final : public Asset {
 
     // Poses the nodes below `root` as the clip stands at `time` (wrapped when looping,
     // clamped otherwise). Curves whose path names no node are skipped.
-    void SampleAnimation(Transform& root, float time) const;
+    void SampleAnimation(Transform& root, float time) const { SampleAnimation(root, time, isLooping_); }
+    void SampleAnimation(Transform& root, float time, bool loop) const;
 
     // Times finite and in order, values finite and as many as the keys need, events in range.
     // False with the first problem.

@@ -3,6 +3,8 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimationClipCodec.h"
 #include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorControllerCodec.h"
+#include "engine/animation/RuntimeAnimatorController.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonCodec.h"
 #include "engine/assets/AssetDecoders.h"
@@ -25,6 +27,13 @@ void RegisterAnimationTypes(TypeRegistry& registry) {
     registry.Register<Animator>();
     AssetDecoders::Register(AssetType::Skeleton, DecoderOf<SkeletonCodec>());
     AssetDecoders::Register(AssetType::AnimationClip, DecoderOf<AnimationClipCodec>());
+    AssetDecoders::Register(AssetType::AnimatorController,
+                            [](const std::string& name, std::vector<std::uint8_t> bytes,
+                               std::string& error) -> std::unique_ptr<Asset> {
+                                const std::string_view text(reinterpret_cast<const char*>(bytes.data()),
+                                                            bytes.size());
+                                return AnimatorControllerCodec::Decode(name, text, error);
+                            });
 }
 
 }  // namespace engine

@@ -10,8 +10,12 @@
 
 namespace engine {
 
-// Plays a controller on its node. For now it holds the controller and the values of the
-// controller's parameters; playing the controller's states comes with the animation system.
+// Plays a controller on its node: the current state's clip poses the nodes below (its curves
+// name them by path from this node) once per frame at the animation point of the frame, after
+// the updates and before the late updates, and its events reach the node's components as
+// messages (Node::SendMessage with the event's function name and string parameter). The
+// controller starts in its default state; Play changes state. Parameter values are kept for
+// the scripts; transitions driven by them are the scripts' to make.
 class Animator final : public Behaviour {
     ENGINE_COMPONENT(Animator)
 
@@ -28,6 +32,19 @@ class Animator final : public Behaviour {
 
     float speed() const { return speed_; }
     void SetSpeed(float speed) { speed_ = speed; }
+
+    // Starts the state (by name, "Base Layer.<name>", or its hash) at normalizedTime (0 the
+    // start, 1 the end of its clip; negative keeps the time when the state is already
+    // playing, else starts it). Layers other than 0 and -1 do not exist. An unknown state is
+    // a warning and changes nothing.
+    void Play(std::string_view stateName, int layer = -1, float normalizedTime = -1.0f);
+    void Play(int stateNameHash, int layer = -1, float normalizedTime = -1.0f);
+    // The playing state's name, empty before the first frame and without a controller.
+    std::string currentStateName() const;
+    // Time in the playing state over its clip's length (past 1 as a looping state goes round).
+    float normalizedTime() const;
+    // One step of playback, as the frame's animation point runs it (tests and Animator.Update).
+    void Update(float deltaTime);
 
     // A parameter the controller does not declare is reported as a warning and left alone
     // (and reads as zero).
@@ -55,6 +72,12 @@ class Animator final : public Behaviour {
         int i = 0;
         bool b = false;
     };
+    void OnEnable() override;
+    void OnDisable() override;
+    const AnimatorState* CurrentState() const;
+    void Enter(const AnimatorState& state, float seconds);
+    void FireEvents(const AnimationClip& clip, float from, float to, bool loop);
+
     ParameterValue* Writable(int nameHash, std::string_view nameForMessage);
     const ParameterValue* Readable(int nameHash) const;
     // Resolves the controller; its parameters' defaults fill the values when it changed.
@@ -64,6 +87,9 @@ class Animator final : public Behaviour {
     mutable WeakRef<RuntimeAnimatorController> valuesOf_;
     mutable std::unordered_map<int, ParameterValue> values_;
     float speed_ = 1.0f;
+    int stateHash_ = 0;
+    bool playing_ = false;
+    float stateTime_ = 0.0f;
 };
 
 }  // namespace engine

@@ -49,10 +49,20 @@ bool Skeleton::Validate(std::string& error) const {
             error = Concat("bone ", i, " has no name");
             return false;
         }
-        if (bones_[i].parent < -1 || bones_[i].parent >= static_cast<int>(i)) {
-            error = Concat("bone ", i, " ('", bones_[i].name, "') names parent ", bones_[i].parent,
-                           "; parents come before their children");
+        if (bones_[i].parent < -1 || bones_[i].parent >= boneCount()) {
+            error = Concat("bone ", i, " ('", bones_[i].name, "') names parent ", bones_[i].parent, " of ",
+                           boneCount(), " bones");
             return false;
+        }
+    }
+    // One parent each: a chain longer than the bone count has closed a cycle.
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+        int steps = 0;
+        for (int at = bones_[i].parent; at != -1; at = bones_[at].parent) {
+            if (++steps > boneCount()) {
+                error = Concat("bone ", i, " ('", bones_[i].name, "') is its own ancestor");
+                return false;
+            }
         }
     }
     return true;

@@ -15,7 +15,7 @@ class Transform;
 // pose (the inverse of its world matrix at bind time, in the space of the meshes bound to it).
 struct SkeletonBone {
     std::string name;
-    // An earlier bone's index, or -1 for a root.
+    // Another bone's index, or -1 for a root.
     int parent = -1;
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -23,8 +23,8 @@ struct SkeletonBone {
     glm::mat4 bindpose{1.0f};
 };
 
-// The bone hierarchy of a skinned model as imported: what a skinned mesh's bone indices name.
-// Bones are kept parents first, so one pass builds or poses the whole tree.
+// The bone hierarchy of a skinned model as imported: what a skinned mesh's bone indices name,
+// in that order (which need not put parents first).
 class Skeleton final : public Asset {
   public:
     explicit Skeleton(std::string name = {});
@@ -42,7 +42,7 @@ class Skeleton final : public Asset {
     // bone order (the order a skinned mesh renderer's bones take).
     std::vector<Transform*> Instantiate(Transform* parent) const;
 
-    // Names non-empty and every parent an earlier bone. False with the first problem.
+    // Names non-empty, parents in range, no bone its own ancestor. False with the first problem.
     bool Validate(std::string& error) const;
 
   private:

@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetDecoders.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialCodec.h"
 #include "engine/render/MeshCodec.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
@@ -24,6 +25,13 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         AssetType::Mesh,
         [](const std::string& name, std::vector<std::uint8_t> bytes,
            std::string& error) -> std::unique_ptr<Asset> { return MeshCodec::Decode(name, bytes, error); });
+    AssetDecoders::Register(AssetType::Material,
+                            [](const std::string& name, std::vector<std::uint8_t> bytes,
+                               std::string& error) -> std::unique_ptr<Asset> {
+                                const std::string_view text(reinterpret_cast<const char*>(bytes.data()),
+                                                            bytes.size());
+                                return MaterialCodec::Decode(name, text, error);
+                            });
 }
 
 }  // namespace engine

@@ -122,7 +122,8 @@ bool ReadConfig(const fs::path& file, BundleConfig& config, std::string& error) 
                     parsed == engine::AssetType::Any || parsed == engine::AssetType::Manifest) {
                     error = FieldError(file, key + "." + path,
                                        "unknown asset kind " + engine::JsonExcerpt(type) +
-                                           " (text, template, scene, texture, sprite, mesh, material, font)");
+                                           " (text, template, scene, texture, sprite, mesh, material, font, "
+                                           "skeleton, clip, controller)");
                     return false;
                 }
                 config.types[path] = parsed;

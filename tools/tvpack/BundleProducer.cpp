@@ -7,6 +7,7 @@
 #include "engine/assets/AssetBundleWriter.h"
 #include "shell/AppConst.h"
 #include "tools/tvpack/ContentCheck.h"
+#include "tools/tvpack/GltfImport.h"
 
 namespace tvpack {
 
@@ -56,11 +57,47 @@ bool AddAsset(engine::AssetBundleWriter& writer, const BundleAssetSource& asset,
             return writer.AddMesh(asset.relativePath, bytes);
         case engine::AssetType::Material:
             return writer.AddMaterial(asset.relativePath, bytes);
+        case engine::AssetType::Skeleton:
+        case engine::AssetType::AnimationClip:
+        case engine::AssetType::AnimatorController:
+            return writer.AddEncoded(asset.relativePath, asset.type, bytes);
         case engine::AssetType::Font:
             return writer.AddFont(asset.relativePath, bytes);
         default:
             return writer.AddBytes(asset.relativePath, bytes);
     }
+}
+
+// The import's assets, each checked the way the player reads it, under the model's path.
+bool AddModel(engine::AssetBundleWriter& writer, const BundleSource& bundle, const BundleAssetSource& asset,
+              const std::vector<uint8_t>& bytes, std::string& error,
+              const std::function<void(const std::string&)>& info) {
+    GltfImport imported;
+    if (!ImportGltf(asset.path, asset.relativePath, bytes, bundle.dir, imported, error)) {
+        return false;
+    }
+    if (info) {
+        for (const std::string& note : imported.notes) {
+            info("note: " + asset.path.string() + ": " + note);
+        }
+    }
+    for (const ImportedAsset& made : imported.assets) {
+        BundleAssetSource part{made.name, asset.path, made.type};
+        if (!CheckAssetContent(part, made.bytes, error)) {
+            return false;
+        }
+        const bool added =
+            made.type == engine::AssetType::Template
+                ? writer.AddTemplate(
+                      made.name,
+                      std::string_view(reinterpret_cast<const char*>(made.bytes.data()), made.bytes.size()))
+                : writer.AddEncoded(made.name, made.type, made.bytes);
+        if (!added) {
+            error = asset.path.string() + ": " + writer.error();
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -71,7 +108,16 @@ bool WriteContentBundle(const BundleSource& bundle, std::vector<uint8_t>& out, s
     std::map<std::string, std::string> shortNames;
     std::vector<uint8_t> bytes;
     for (const BundleAssetSource& asset : bundle.assets) {
-        if (!ReadWholeFile(asset.path, bytes, error) || !CheckAssetContent(asset, bytes, error)) {
+        if (!ReadWholeFile(asset.path, bytes, error)) {
+            return false;
+        }
+        if (asset.model) {
+            if (!AddModel(writer, bundle, asset, bytes, error, info)) {
+                return false;
+            }
+            continue;
+        }
+        if (!CheckAssetContent(asset, bytes, error)) {
             return false;
         }
         if (!AddAsset(writer, asset, bytes)) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/JsonText.h"
 #include "tools/tvpack/BundleConfig.h"
+#include "tools/tvpack/GltfImport.h"
 #include "tools/tvpack/PackProducer.h"
 
 namespace tvpack {
@@ -44,10 +45,23 @@ bool IsHidden(const std::string& relativePath) {
 }
 
 // The kind a file takes from its name and, for JSON, its top-level keys.
-bool ClassifyFile(const BundleAssetSource& asset, engine::AssetType& type, std::string& error) {
+bool ClassifyFile(BundleAssetSource& asset, engine::AssetType& type, std::string& error) {
     const std::string extension = LowerExtension(asset.path);
     if (extension == ".png") {
         type = engine::AssetType::Texture;
+        return true;
+    }
+    if (extension == ".gltf" || extension == ".glb") {
+        asset.model = true;
+        type = engine::AssetType::Template;
+        return true;
+    }
+    if (extension == ".controller") {
+        type = engine::AssetType::AnimatorController;
+        return true;
+    }
+    if (extension == ".mat") {
+        type = engine::AssetType::Material;
         return true;
     }
     if (extension == ".ttf" || extension == ".ttc" || extension == ".otf") {
@@ -88,6 +102,26 @@ bool ClassifyFile(const BundleAssetSource& asset, engine::AssetType& type, std::
         return false;
     }
     type = engine::AssetType::Text;
+    return true;
+}
+
+// A .gltf's external buffers are the model's, read by its import; packing them as well would
+// only ship the bytes twice.
+bool DropModelBuffers(BundleSource& bundle) {
+    std::set<std::string> consumed;
+    std::vector<uint8_t> bytes;
+    std::string ignored;
+    for (const BundleAssetSource& asset : bundle.assets) {
+        if (asset.model && LowerExtension(asset.path) == ".gltf" &&
+            ReadWholeFile(asset.path, bytes, ignored)) {
+            for (std::string& file : GltfBufferFiles(asset.path, bytes, bundle.dir)) {
+                consumed.insert(std::move(file));
+            }
+        }
+    }
+    std::erase_if(bundle.assets, [&](const BundleAssetSource& asset) {
+        return !asset.model && consumed.count(asset.relativePath) != 0;
+    });
     return true;
 }
 
@@ -133,6 +167,9 @@ bool ReadBundle(const fs::path& dir, BundleSource& bundle, std::string& error) {
             asset.sprites = sprites->second;
         }
         bundle.assets.push_back(std::move(asset));
+    }
+    if (!DropModelBuffers(bundle)) {
+        return false;
     }
     for (const auto& [path, type] : config.types) {
         if (present.count(path) == 0) {

@@ -15,6 +15,9 @@ struct BundleAssetSource {
     std::filesystem::path path;
     engine::AssetType type = engine::AssetType::Text;
     std::vector<engine::BundleSpriteInfo> sprites;  // textures and sprites, from bundle.json
+    // A glTF model (.gltf, .glb): imported into a template, meshes, skeletons, clips and a
+    // controller rather than packed as it is (type is then Template, the main result).
+    bool model = false;
 };
 
 // A folder DIR/bundles/<name>/: the bundle <name> in lower case, the names of the bundles it

@@ -2,9 +2,11 @@
 
 #include <string_view>
 
+#include "engine/assets/AssetDecoders.h"
 #include "engine/assets/BundleIndex.h"
 #include "engine/assets/Font.h"
 #include "engine/assets/ImageCodec.h"
+#include "engine/core/Log.h"
 #include "engine/serialize/NodeJson.h"
 #include "luabridge/GameTypes.h"
 
@@ -80,6 +82,25 @@ bool CheckAssetContent(const BundleAssetSource& asset, std::span<const uint8_t> 
         case engine::AssetType::Texture:
         case engine::AssetType::Sprite:
             return CheckImage(asset, bytes, error);
+        case engine::AssetType::Mesh:
+        case engine::AssetType::Material:
+        case engine::AssetType::Skeleton:
+        case engine::AssetType::AnimationClip:
+        case engine::AssetType::AnimatorController: {
+            // Read by the player's own decoder.
+            const engine::AssetDecoder* decoder = engine::AssetDecoders::Find(asset.type);
+            std::string problem;
+            // A material's textures live in bundles the packer has not loaded: what the decoder
+            // says of them is no fault of the file.
+            engine::ScopedLogCapture quiet;
+            if (decoder != nullptr &&
+                (*decoder)(asset.relativePath, {bytes.begin(), bytes.end()}, problem) == nullptr) {
+                error = asset.path.string() + ": " + asset.relativePath + ": cannot be read as a " +
+                        engine::AssetTypeName(asset.type) + ": " + problem;
+                return false;
+            }
+            return true;
+        }
         case engine::AssetType::Font: {
             std::string problem;
             if (!engine::Font::FromBytes(asset.relativePath, {bytes.begin(), bytes.end()}, problem)) {

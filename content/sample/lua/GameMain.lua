@@ -4,12 +4,14 @@
 --   Patch.lua   a downloaded patch archive installed, the patch record written, a reboot
 --   Native.lua  the native SDK bridge and the advert image cache
 --   Lists.lua   recycled scroll lists: 10,000 rows, pages with Next/Previous, an elastic short list
+--   Scene3D.lua a mesh imported from glTF, turning in front of a perspective camera
 local cjson = require("cjson")
 local Version = require("Version")
 local Dialog = require("Dialog")
 local Patch = require("Patch")
 local Native = require("Native")
 local Lists = require("Lists")
+local Scene3D = require("Scene3D")
 
 GameMain = {}
 
@@ -39,6 +41,7 @@ function GameMain.main()
     end
     Native.Start()
     LuaHelper.GetResManager():Initialize("PublishAssets", function()
+        Scene3D.Show()
         Dialog.Show(function()
             EventDispatcher.DispatchEvent(GameEvent.UPDATE_PROGRESS, 1)
             EventDispatcher.DispatchEvent(GameEvent.LOADING_END, nil)

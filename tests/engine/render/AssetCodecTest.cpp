@@ -176,7 +176,7 @@ TEST_F(AssetCodecTest, ReadersNameWhatIsWrong) {
     skeleton->SetBones(bones);
     std::string error;
     EXPECT_EQ(SkeletonCodec::Decode("s", SkeletonCodec::Encode(*skeleton), error), nullptr);
-    EXPECT_NE(error.find("parents come before their children"), std::string::npos) << error;
+    EXPECT_NE(error.find("is its own ancestor"), std::string::npos) << error;
 
     auto clip = std::make_unique<AnimationClip>("back", 1.0f);
     clip->AddCurve({"",

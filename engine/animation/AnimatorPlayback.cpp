@@ -1,0 +1,175 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+namespace {
+
+// The animators to step this frame, in the order they were enabled. Disabled and destroyed
+// ones leave through OnDisable; the walk copies the list first, since an event may enable or
+// disable animators.
+struct Playing {
+    std::vector<WeakRef<Animator>> animators;
+    int hook = 0;
+    bool resetHandler = false;
+};
+
+Playing& State() {
+    static Playing playing;
+    return playing;
+}
+
+void StepAll() {
+    const std::vector<WeakRef<Animator>> animators = State().animators;
+    const float delta = Time::deltaTime();
+    for (const WeakRef<Animator>& animator : animators) {
+        if (Animator* live = animator.Get(); live != nullptr && live->isActiveAndEnabled()) {
+            live->Update(delta);
+        }
+    }
+}
+
+void Install() {
+    Playing& state = State();
+    if (!state.resetHandler) {
+        state.resetHandler = true;
+        // Reset drops every frame hook; the next enabled animator puts ours back.
+        Runtime::AddResetHandler([] {
+            State().hook = 0;
+            State().animators.clear();
+        });
+    }
+    if (state.hook == 0) {
+        state.hook = Runtime::AddFrameHook(FramePoint::Animation, StepAll);
+    }
+}
+
+float ClipLength(const AnimatorState& state) {
+    const AnimationClip* clip = state.clip.Get();
+    return clip != nullptr ? clip->length() : 0.0f;
+}
+
+}  // namespace
+
+void Animator::OnEnable() {
+    Install();
+    State().animators.emplace_back(this);
+}
+
+void Animator::OnDisable() {
+    auto& animators = State().animators;
+    std::erase_if(animators,
+                  [this](const WeakRef<Animator>& a) { return a.Get() == this || a.Get() == nullptr; });
+}
+
+const AnimatorState* Animator::CurrentState() const {
+    const RuntimeAnimatorController* controller = Controller();
+    return controller != nullptr && playing_ ? controller->FindState(stateHash_) : nullptr;
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    const RuntimeAnimatorController* controller = Controller();
+    const AnimatorState* state =
+        controller != nullptr ? controller->FindState(StringToHash(stateName)) : nullptr;
+    if (state == nullptr) {
+        Log::Warning(Concat("Animator.Play: state '", stateName, "' could not be found"));
+        return;
+    }
+    Play(state->nameHash, layer, normalizedTime);
+}
+
+void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
+    if (layer != -1 && layer != 0) {
+        Log::Warning(Concat("Animator.Play: layer ", layer, " does not exist"));
+        return;
+    }
+    const RuntimeAnimatorController* controller = Controller();
+    const AnimatorState* state = controller != nullptr ? controller->FindState(stateNameHash) : nullptr;
+    if (state == nullptr) {
+        Log::Warning(Concat("Animator.Play: state hash ", stateNameHash, " could not be found"));
+        return;
+    }
+    if (normalizedTime < 0.0f && playing_ && stateHash_ == state->nameHash) {
+        return;
+    }
+    Enter(*state, std::max(normalizedTime, 0.0f) * ClipLength(*state));
+}
+
+void Animator::Enter(const AnimatorState& state, float seconds) {
+    stateHash_ = state.nameHash;
+    playing_ = true;
+    stateTime_ = seconds;
+    if (const AnimationClip* clip = state.clip.Get(); clip != nullptr && transform() != nullptr) {
+        clip->SampleAnimation(*transform(), stateTime_, state.loop);
+    }
+}
+
+std::string Animator::currentStateName() const {
+    const AnimatorState* state = CurrentState();
+    return state != nullptr ? state->name : std::string();
+}
+
+float Animator::normalizedTime() const {
+    const AnimatorState* state = CurrentState();
+    const float length = state != nullptr ? ClipLength(*state) : 0.0f;
+    return length > 0.0f ? stateTime_ / length : 0.0f;
+}
+
+void Animator::Update(float deltaTime) {
+    const AnimatorState* state = CurrentState();
+    if (state == nullptr) {
+        const RuntimeAnimatorController* controller = Controller();
+        const AnimatorState* first = controller != nullptr ? controller->defaultState() : nullptr;
+        if (first != nullptr) {
+            Enter(*first, 0.0f);
+        }
+        return;
+    }
+    const AnimationClip* clip = state->clip.Get();
+    const float before = stateTime_;
+    stateTime_ += deltaTime * speed_ * state->speed;
+    if (clip == nullptr || transform() == nullptr) {
+        return;
+    }
+    // Events are taken from the step's span before the pose: a handler that plays another
+    // state sees that state's first pose last.
+    const int hash = stateHash_;
+    FireEvents(*clip, before, stateTime_, state->loop);
+    if (stateHash_ == hash && playing_ && !IsDestroyed()) {
+        clip->SampleAnimation(*transform(), stateTime_, state->loop);
+    }
+}
+
+void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool loop) {
+    const float length = clip.length();
+    if (clip.events().empty() || to <= from || length <= 0.0f) {
+        return;
+    }
+    // Absolute clip times of the span; a looping state crosses the end once per lap.
+    const double start = loop ? static_cast<double>(from) : std::min<double>(from, length);
+    const double end = loop ? static_cast<double>(to) : std::min<double>(to, length);
+    const double firstLap = loop ? std::floor(start / length) : 0.0;
+    const double lastLap = loop ? std::floor(end / length) : 0.0;
+    // A long frame of a short looping clip would fire every lap; one lap of events is enough.
+    for (double lap = std::max(firstLap, lastLap - 1); lap <= lastLap; ++lap) {
+        for (const AnimationEvent& event : clip.events()) {
+            const double at = lap * length + event.time;
+            const bool inSpan = at > start && at <= end;
+            const bool atStart = from == 0.0f && lap == 0 && event.time == 0.0f && start == 0.0;
+            if ((inSpan || atStart) && node() != nullptr) {
+                node()->SendMessage(event.functionName, event.stringParameter);
+            }
+        }
+    }
+}
+
+}  // namespace engine

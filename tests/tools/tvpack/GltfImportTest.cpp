@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/NodeTemplateAsset.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/Node.h"
+#include "engine/serialize/Instantiate.h"
+#include "shell/DataPack.h"
+#include "tests/shell/DataTempDir.h"
+#include "tools/tvpack/PackBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TvFramework::testing::DataTempDir;
+using TvFramework::testing::ReadFileBytes;
+using TvFramework::testing::ReadFileText;
+using TvFramework::testing::WriteFile;
+
+const fs::path kModels = fs::path(TV_TEST_SOURCE_DIR) / "tests/content/models";
+const fs::path kCrate = fs::path(TV_TEST_SOURCE_DIR) / "content/sample/bundles/scene3d/models/crate.gltf";
+
+class GltfImportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Runtime::Reset();
+        engine::TypeRegistry::Global();
+    }
+    void TearDown() override {
+        engine::AssetBundle::UnloadAllAssetBundles(true);
+        engine::Runtime::Reset();
+    }
+
+    fs::path Models() const { return temp.path() / "src/bundles/models"; }
+
+    void CopyModels() {
+        fs::create_directories(Models());
+        for (const char* file : {"bar.gltf", "bar.bin", "bar.glb"}) {
+            fs::copy_file(kModels / file, Models() / file);
+        }
+        fs::copy_file(kCrate, Models() / "crate.gltf");
+    }
+
+    tvpack::BuildResult Build() {
+        tvpack::BuildOptions options;
+        options.srcDir = temp.path() / "src";
+        options.outDir = temp.path() / "out";
+        return tvpack::BuildPack(std::move(options));
+    }
+
+    engine::AssetBundle* LoadModelsBundle() {
+        for (auto& entry : TvFramework::DataPack::Decode(ReadFileBytes(temp.path() / "out/data.tavrekosh"))) {
+            if (entry.name == "models") {
+                return engine::AssetBundle::LoadFromMemory(entry.content);
+            }
+        }
+        return nullptr;
+    }
+
+    DataTempDir temp;
+};
+
+TEST_F(GltfImportTest, ASkinnedModelBecomesATemplateWithItsMeshSkeletonClipAndController) {
+    CopyModels();
+    const auto result = Build();
+    ASSERT_TRUE(result.ok) << result.error;
+    engine::AssetBundle* bundle = LoadModelsBundle();
+    ASSERT_NE(bundle, nullptr);
+    const auto names = bundle->GetAllAssetNames();
+    for (const char* name : {"bar.gltf", "bar.gltf/bar.mesh", "bar.gltf/rig.skeleton", "bar.gltf/bend.clip",
+                             "bar.gltf/bar.controller", "bar.glb", "crate.gltf/crate.mesh"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+    EXPECT_EQ(std::find(names.begin(), names.end(), "bar.bin"), names.end())
+        << "the buffer goes in the model";
+
+    auto* model = bundle->LoadAsset<engine::NodeTemplateAsset>("bar.gltf", engine::AssetType::Template);
+    ASSERT_NE(model, nullptr);
+    engine::Node* bar = engine::Instantiate(*model->Prototype(), nullptr, false);
+    engine::Transform* lower = bar->transform()->Find("Lower");
+    engine::Transform* upper = bar->transform()->Find("Lower/Upper");
+    ASSERT_NE(upper, nullptr);
+    auto* skinned = bar->transform()->Find("Bar")->node()->GetComponent<engine::SkinnedMeshRenderer>();
+    ASSERT_NE(skinned, nullptr);
+    EXPECT_EQ(skinned->bones(), (std::vector<engine::Transform*>{lower, upper}));
+    EXPECT_EQ(skinned->rootBone(), lower);
+
+    engine::Mesh* mesh = skinned->sharedMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->vertexCount(), 20);
+    ASSERT_EQ(mesh->bindposes().size(), 2u);
+    EXPECT_EQ(glm::vec3(mesh->bindposes()[1][3]), glm::vec3(0, -1, 0));
+    EXPECT_FLOAT_EQ(mesh->boneWeights()[8].weight.x, 0.5f);  // the middle ring is shared
+    EXPECT_FLOAT_EQ(mesh->boneWeights()[19].weight.y, 1.0f);
+
+    // The clip turns Upper 90 degrees about z in glTF's space, from +y towards -x; in the
+    // engine's mirrored space towards +x.
+    auto* animator = bar->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    for (int frame = 0; frame < 61; ++frame) {
+        engine::Runtime::Step(1.0 / 60.0);
+    }
+    EXPECT_EQ(animator->currentStateName(), "bend");
+    const glm::vec3 up = upper->up();
+    EXPECT_NEAR(up.x, 1.0f, 1e-3f) << up.x << ", " << up.y;
+    EXPECT_NEAR(up.y, 0.0f, 1e-3f);
+    animator->Play("bend", 0, 0.0f);
+    EXPECT_NEAR(upper->up().y, 1.0f, 1e-5f);
+}
+
+TEST_F(GltfImportTest, ImportedTrianglesFaceTheWayTheirNormalsPoint) {
+    CopyModels();
+    ASSERT_TRUE(Build().ok);
+    engine::AssetBundle* bundle = LoadModelsBundle();
+    ASSERT_NE(bundle, nullptr);
+    auto* crate = bundle->LoadAsset<engine::Mesh>("crate.gltf/crate.mesh", engine::AssetType::Mesh);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->vertexCount(), 24);
+    EXPECT_EQ(crate->uv().size(), 24u);
+    const std::vector<glm::vec3> imported = crate->normals();
+    engine::Mesh check("check");
+    check.SetVertices(crate->vertices());
+    check.SetIndexBuffer(crate->indices(), crate->subMeshes());
+    check.RecalculateNormals();
+    for (std::size_t i = 0; i < imported.size(); ++i) {
+        EXPECT_GT(glm::dot(imported[i], check.normals()[i]), 0.99f) << "vertex " << i;
+        // Outward: a unit cube's normal points the way its face lies from the centre.
+        EXPECT_GT(glm::dot(imported[i], crate->vertices()[i]), 0.0f) << "vertex " << i;
+    }
+    // The face at glTF's +x lies at the engine's -x.
+    EXPECT_EQ(crate->bounds().size(), glm::vec3(1.0f));
+}
+
+// Each case spoils a copy of the bar and names what the error must say.
+TEST_F(GltfImportTest, InvalidModelsAreErrorsNamingTheFileAndTheProblem) {
+    using Json = nlohmann::json;
+    const Json good = Json::parse(ReadFileText(kModels / "bar.gltf"));
+    struct Case {
+        const char* what;
+        std::function<std::string()> text;
+        const char* message;
+    };
+    auto spoil = [&good](const std::function<void(Json&)>& change) {
+        return [&good, change] {
+            Json doc = good;
+            change(doc);
+            return doc.dump();
+        };
+    };
+    const Case cases[] = {
+        {"not JSON", [] { return std::string("{\"asset\": "); }, "is not valid glTF JSON"},
+        {"nested too deep", [] { return std::string(100000, '[') + std::string(100000, ']'); }, "nest"},
+        {"no version", spoil([](Json& d) { d.erase("asset"); }), "is not valid glTF 2.0"},
+        {"accessor past its view", spoil([](Json& d) { d["accessors"][0]["count"] = 1000; }),
+         "reaches past the end of buffer view"},
+        {"index past the vertices", spoil([](Json& d) {
+             d["accessors"][0]["count"] = 4;
+             d["meshes"][0]["primitives"][0]["attributes"] = {{"POSITION", 0}};
+         }),
+         "is past its 4 vertices"},
+        {"buffer outside the folder", spoil([](Json& d) { d["buffers"][0]["uri"] = "../../outside.bin"; }),
+         "../../outside.bin"},
+        {"node cycle", spoil([](Json& d) { d["nodes"][2]["children"] = Json::array({1}); }),
+         "its own ancestor"},
+        {"two parents", spoil([](Json& d) { d["nodes"][0]["children"] = Json::array({2}); }),
+         "more than one parent"},
+        {"joint out of range", spoil([](Json& d) {
+             d["skins"][0]["joints"] = Json::array({1, 9});
+         }),
+         "does not exist"},
+        {"unknown interpolation",
+         spoil([](Json& d) { d["animations"][0]["samplers"][0]["interpolation"] = "BOUNCY"; }),
+         "unknown interpolation 'BOUNCY'"},
+    };
+    fs::create_directories(Models());
+    fs::copy_file(kModels / "bar.bin", Models() / "bar.bin");
+    WriteFile(temp.path() / "src/outside.bin", "outside");
+    for (const Case& c : cases) {
+        WriteFile(Models() / "broken.gltf", c.text());
+        const auto result = Build();
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_NE(result.error.find("broken.gltf"), std::string::npos) << c.what << ": " << result.error;
+        EXPECT_NE(result.error.find(c.message), std::string::npos) << c.what << ": " << result.error;
+    }
+    // A binary file cut short.
+    fs::remove(Models() / "broken.gltf");
+    const auto glb = ReadFileBytes(kModels / "bar.glb");
+    WriteFile(Models() / "cut.glb", std::string(glb.begin(), glb.begin() + 200));
+    const auto result = Build();
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("cut.glb"), std::string::npos) << result.error;
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/assets/AssetReferences.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/ObjectFields.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"

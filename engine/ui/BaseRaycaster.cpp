@@ -1,5 +1,7 @@
 #include "engine/ui/BaseRaycaster.h"
 
+#include "engine/reflect/Reflect.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -47,3 +49,5 @@ void BaseRaycaster::OnDisable() {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::BaseRaycaster, "BaseRaycaster", engine::UIBehaviour) {}

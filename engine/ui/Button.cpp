@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/EventData.h"
 
 namespace engine {
@@ -32,3 +33,5 @@ Task Button::FinishSubmit() {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::Button, "Button", engine::Selectable) {}

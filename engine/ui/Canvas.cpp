@@ -1,7 +1,9 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/runtime/Screen.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -196,3 +198,21 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::Canvas, "Canvas", engine::Behaviour) {
+    type.Enum<RenderMode>("RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+                                         {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
+                                         {"WorldSpace", RenderMode::WorldSpace}})
+        .Property("renderMode", &Canvas::renderMode, &Canvas::SetRenderMode)
+        .Property("worldCamera", &Canvas::worldCamera, &Canvas::SetWorldCamera)
+        .Property("planeDistance", &Canvas::planeDistance, &Canvas::SetPlaneDistance)
+        .Property("sortingOrder", &Canvas::sortingOrder, &Canvas::SetSortingOrder)
+        .Property("overrideSorting", &Canvas::overrideSorting, &Canvas::SetOverrideSorting)
+        .Property("pixelPerfect", &Canvas::pixelPerfect, &Canvas::SetPixelPerfect)
+        .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor, FieldFlags::Transient)
+        .Property("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit,
+                  &Canvas::SetReferencePixelsPerUnit, FieldFlags::Transient)
+        .Property("isRootCanvas", &Canvas::isRootCanvas)
+        .Property("rootCanvas", &Canvas::rootCanvas)
+        .Property("pixelRect", &Canvas::pixelRect);
+}

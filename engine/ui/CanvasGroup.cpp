@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 
@@ -50,3 +51,10 @@ bool CanvasGroup::AllowsInteraction(const Node* node) {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::CanvasGroup, "CanvasGroup", engine::Behaviour) {
+    type.Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}

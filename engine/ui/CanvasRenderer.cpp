@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasRenderer.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -17,3 +18,7 @@ void CanvasRenderer::Clear() {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::CanvasRenderer, "CanvasRenderer", engine::Component) {
+    type.Property("cull", &CanvasRenderer::cull, &CanvasRenderer::SetCull, FieldFlags::Transient);
+}

@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasScaler.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/runtime/Screen.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Canvas.h"
@@ -90,3 +91,28 @@ void CanvasScaler::Update() {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::CanvasScaler, "CanvasScaler", engine::UIBehaviour) {
+    using S = CanvasScaler;
+    type.Enum<S::ScaleMode>("ScaleMode", {{"ConstantPixelSize", S::ScaleMode::ConstantPixelSize},
+                                          {"ScaleWithScreenSize", S::ScaleMode::ScaleWithScreenSize},
+                                          {"ConstantPhysicalSize", S::ScaleMode::ConstantPhysicalSize}})
+        .Enum<S::ScreenMatchMode>("ScreenMatchMode",
+                                  {{"MatchWidthOrHeight", S::ScreenMatchMode::MatchWidthOrHeight},
+                                   {"Expand", S::ScreenMatchMode::Expand},
+                                   {"Shrink", S::ScreenMatchMode::Shrink}})
+        .Enum<S::Unit>("Unit", {{"Centimeters", S::Unit::Centimeters},
+                                {"Millimeters", S::Unit::Millimeters},
+                                {"Inches", S::Unit::Inches},
+                                {"Points", S::Unit::Points},
+                                {"Picas", S::Unit::Picas}})
+        .Field("uiScaleMode", &S::uiScaleMode)
+        .Field("referencePixelsPerUnit", &S::referencePixelsPerUnit)
+        .Field("scaleFactor", &S::scaleFactor)
+        .Field("referenceResolution", &S::referenceResolution)
+        .Field("screenMatchMode", &S::screenMatchMode)
+        .Field("matchWidthOrHeight", &S::matchWidthOrHeight)
+        .Field("physicalUnit", &S::physicalUnit)
+        .Field("fallbackScreenDPI", &S::fallbackScreenDPI)
+        .Field("defaultSpriteDPI", &S::defaultSpriteDPI);
+}

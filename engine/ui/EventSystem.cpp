@@ -1,6 +1,8 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/ui/BaseRaycaster.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/UiSystem.h"
@@ -154,3 +156,10 @@ void EventSystem::ResetStatics() {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::EventSystem, "EventSystem", engine::UIBehaviour) {
+    type.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
+        .Field("sendNavigationEvents", &EventSystem::sendNavigationEvents)
+        .Property("firstSelectedGameObject", &EventSystem::firstSelectedGameObject,
+                  &EventSystem::SetFirstSelectedGameObject);
+}

@@ -1,5 +1,6 @@
 #include "engine/ui/EventTrigger.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/EventData.h"
 
 namespace engine {
@@ -67,3 +68,5 @@ void EventTrigger::OnCancel(BaseEventData& e) {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::EventTrigger, "EventTrigger", engine::Behaviour) {}

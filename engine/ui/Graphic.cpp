@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/core/Time.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -292,3 +293,10 @@ void Graphic::AppendScreenMesh(std::vector<UIVertex>& out, const Component* came
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::Graphic, "Graphic", engine::UIBehaviour) {
+    type.Property("color", &Graphic::color, &Graphic::SetColor)
+        .Property("raycastTarget", &Graphic::raycastTarget, &Graphic::SetRaycastTarget)
+        .Property("material", &Graphic::materialRef, &Graphic::SetMaterialRef)
+        .Property("depth", &Graphic::depth);
+}

@@ -1,5 +1,6 @@
 #include "engine/ui/GraphicRaycaster.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/runtime/Screen.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RectTransform.h"
@@ -118,3 +119,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::GraphicRaycaster, "GraphicRaycaster", engine::BaseRaycaster) {
+    type.Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics);
+}

@@ -1,6 +1,7 @@
 #include "engine/ui/Image.h"
 
 #include "engine/assets/Texture2D.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -237,3 +238,29 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::Image, "Image", engine::MaskableGraphic) {
+    using I = Image;
+    type.Enum<I::Type>("ImageType", {{"Simple", I::Type::Simple},
+                                     {"Sliced", I::Type::Sliced},
+                                     {"Tiled", I::Type::Tiled},
+                                     {"Filled", I::Type::Filled}})
+        .Enum<I::FillMethod>("FillMethod", {{"Horizontal", I::FillMethod::Horizontal},
+                                            {"Vertical", I::FillMethod::Vertical},
+                                            {"Radial90", I::FillMethod::Radial90},
+                                            {"Radial180", I::FillMethod::Radial180},
+                                            {"Radial360", I::FillMethod::Radial360}})
+        .Property("sprite", &I::spriteRef, &I::SetSpriteRef)
+        .Property("type", &I::type, &I::SetType)
+        .Property("preserveAspect", &I::preserveAspect, &I::SetPreserveAspect)
+        .Property("fillCenter", &I::fillCenter, &I::SetFillCenter)
+        .Property("fillMethod", &I::fillMethod, &I::SetFillMethod)
+        .Property("fillOrigin", &I::fillOrigin, &I::SetFillOrigin)
+        .Property("fillAmount", &I::fillAmount, &I::SetFillAmount)
+        .Property("fillClockwise", &I::fillClockwise, &I::SetFillClockwise)
+        .Property("pixelsPerUnitMultiplier", &I::pixelsPerUnitMultiplier, &I::SetPixelsPerUnitMultiplier)
+        .Field("alphaHitTestMinimumThreshold", &I::alphaHitTestMinimumThreshold)
+        .Property("hasBorder", &I::hasBorder)
+        .Property("preferredWidth", [](const I& i) { return i.preferredWidth(); })
+        .Property("preferredHeight", [](const I& i) { return i.preferredHeight(); });
+}

@@ -1,5 +1,6 @@
 #include "engine/ui/Mask.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace engine {
@@ -12,3 +13,7 @@ bool Mask::IsRaycastLocationValid(glm::vec2 screenPoint, const Component* eventC
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::Mask, "Mask", engine::UIBehaviour) {
+    type.Field("showMaskGraphic", &Mask::showMaskGraphic);
+}

@@ -1,5 +1,6 @@
 #include "engine/ui/MaskableGraphic.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/CanvasRenderer.h"
@@ -59,3 +60,7 @@ void MaskableGraphic::UpdateGeometry() {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::MaskableGraphic, "MaskableGraphic", engine::Graphic) {
+    type.Property("maskable", &MaskableGraphic::maskable, &MaskableGraphic::SetMaskable);
+}

@@ -1,6 +1,7 @@
 #include "engine/ui/RawImage.h"
 
 #include "engine/assets/Texture2D.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/UiAssets.h"
 
@@ -54,3 +55,8 @@ void RawImage::OnPopulateMesh(VertexHelper& vh) {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::RawImage, "RawImage", engine::MaskableGraphic) {
+    type.Property("texture", &RawImage::textureRef, &RawImage::SetTextureRef)
+        .Property("uvRect", &RawImage::uvRect, &RawImage::SetUvRect);
+}

@@ -1,5 +1,6 @@
 #include "engine/ui/RectMask2D.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace engine {
@@ -12,3 +13,5 @@ bool RectMask2D::IsRaycastLocationValid(glm::vec2 screenPoint, const Component* 
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::RectMask2D, "RectMask2D", engine::UIBehaviour) {}

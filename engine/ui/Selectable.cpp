@@ -1,6 +1,8 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/EventSystem.h"
@@ -241,3 +243,25 @@ void Selectable::OnDeselect(BaseEventData&) {
 void Selectable::OnMove(AxisEventData&) {}
 
 }  // namespace engine
+
+TV_REFLECT(engine::ColorBlock, "ColorBlock", void) {
+    type.Field("normalColor", &ColorBlock::normalColor)
+        .Field("highlightedColor", &ColorBlock::highlightedColor)
+        .Field("pressedColor", &ColorBlock::pressedColor)
+        .Field("selectedColor", &ColorBlock::selectedColor)
+        .Field("disabledColor", &ColorBlock::disabledColor)
+        .Field("colorMultiplier", &ColorBlock::colorMultiplier)
+        .Field("fadeDuration", &ColorBlock::fadeDuration);
+}
+
+TV_REFLECT(engine::Selectable, "Selectable", engine::UIBehaviour) {
+    using T = Selectable::Transition;
+    type.Enum<T>("SelectableTransition", {{"None", T::None},
+                                          {"ColorTint", T::ColorTint},
+                                          {"SpriteSwap", T::SpriteSwap},
+                                          {"Animation", T::Animation}})
+        .Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
+        .Property("transition", &Selectable::transition, &Selectable::SetTransition)
+        .Property("colors", &Selectable::colors, &Selectable::SetColors)
+        .Property("targetGraphic", &Selectable::targetGraphic, &Selectable::SetTargetGraphic);
+}

@@ -1,6 +1,8 @@
 #include "engine/ui/Slider.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Image.h"
@@ -234,3 +236,21 @@ void Slider::OnMove(AxisEventData& eventData) {
 }
 
 }  // namespace engine
+
+// A template sets the state without notifying listeners (scripts do notify: the Lua binding).
+TV_REFLECT(engine::Slider, "Slider", engine::Selectable) {
+    using D = Slider::Direction;
+    type.Enum<D>("SliderDirection", {{"LeftToRight", D::LeftToRight},
+                                     {"RightToLeft", D::RightToLeft},
+                                     {"BottomToTop", D::BottomToTop},
+                                     {"TopToBottom", D::TopToBottom}})
+        .Property("fillRect", &Slider::fillRect, &Slider::SetFillRect)
+        .Property("handleRect", &Slider::handleRect, &Slider::SetHandleRect)
+        .Property("direction", &Slider::direction, &Slider::SetDirection)
+        .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
+        .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
+        .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
+        .Property("value", &Slider::value, &Slider::SetValueWithoutNotify)
+        .Property("normalizedValue", &Slider::normalizedValue, &Slider::SetNormalizedValue,
+                  FieldFlags::Transient);
+}

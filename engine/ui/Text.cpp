@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -203,3 +204,37 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::Text, "Text", engine::MaskableGraphic) {
+    type.Enum<Text::FontStyle>("FontStyle", {{"Normal", Text::FontStyle::Normal},
+                                             {"Bold", Text::FontStyle::Bold},
+                                             {"Italic", Text::FontStyle::Italic},
+                                             {"BoldAndItalic", Text::FontStyle::BoldAndItalic}})
+        .Enum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
+                                         {"UpperCenter", TextAnchor::UpperCenter},
+                                         {"UpperRight", TextAnchor::UpperRight},
+                                         {"MiddleLeft", TextAnchor::MiddleLeft},
+                                         {"MiddleCenter", TextAnchor::MiddleCenter},
+                                         {"MiddleRight", TextAnchor::MiddleRight},
+                                         {"LowerLeft", TextAnchor::LowerLeft},
+                                         {"LowerCenter", TextAnchor::LowerCenter},
+                                         {"LowerRight", TextAnchor::LowerRight}})
+        .Enum<HorizontalWrapMode>("HorizontalWrapMode", {{"Wrap", HorizontalWrapMode::Wrap},
+                                                         {"Overflow", HorizontalWrapMode::Overflow}})
+        .Enum<VerticalWrapMode>("VerticalWrapMode", {{"Truncate", VerticalWrapMode::Truncate},
+                                                     {"Overflow", VerticalWrapMode::Overflow}})
+        .Property("text", &Text::text, &Text::SetText)
+        .Property("font", &Text::font, &Text::SetFont)
+        .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
+        .Property("fontStyle", &Text::fontStyle, &Text::SetFontStyle)
+        .Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing)
+        .Property("supportRichText", &Text::supportRichText, &Text::SetSupportRichText)
+        .Property("alignment", &Text::alignment, &Text::SetAlignment)
+        .Property("horizontalOverflow", &Text::horizontalOverflow, &Text::SetHorizontalOverflow)
+        .Property("verticalOverflow", &Text::verticalOverflow, &Text::SetVerticalOverflow)
+        .Property("resizeTextForBestFit", &Text::resizeTextForBestFit, &Text::SetResizeTextForBestFit)
+        .Property("resizeTextMinSize", &Text::resizeTextMinSize, &Text::SetResizeTextMinSize)
+        .Property("resizeTextMaxSize", &Text::resizeTextMaxSize, &Text::SetResizeTextMaxSize)
+        .Property("preferredWidth", [](const Text& t) { return t.preferredWidth(); })
+        .Property("preferredHeight", [](const Text& t) { return t.preferredHeight(); });
+}

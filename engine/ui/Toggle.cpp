@@ -1,6 +1,8 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ToggleGroup.h"
@@ -100,3 +102,13 @@ void Toggle::OnSubmit(BaseEventData&) {
 }
 
 }  // namespace engine
+
+// A template sets the state without notifying listeners (scripts do notify: the Lua binding).
+TV_REFLECT(engine::Toggle, "Toggle", engine::Selectable) {
+    using T = Toggle::ToggleTransition;
+    type.Enum<T>("ToggleTransition", {{"None", T::None}, {"Fade", T::Fade}})
+        .Field("toggleTransition", &Toggle::toggleTransition)
+        .Property("graphic", &Toggle::graphic, &Toggle::SetGraphic)
+        .Property("group", &Toggle::group, &Toggle::SetGroup)
+        .Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify);
+}

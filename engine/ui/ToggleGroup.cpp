@@ -1,6 +1,7 @@
 #include "engine/ui/ToggleGroup.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/Toggle.h"
 
 #include <algorithm>
@@ -103,3 +104,7 @@ void ToggleGroup::EnsureValidState() {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::ToggleGroup, "ToggleGroup", engine::UIBehaviour) {
+    type.Property("allowSwitchOff", &ToggleGroup::allowSwitchOff, &ToggleGroup::SetAllowSwitchOff);
+}

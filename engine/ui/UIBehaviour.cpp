@@ -1,9 +1,9 @@
 #include "engine/ui/UIBehaviour.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/RectTransform.h"
-#include "engine/ui/UiSystem.h"
-
 #include "engine/scene/WeakRef.h"
+#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 
@@ -78,3 +78,5 @@ void UIBehaviour::NotifyDimensionChanges() {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::UIBehaviour, "UIBehaviour", engine::Behaviour) {}

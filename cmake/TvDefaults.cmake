@@ -161,7 +161,8 @@ function(tv_add_test_suite target)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # A script that never returns fails its test instead of hanging the suite.
+    PROPERTIES ENVIRONMENT "TV_SOURCE_DIR=${PROJECT_SOURCE_DIR};TV_SCRIPT_TIMEOUT=60")
 endfunction()
 
 # A Google Benchmark executable.

@@ -11,6 +11,7 @@
 #include "engine/scene/Component.h"
 #include "engine/task/Task.h"
 #include "luabind/Barrier.h"
+#include "luabind/CallGuard.h"
 #include "luabind/Interpreter.h"
 #include "luabind/LuaRef.h"
 
@@ -69,9 +70,17 @@ engine::Task RunCoroutine(std::shared_ptr<CoroutineHost> host, LuaRef threadRef,
     int arguments = argumentCount;
     LuaRef operation;
     while (host->token->alive) {
-        ++host->token->resumeDepth;
-        int status = lua_resume(thread, arguments);
-        --host->token->resumeDepth;
+        int status = LUA_ERRRUN;
+        {
+            CallGuard guard(thread);
+            ++host->token->resumeDepth;
+            if (guard.entered()) {
+                status = lua_resume(thread, arguments);
+            } else {
+                CallGuard::PushRefusal(thread);
+            }
+            --host->token->resumeDepth;
+        }
         arguments = 0;
         if (status == 0) {
             co_return;

@@ -15,9 +15,9 @@
 
 // Delegates: a Lua function wherever a C++ API takes a std::function or an engine::Delegate. The
 // delegate holds the function by reference (so it knows its interpreter: after a reboot it does
-// nothing) and calls it under protection. Errors are logged with Lua's traceback (OnError::Log, what Stack does
-// for parameters) or thrown as LuaError for callers that must see them (OnError::Throw, e.g.
-// the shell's event dispatcher, which ends a dispatch on a failing handler).
+// nothing) and calls it under protection. Errors are logged with Lua's traceback (OnError::Log, what Stack
+// does for parameters) or thrown as LuaError for callers that must see them (OnError::Throw, e.g. the shell's
+// event dispatcher, which ends a dispatch on a failing handler).
 //
 // std::any (the shell's EventData) crosses as: nil <-> empty, booleans, numbers (double),
 // strings (std::string), anything else as a LuaRef, which is pushed back as the same Lua value.
@@ -123,7 +123,6 @@ void Stack<std::function<R(A...)>>::Push(lua_State* L, const std::function<R(A..
     detail::PushStdFunctionClosure(L, &detail::InvokeFree<std::function<R(A...)>, 1>,
                                    detail::StoreFunction(function));
 }
-
 
 // ---- engine::Delegate for scripts ----
 //
@@ -258,7 +257,8 @@ struct Stack<engine::Delegate<R(A...)>> {
             default:
                 break;
         }
-        const std::string expected = "function or " + (TagOf<D>().name.empty() ? "Delegate" : TagOf<D>().name);
+        const std::string expected =
+            "function or " + (TagOf<D>().name.empty() ? "Delegate" : TagOf<D>().name);
         if (BoxHeader* box = ToBox(L, idx); box != nullptr && box->kind != BoxKind::Object) {
             if (void* value = CastValue(box, &TagOf<D>())) {
                 return *static_cast<const D*>(value);

@@ -1,6 +1,7 @@
 #include "luabind/LuaRef.h"
 
 #include "engine/core/Log.h"
+#include "luabind/CallGuard.h"
 
 namespace luabind {
 
@@ -131,7 +132,12 @@ int PushHandler(lua_State* L) {
 }
 
 bool ProtectedCall(lua_State* L, int base, int argumentCount, int results, std::string* error) {
-    if (lua_pcall(L, argumentCount, results, base) == 0) {
+    CallGuard guard(L);
+    if (!guard.entered()) {
+        lua_settop(L, base - 1);
+        CallGuard::PushRefusal(L);
+        lua_insert(L, base);  // where a failed call leaves its message
+    } else if (lua_pcall(L, argumentCount, results, base) == 0) {
         return true;
     }
     const char* text = lua_tostring(L, -1);

@@ -44,6 +44,8 @@ std::string PlayerUsage() {
            "  --resources DIR      the player's built-in resources (default: " +
            DefaultResourcesDir() +
            ")\n"
+           "  --script-timeout S   stop any call into the scripts that runs longer than S seconds\n"
+           "                       with a Lua error naming the script and line (0: off, the default)\n"
            "  --host               start a host app scene that loads the game through Main.LoadGame\n"
            "  --help               show this text\n";
 }
@@ -114,6 +116,15 @@ ParseResult ParsePlayerArguments(const std::vector<std::string>& args) {
                 result.error = "--dt needs a positive number of seconds, got \"" + text + "\"";
                 return result;
             }
+        } else if (arg == "--script-timeout") {
+            double seconds = 0;
+            if (!value(text))
+                return result;
+            if (!ParseNumber(text, seconds) || !(seconds >= 0) || !std::isfinite(seconds)) {
+                result.error = "--script-timeout needs a number of seconds, got \"" + text + "\"";
+                return result;
+            }
+            options.scriptTimeout = seconds;
         } else if (arg == "--platform") {
             if (!value(text))
                 return result;

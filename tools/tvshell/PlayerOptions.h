@@ -22,6 +22,9 @@ struct PlayerOptions {
     engine::PlatformKind platform = engine::PlatformKind::Desktop;
     std::string resourcesDir = DefaultResourcesDir();
     std::string patchArchive;  // placed as a finished download before the boot
+    // Seconds a call from the engine into the scripts may run before it is stopped; none: the
+    // watchdog keeps its default (off, unless TV_SCRIPT_TIMEOUT says otherwise).
+    std::optional<double> scriptTimeout;
     bool host = false;
     bool help = false;
 };

@@ -14,6 +14,7 @@
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
+#include "luabind/CallGuard.h"
 #include "shell/RuntimeEnv.h"
 #include "tools/tvshell/DesktopSdkBridge.h"
 #include "tools/tvshell/PlayerOptions.h"
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
     auto console = std::make_shared<engine::ConsoleLogSink>();
     engine::Log::AddSink(console);
     engine::Resources::SetRoot(options.resourcesDir);
+    if (options.scriptTimeout) {
+        luabind::CallGuard::SetScriptTimeout(*options.scriptTimeout);
+    }
 
     TvFramework::BootSteps& steps = TvFramework::BootSteps::Current();
     TvFramework::InstallBootSteps(steps);

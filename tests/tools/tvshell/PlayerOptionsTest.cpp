@@ -11,13 +11,14 @@ ParseResult Parse(std::vector<std::string> args) {
 
 TEST(PlayerOptions, FullCommandLine) {
     auto result = Parse({"run", "--content", "c", "--data-root", "d", "--seconds", "2", "--dt", "0.25",
-                         "--platform", "android", "--host"});
+                         "--platform", "android", "--host", "--script-timeout", "1.5"});
     ASSERT_TRUE(result.options) << result.error;
     const auto& o = *result.options;
     EXPECT_EQ(o.contentDir, "c");
     EXPECT_EQ(o.dataRoot, "d");
     EXPECT_EQ(o.platform, engine::PlatformKind::Android);
     EXPECT_TRUE(o.host);
+    EXPECT_EQ(o.scriptTimeout, 1.5);
     EXPECT_EQ(FramesToRun(o), 8);
 }
 
@@ -26,6 +27,7 @@ TEST(PlayerOptions, Defaults) {
     ASSERT_TRUE(result.options);
     EXPECT_DOUBLE_EQ(result.options->dt, 1.0 / 30.0);
     EXPECT_EQ(result.options->platform, engine::PlatformKind::Desktop);
+    EXPECT_FALSE(result.options->scriptTimeout);
     EXPECT_EQ(FramesToRun(*result.options), 300);
     EXPECT_EQ(FramesToRun(*Parse({"run", "--content", "c", "--data-root", "d", "--frames", "0"}).options), 0);
 }
@@ -46,6 +48,8 @@ TEST(PlayerOptions, ErrorsNameTheProblem) {
         {{"run", "--content", "c", "--data-root", "d", "--frames", "1", "--seconds", "1"}, "not both"},
         {{"run", "--content", "c", "--data-root", "d", "--seconds", "1e10"}, "more than 2147483647 frames"},
         {{"run", "--content", "c", "--data-root", "d", "--seconds", "1", "--dt", "1e-300"}, "more than"},
+        {{"run", "--content", "c", "--data-root", "d", "--script-timeout", "soon"}, "--script-timeout"},
+        {{"run", "--content", "c", "--data-root", "d", "--script-timeout", "-1"}, "--script-timeout"},
         {{"run", "--content"}, "needs a value"},
         {{"run", "--bogus"}, "unknown option"},
     };

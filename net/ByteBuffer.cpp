@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "net/Bits.h"
-#include "net/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace DaxFramework {
 
@@ -102,8 +102,8 @@ void ByteBuffer::WriteBuffer(const ByteBuffer& buff) {
 
 void ByteBuffer::WriteUTF8String(std::string_view content) {
     std::string repaired;
-    if (!Utf8::IsValid(content)) {
-        repaired = Utf8::Sanitize(content);
+    if (!engine::Utf8::IsValid(content)) {
+        repaired = engine::Utf8::Sanitize(content);
         content = repaired;
     }
     if (content.size() > 32767) {
@@ -157,7 +157,7 @@ std::string ByteBuffer::ReadUTF8String() {
     std::string_view raw(reinterpret_cast<const char*>(m_Buf.data()) + m_ReadIndex + 2,
                          static_cast<size_t>(length));
     m_ReadIndex += 2 + length;
-    return Utf8::IsValid(raw) ? std::string(raw) : Utf8::Sanitize(raw);
+    return engine::Utf8::IsValid(raw) ? std::string(raw) : engine::Utf8::Sanitize(raw);
 }
 
 uint8_t ByteBuffer::GetByte(int32_t index) const {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "net/ByteBuffer.h"
-#include "net/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace DaxFramework {
 
@@ -84,8 +84,8 @@ void StreamByteBuffer::WriteDouble(double value) {
 void StreamByteBuffer::WriteString(std::string_view value) {
     NeedWriter();
     std::string repaired;
-    if (!Utf8::IsValid(value)) {
-        repaired = Utf8::Sanitize(value);
+    if (!engine::Utf8::IsValid(value)) {
+        repaired = engine::Utf8::Sanitize(value);
         value = repaired;
     }
     if (value.size() > 65535) {
@@ -141,7 +141,7 @@ std::string StreamByteBuffer::ReadString() {
     const auto length = static_cast<size_t>(GetLittle(2));
     const uint8_t* at = Take(length);
     std::string_view raw(reinterpret_cast<const char*>(at), length);
-    return Utf8::IsValid(raw) ? std::string(raw) : Utf8::Sanitize(raw);
+    return engine::Utf8::IsValid(raw) ? std::string(raw) : engine::Utf8::Sanitize(raw);
 }
 
 std::vector<uint8_t> StreamByteBuffer::ReadBytes() {

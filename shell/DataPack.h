@@ -22,8 +22,6 @@ class DataPack {
     // Both "/" and "\" count as separators so a pack means the same on every platform.
     static std::optional<std::string> CheckName(std::string_view name);
 
-    // Whether the bytes are valid UTF-8 (no overlong forms, no surrogates).
-    static bool IsValidUtf8(std::string_view text);
 
     struct Entry {
         std::string name;

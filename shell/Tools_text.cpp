@@ -1,23 +1,14 @@
 // Tools: platform checks, wall-clock texts and Base64.
-#include <openssl/evp.h>
-
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/core/Base64.h"
 #include "engine/core/Platform.h"
 #include "shell/Tools.h"
 #include "shell/WallClock.h"
 
 namespace {
-
-bool IsBase64Letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 // Days from 0001-01-01 to 1970-01-01 in the proleptic Gregorian calendar, in ticks.
 constexpr int64_t kTicksAtUnixEpoch = 621'355'968'000'000'000;
@@ -62,65 +53,11 @@ std::string Tools::GetDataString() {
 }
 
 std::string Tools::EncodeBytes(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) {
-        return {};
-    }
-    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    // EVP_EncodeBlock takes an int length; encode in slices a multiple of 3 long.
-    constexpr size_t kSlice = 3 * (1u << 28);
-    size_t written = 0;
-    for (size_t offset = 0; offset < bytes.size(); offset += kSlice) {
-        const size_t length = std::min(kSlice, bytes.size() - offset);
-        written += static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
-                                                       bytes.data() + offset, static_cast<int>(length)));
-    }
-    out.resize(written);
-    return out;
+    return engine::Base64::Encode(bytes);
 }
 
 std::optional<std::vector<uint8_t>> Tools::DecodeBytes(std::string_view base64) {
-    std::string text;
-    text.reserve(base64.size());
-    for (char c : base64) {
-        if (!IsSpace(c)) {
-            text.push_back(c);
-        }
-    }
-    if (text.size() % 4 != 0) {
-        return std::nullopt;
-    }
-    size_t padding = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '=') {
-            // Padding only closes the text: "x===" and "xx=x" are not Base64.
-            if (i + 2 < text.size() || (i + 1 < text.size() && text[i + 1] != '=')) {
-                return std::nullopt;
-            }
-            ++padding;
-        } else if (!IsBase64Letter(c)) {
-            return std::nullopt;
-        }
-    }
-    if (padding > 2) {
-        return std::nullopt;
-    }
-    std::vector<uint8_t> out(text.size() / 4 * 3);
-    constexpr size_t kSlice = 4 * (1u << 28);
-    size_t written = 0;
-    for (size_t offset = 0; offset < text.size(); offset += kSlice) {
-        const size_t length = std::min(kSlice, text.size() - offset);
-        const int n = EVP_DecodeBlock(out.data() + written,
-                                      reinterpret_cast<const unsigned char*>(text.data() + offset),
-                                      static_cast<int>(length));
-        if (n < 0) {
-            return std::nullopt;
-        }
-        written += static_cast<size_t>(n);
-    }
-    // The decoder counts the padding positions as bytes.
-    out.resize(written - padding);
-    return out;
+    return engine::Base64::Decode(base64);
 }
 
 std::string Tools::Encode(std::string_view message) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Utf8.h"
 #include "shell/ByteBuffer.h"
 #include "shell/DataPack.h"
 
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto entries = TvFramework::DataPack::Decode(bytes);
         for (const auto& entry : entries) {
             (void)TvFramework::DataPack::CheckName(entry.name);
-            (void)TvFramework::DataPack::IsValidUtf8(entry.name);
+            (void)engine::Utf8::IsValid(entry.name);
         }
     } catch (const TvFramework::ByteBufferError&) {
     }

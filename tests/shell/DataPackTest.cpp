@@ -106,26 +106,6 @@ TEST(DataPackName, AcceptsRelativeNamesAndRejectsEscapes) {
     }
 }
 
-TEST(DataPackName, Utf8Validation) {
-    struct Case {
-        std::string text;
-        bool ok;
-    };
-    const std::vector<Case> cases = {
-        {"plain", true},
-        {"\xE6\xAD\xA3\xE5\x9C\xA8", true},  // 正在
-        {"\xF0\x9F\x98\x80", true},          // U+1F600
-        {"\xFF", false},                     // never valid
-        {"\xC0\xAF", false},                 // overlong "/"
-        {"\xE6\xAD", false},                 // cut short
-        {"\xED\xA0\x80", false},             // surrogate
-        {"\xF4\x90\x80\x80", false},         // beyond U+10FFFF
-        {"a\x80", false},                    // stray continuation
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(DataPack::IsValidUtf8(c.text), c.ok) << ::testing::PrintToString(c.text);
-    }
-}
 
 }  // namespace
 }  // namespace TvFramework

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/InstallPaths.h"
+#include "engine/core/Utf8.h"
 #include "shell/AppConst.h"
 #include "shell/DataPack.h"
 #include "shell/XXT.h"
@@ -72,7 +73,7 @@ bool CheckItemName(const PackItem& item, std::string& error) {
                 " bytes is longer than 65535 bytes: " + shown + " (" + item.origin.substr(0, 200) + ")";
         return false;
     }
-    if (!TvFramework::DataPack::IsValidUtf8(item.name)) {
+    if (!engine::Utf8::IsValid(item.name)) {
         error = "name is not valid UTF-8: " + item.origin;
         return false;
     }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/assets/AssetBundleWriter.h"
+#include "engine/core/Utf8.h"
 #include "shell/AppConst.h"
 #include "shell/DataPack.h"
 #include "shell/XXT.h"
@@ -33,7 +34,7 @@ bool ListFiles(const fs::path& dir, std::vector<std::pair<std::string, fs::path>
         const fs::path& path = it->path();
         // Raw bytes of the name: on this platform paths are byte strings, not text.
         const std::string relative = path.lexically_relative(dir).generic_string();
-        if (!TvFramework::DataPack::IsValidUtf8(relative)) {
+        if (!engine::Utf8::IsValid(relative)) {
             error = "file name is not valid UTF-8: " + path.string();
             return false;
         }

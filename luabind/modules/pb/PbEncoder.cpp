@@ -1,5 +1,6 @@
 #include "luabind/modules/pb/PbEncoder.h"
 
+#include "engine/core/Utf8.h"
 #include "luabind/modules/pb/PbText.h"
 
 #include <google/protobuf/descriptor.h>
@@ -333,7 +334,8 @@ bool Encoder::SetScalar(int index, gp::Message& message, const gp::Reflection& r
             std::string value(data, length);
             // proto3 refuses to parse invalid UTF-8 in string fields; catch it while encoding.
             if (field.type() == Field::TYPE_STRING &&
-                field.file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3 && !IsValidUtf8(value)) {
+                field.file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3 &&
+                !engine::Utf8::IsValid(value)) {
                 return Fail("string is not valid UTF-8 (use a bytes field for raw bytes)");
             }
             add ? r.AddString(m, f, std::move(value)) : r.SetString(m, f, std::move(value));

@@ -15,9 +15,6 @@ struct WholeNumber {
 // An optional "-" and decimal digits, nothing else; false when it does not fit 64 bits.
 bool ParseDecimal(std::string_view text, WholeNumber& out);
 
-// Well-formed UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
-bool IsValidUtf8(std::string_view text);
-
 // "[inner]"
 std::string Bracketed(const std::string& inner);
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-namespace DaxFramework {
+namespace engine {
 
-// Strings cross the wire as UTF-8. Text that is not well-formed UTF-8 is repaired the way
-// common decoders do it: each invalid sequence becomes U+FFFD, so a peer can never hand
-// the game malformed text and the byte count of a written string is what arrives.
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF. Text that is not is
+// refused (file names of a data pack, proto3 strings) or repaired the way common decoders do it:
+// each invalid sequence becomes U+FFFD (strings on the wire).
 class Utf8 {
   public:
     static bool IsValid(std::string_view text);
@@ -20,4 +20,4 @@ class Utf8 {
     static size_t SequenceLength(std::string_view text, size_t pos);
 };
 
-}  // namespace DaxFramework
+}  // namespace engine

@@ -1,6 +1,6 @@
-#include "net/Utf8.h"
+#include "engine/core/Utf8.h"
 
-namespace DaxFramework {
+namespace engine {
 
 size_t Utf8::SequenceLength(std::string_view text, size_t pos) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -69,4 +69,4 @@ size_t Utf8::Length(std::string_view text) {
     return IsValid(text) ? text.size() : Sanitize(text).size();
 }
 
-}  // namespace DaxFramework
+}  // namespace engine

@@ -6,9 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "net/EventDispatcher.h"
+#include "net/NetIo.h"
 #include "net/NetLog.h"
 #include "net/SysEvent.h"
-#include "net/detail/NetIo.h"
 
 namespace DaxFramework {
 

@@ -8,7 +8,7 @@
 #include "net/SocketError.h"
 #include "net/SysEvent.h"
 #include "net/TcpSocket.h"
-#include "net/detail/NetIo.h"
+#include "net/NetIo.h"
 #include "tests/net/NetTestUtil.h"
 #include "tests/net/TestServer.h"
 

@@ -1,6 +1,6 @@
 #include "tests/net/TestServer.h"
 
-#include "net/detail/NetIo.h"
+#include "net/NetIo.h"
 #include "tests/net/NetTestUtil.h"
 
 #include <asio.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
-// Internal to the networking library: the only header that includes asio. It is included
-// by the two socket translation units and nowhere else (asio costs seconds per file).
+// Internal to the networking library: the only header that includes asio. It is included by the
+// I/O thread and the two socket translation units and nowhere else (asio costs seconds per file).
 #include <asio.hpp>
 #include <cstdint>
 

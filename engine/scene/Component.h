@@ -99,6 +99,8 @@ class Component : public Object, public TaskOwner {
     // Trigger contacts, raised by the physics step on both components' nodes.
     virtual void OnTriggerEnter(Component* /*other*/) {}
     virtual void OnTriggerExit(Component* /*other*/) {}
+    // Each physics step while the contact lasts.
+    virtual void OnTriggerStay(Component* /*other*/) {}
     // A message sent by name to the node (Node::SendMessage), e.g. from the native bridge.
     // Return true when handled.
     virtual bool ReceiveMessage(std::string_view /*method*/, std::string_view /*argument*/) { return false; }

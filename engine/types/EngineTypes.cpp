@@ -4,6 +4,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/math/AnimationCurve.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTypes.h"
@@ -39,6 +40,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.Register<AudioListener>();
     RegisterRenderTypes(registry);
     RegisterAnimationTypes(registry);
+    RegisterPhysicsTypes(registry);
     RegisterUiTypes(registry);
 }
 

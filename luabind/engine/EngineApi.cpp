@@ -14,6 +14,7 @@ void RegisterUi(luabind::Registry& registry);
 void RegisterEventSystemAndData(luabind::Registry& registry);
 void RegisterAnimation(luabind::Registry& registry);
 void RegisterAnimationCurve(luabind::Registry& registry);
+void RegisterPhysics(luabind::Registry& registry);
 void RegisterAudio(luabind::Registry& registry);
 void RegisterTime(luabind::Registry& registry);
 void RegisterScreen(luabind::Registry& registry);
@@ -38,6 +39,7 @@ void RegisterEngineApi(luabind::Registry& registry) {
                                        RegisterEventSystemAndData,
                                        RegisterAnimation,
                                        RegisterAnimationCurve,
+                                       RegisterPhysics,
                                        RegisterAudio,
                                        RegisterTime,
                                        RegisterScreen,

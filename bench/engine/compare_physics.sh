@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The trigger physics step (1,000 moving trigger spheres, 100 static boxes) against a flat-array
+# loop with the same broad phase, filters and exact tests, in one benchmark run. Prints the medians
+# and the ratio (engine / baseline); exits 1 when the ratio is above its limit of 2.
+#
+#   bench/engine/compare_physics.sh [BUILD_DIR]
+set -euo pipefail
+BUILD=${1:-build}
+BENCH=$BUILD/bench/engine/engine_physics_bench
+[[ -x $BENCH ]] || { echo "missing $BENCH: build engine_physics_bench first" >&2; exit 2; }
+"$BENCH" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_min_time=0.3 2>/dev/null | python3 -c '
+import json, sys
+runs = {b["run_name"]: b for b in json.load(sys.stdin)["benchmarks"] if b.get("aggregate_name") == "median"}
+def us(name):
+    run = runs[name]
+    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[run["time_unit"]]
+    return run["real_time"] * scale
+o, b = us("BM_PhysicsStepEngine"), us("BM_PhysicsStepBaseline")
+ratio = o / b
+verdict = "ok" if ratio <= 2.0 else "OVER LIMIT"
+print(f"physics step, 1,000 moving trigger spheres + 100 boxes: engine {o:8.1f} us   baseline {b:8.1f} us   "
+      f"ratio {ratio:4.2f} (limit 2.00) {verdict}")
+sys.exit(1 if ratio > 2.0 else 0)
+'

@@ -94,6 +94,7 @@ LuaManager* LuaManager::Instance() {
 }
 
 LuaManager::~LuaManager() {
+    engine::ScriptMessages::ClearSink(&messageSink_);
     // The interpreter disposes the loader it was built with: close it while that still exists.
     if (lua) {
         lua->Close();
@@ -146,6 +147,7 @@ void LuaManager::InitStart() {
         loader->AddBundle(LuaLoader::LuaBundleName);
     }
     lua->Start();
+    engine::ScriptMessages::SetSink(&messageSink_);
     DoFile("GameMain");
     CallFunction("GameMain.main");
     // One driver per interpreter, also should InitStart be called twice.
@@ -199,6 +201,7 @@ void LuaManager::Close() {
         Defer(Pending::Close);
         return;
     }
+    engine::ScriptMessages::ClearSink(&messageSink_);
     pending_ = Pending::None;
     if (luabind::LuaLooper* looper = loop.Get()) {
         engine::Object::DestroyImmediate(looper);
@@ -228,6 +231,40 @@ luabind::CallResult LuaManager::CallFunction(std::string_view funcName,
         return {};
     }
     return lua->CallFunctionValues(funcName, args);
+}
+
+void LuaManager::MessageSink::SendMessage(const std::string& name, const std::optional<std::string>& text) {
+    if (text) {
+        owner_.CallFunction("_G.sendMsg", name, *text);
+    } else {
+        owner_.CallFunction("_G.sendMsg", name);
+    }
+}
+
+void LuaManager::MessageSink::CallFunction(const std::string& path,
+                                           const std::vector<engine::ScriptArgument>& arguments) {
+    lua_State* L = owner_.lua && owner_.lua->IsOpen() ? owner_.lua->state() : nullptr;
+    if (L == nullptr) {
+        return;
+    }
+    std::vector<luabind::LuaValue> values;
+    values.reserve(arguments.size());
+    for (const engine::ScriptArgument& argument : arguments) {
+        luabind::StackGuard guard(L);
+        std::visit(
+            [L](const auto& value) {
+                using V = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<V, std::monostate>) {
+                    lua_pushnil(L);
+                } else {
+                    luabind::Push(L, value);
+                }
+            },
+            argument);
+        values.push_back(luabind::LuaValue::FromStack(L, -1));
+        lua_pop(L, 1);
+    }
+    owner_.CallFunction(path, values);
 }
 
 luabind::LuaTable LuaManager::GetLuaTable(std::string_view path) {

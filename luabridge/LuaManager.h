@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/ScriptMessages.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +98,19 @@ class LuaManager : public engine::Behaviour {
 
     // Creation steps: loader, state, native modules, empty stack, binding, waiting functions.
     void CreateInterpreter();
+
+    // Delivers the components' script messages (engine::ScriptMessages) while the interpreter
+    // runs: installed by InitStart, removed by Close.
+    class MessageSink final : public engine::ScriptMessageSink {
+      public:
+        explicit MessageSink(LuaManager& owner) : owner_(owner) {}
+        void SendMessage(const std::string& name, const std::optional<std::string>& text) override;
+        void CallFunction(const std::string& path, const std::vector<engine::ScriptArgument>& arguments) override;
+
+      private:
+        LuaManager& owner_;
+    };
+    MessageSink messageSink_{*this};
 };
 
 }  // namespace TvFramework

@@ -153,6 +153,12 @@ void Apply(InputState& state, const InputEvent& event) {
         case InputEvent::Kind::Text:
             state.text += event.name;
             return;
+        case InputEvent::Kind::Gyro: {
+            const float interval = state.gyro.updateInterval;
+            state.gyro = event.gyro;
+            state.gyro.updateInterval = interval;
+            return;
+        }
         default:
             ApplyTouch(state, event);
             return;
@@ -396,6 +402,10 @@ void Input::SimulateAxis(std::string_view name, float value) {
 }
 void Input::SimulateText(std::string_view characters) {
     SimulateNextFrame({.kind = InputEvent::Kind::Text, .name = std::string(characters)});
+}
+
+void Input::SimulateGyro(const Gyroscope& reading) {
+    SimulateNextFrame({.kind = InputEvent::Kind::Gyro, .gyro = reading});
 }
 
 void Input::ResetState() {

@@ -26,6 +26,7 @@ struct InputEvent {
         TouchCancel,  // finger
         Axis,         // name, value: an explicit axis value that holds until set again
         Text,         // name holds typed characters
+        Gyro,         // gyro: a whole reading of the gyroscope, its enabled flag included
     };
     Kind kind = Kind::KeyDown;
     KeyCode key = KeyCode::None;
@@ -35,6 +36,7 @@ struct InputEvent {
     bool hasPosition = false;
     float value = 0.0f;
     std::string name;
+    Gyroscope gyro;
 };
 
 // Keyboard, mouse, touch, axes and motion sensors, read by game code and the UI event system.
@@ -106,6 +108,9 @@ class Input {
     static void SimulateTouchCancel(int finger);
     static void SimulateAxis(std::string_view name, float value);
     static void SimulateText(std::string_view characters);
+    // The gyroscope as a device would report it from the next frame on (enabled, attitude,
+    // rotation rates, gravity, user acceleration; the update interval is kept).
+    static void SimulateGyro(const Gyroscope& reading);
     // Queues a change for the frame whose Time::frameCount is `frame` (applied at once in the next
     // frame when that frame has passed). Changes due in one frame apply in the order queued.
     static void Schedule(int frame, InputEvent event);

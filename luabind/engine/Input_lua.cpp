@@ -99,6 +99,38 @@ int MouseButton(int button) {
     return button;
 }
 
+// Input.SimulateGyro({enabled =, attitude =, rotationRate =, rotationRateUnbiased =, gravity =,
+// userAcceleration =}): fields left out keep the gyroscope's current values.
+int SimulateGyro(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    engine::Gyroscope reading = Input::gyro();
+    lua_getfield(L, 1, "enabled");
+    if (!lua_isnil(L, -1)) {
+        reading.enabled = lua_toboolean(L, -1) != 0;
+    }
+    lua_pop(L, 1);
+    lua_getfield(L, 1, "attitude");
+    if (!lua_isnil(L, -1)) {
+        reading.attitude = luabind::Stack<glm::quat>::Check(L, lua_gettop(L));
+    }
+    lua_pop(L, 1);
+    const std::pair<const char*, glm::vec3 engine::Gyroscope::*> vectors[] = {
+        {"rotationRate", &engine::Gyroscope::rotationRate},
+        {"rotationRateUnbiased", &engine::Gyroscope::rotationRateUnbiased},
+        {"gravity", &engine::Gyroscope::gravity},
+        {"userAcceleration", &engine::Gyroscope::userAcceleration},
+    };
+    for (const auto& [name, member] : vectors) {
+        lua_getfield(L, 1, name);
+        if (!lua_isnil(L, -1)) {
+            reading.*member = luabind::Stack<glm::vec3>::Check(L, lua_gettop(L));
+        }
+        lua_pop(L, 1);
+    }
+    Input::SimulateGyro(reading);
+    return 0;
+}
+
 }  // namespace
 
 void RegisterInput(luabind::Registry& registry) {
@@ -167,6 +199,7 @@ void RegisterInput(luabind::Registry& registry) {
         .StaticMethod("SimulateKeyUp", [](std::string name) { Input::SimulateKeyUp(KeyToSimulate(name)); })
         .StaticMethod("SimulateAxis", [](std::string name, float value) { Input::SimulateAxis(name, value); })
         .StaticMethod("SimulateText", [](std::string text) { Input::SimulateText(text); })
+        .StaticMethod("SimulateGyro", &SimulateGyro)
         .StaticMethod("SimulateMouseMove", [](glm::vec2 position) { Input::SimulateMouseMove(position); })
         .StaticMethod(
             "SimulateMouseDown",

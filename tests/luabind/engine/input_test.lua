@@ -24,6 +24,21 @@ function cases.keys_and_axes_apply_in_the_next_frame()
   expect_eq(Input.GetAxis("Horizontal"), 1, "the arrow keys drive the built-in axis")
 end
 
+function cases.the_gyroscope_is_driven_by_scripted_readings()
+  expect(not Input.gyro.enabled)
+  Input.SimulateGyro({ enabled = true, rotationRateUnbiased = Vector3.New(0, 1.5, 0) })
+  expect(not Input.gyro.enabled, "queued, not applied yet")
+  step_frames(1)
+  expect(Input.gyro.enabled)
+  expect_eq(Input.gyro.rotationRateUnbiased.y, 1.5)
+  Input.SimulateGyro({ attitude = Quaternion.Euler(0, 90, 0) })
+  step_frames(1)
+  expect(Input.gyro.enabled, "fields left out keep their values")
+  expect_eq(Input.gyro.rotationRateUnbiased.y, 1.5)
+  expect(math.abs(Input.gyro.attitude:ToEulerAngles().y - 90) < 0.01)
+  expect_error("table expected", function() Input.SimulateGyro(3) end)
+end
+
 function cases.mistakes_are_errors()
   expect_error("unknown key name 'spacebar'", function() Input.SimulateKeyDown("spacebar") end)
   expect_error("is not a KeyCode", function() Input.SimulateKeyUp(100000) end)

@@ -1,12 +1,12 @@
 // XXT.Decrypt of 1 MB against the published routine in its straightforward C form
-// (xxtea_reference.c, built at -O2). compare_xxt.sh prints the ratio.
+// (tests/shell/xxtea_reference.c, built at -O2). compare_xxt.sh prints the ratio.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <vector>
 
-#include "bench/shell/xxtea_reference.h"
 #include "shell/XXT.h"
+#include "tests/shell/xxtea_reference.h"
 
 namespace {
 

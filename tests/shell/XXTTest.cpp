@@ -1,6 +1,6 @@
 #include "shell/XXT.h"
 
-#include "bench/shell/xxtea_reference.h"
+#include "tests/shell/xxtea_reference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 /* Baseline for the cipher benchmark: the published XXTEA routine (Corrected Block TEA) in
  * its straightforward form, with the usual byte/word conversions and the length word, as a
  * plain C library would do it. Compiled at -O2; kept here only to measure against. */
-#include "bench/shell/xxtea_reference.h"
+#include "tests/shell/xxtea_reference.h"
 
 #include <stdlib.h>
 #include <string.h>

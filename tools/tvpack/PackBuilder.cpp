@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/InstallPaths.h"
@@ -97,111 +98,143 @@ fs::path DefaultBindingLuaDir() {
     return engine::InstallPaths::BesideExecutable(TV_INSTALL_DATA_FROM_BIN "/lua", TVPACK_BINDING_LUA_DIR);
 }
 
-BuildResult BuildPack(BuildOptions options) {
+namespace {
+
+// The options a build cannot start without; empty when they are sound.
+std::optional<std::string> CheckOptions(const BuildOptions& options) {
     std::error_code ec;
     if (!fs::is_directory(options.srcDir, ec)) {
-        return Failure("source directory " + options.srcDir.string() + " does not exist");
+        return "source directory " + options.srcDir.string() + " does not exist";
     }
     if (options.buildId.has_value() != options.patchId.has_value()) {
-        return Failure("--build-id and --patch-id go together");
+        return "--build-id and --patch-id go together";
     }
-    if (options.producers.empty()) {
-        options.producers = DefaultProducers();
-    }
-    const auto info = [&](const std::string& line) {
-        if (options.info) {
-            options.info(line);
-        }
-    };
+    return std::nullopt;
+}
 
+// Every producer's files, checked as the runtime checks names and sorted by name, so the same tree
+// always gives the same pack.
+bool CollectItems(const BuildOptions& options, std::vector<PackItem>& items, std::string& error) {
     PackContext context{options.srcDir,
                         options.byteMode,
                         options.key.empty() ? XXT::DefaultKeyString() : options.key,
                         options.luaBundleWriter,
                         options.info,
                         options.bindingLuaDir};
-    std::vector<PackItem> items;
     for (const auto& producer : options.producers) {
-        std::string error;
         if (!producer->Produce(context, items, error)) {
-            return Failure(producer->Name() + ": " + error);
+            error = producer->Name() + ": " + error;
+            return false;
         }
     }
     for (const PackItem& item : items) {
-        std::string error;
         if (!CheckItemName(item, error)) {
-            return Failure(error);
+            return false;
         }
     }
     std::stable_sort(items.begin(), items.end(),
                      [](const PackItem& a, const PackItem& b) { return a.name < b.name; });
     for (size_t i = 1; i < items.size(); ++i) {
         if (items[i].name == items[i - 1].name) {
-            return Failure("two files named " + items[i].name + " in the pack: " + items[i - 1].origin +
-                           " and " + items[i].origin);
+            error = "two files named " + items[i].name + " in the pack: " + items[i - 1].origin + " and " +
+                    items[i].origin;
+            return false;
         }
     }
     if (items.size() > static_cast<size_t>(INT32_MAX)) {
-        return Failure("too many files for one data pack");
+        error = "too many files for one data pack";
+        return false;
     }
+    return true;
+}
 
-    fs::create_directories(options.outDir, ec);
-    if (ec) {
-        return Failure("cannot create " + options.outDir.string() + ": " + ec.message());
-    }
+// Streams the items into a file beside the data pack, taking its MD5 on the way, and renames it
+// into place only when whole, so a failed build leaves the previous pack as it was.
+bool WritePack(const BuildOptions& options, const std::vector<PackItem>& items, BuildResult& result,
+               std::string& error) {
+    std::error_code ec;
     const fs::path packPath = options.outDir / AppConst::FinalSingleFile;
     const fs::path tempPath = options.outDir / (std::string(AppConst::FinalSingleFile) + ".part");
+    const auto fail = [&](std::string message) {
+        fs::remove(tempPath, ec);
+        error = std::move(message);
+        return false;
+    };
     Md5 md5;
-    BuildResult result;
     {
         TvFramework::DataPackFileWriter writer;
         writer.SetObserver(
             [](void* md5, std::span<const uint8_t> bytes) { static_cast<Md5*>(md5)->Update(bytes); }, &md5);
         if (!writer.Open(tempPath.string(), static_cast<int32_t>(items.size()))) {
-            return Failure(writer.Error());
+            error = writer.Error();
+            return false;
         }
         const bool announce = items.size() > options.progressAbove && options.progressEvery > 0;
         std::vector<uint8_t> content;
-        std::string error;
         for (size_t i = 0; i < items.size(); ++i) {
             const PackItem& item = items[i];
             const std::vector<uint8_t>* bytes = &item.bytes;
             if (!item.source.empty()) {
                 if (!ReadWholeFile(item.source, content, error)) {
-                    fs::remove(tempPath, ec);
-                    return Failure(error);
+                    return fail(error);
                 }
                 bytes = &content;
             }
             if (!writer.Add(item.name, *bytes)) {
-                fs::remove(tempPath, ec);
-                return Failure(writer.Error());
+                return fail(writer.Error());
             }
             result.packBytes += bytes->size();
-            if (announce && ((i + 1) % options.progressEvery == 0 || i + 1 == items.size())) {
-                info("packed " + std::to_string(i + 1) + "/" + std::to_string(items.size()) + " files");
+            if (announce && options.info && ((i + 1) % options.progressEvery == 0 || i + 1 == items.size())) {
+                options.info("packed " + std::to_string(i + 1) + "/" + std::to_string(items.size()) +
+                             " files");
             }
         }
         if (!writer.Finish()) {
-            fs::remove(tempPath, ec);
-            return Failure(writer.Error());
+            return fail(writer.Error());
         }
     }
     result.digest = md5.HexDigest();
-    std::string error;
     fs::rename(tempPath, packPath, ec);
     if (ec) {
-        fs::remove(tempPath, ec);
-        return Failure("cannot write " + packPath.string() + ": " + ec.message());
+        return fail("cannot write " + packPath.string() + ": " + ec.message());
     }
-    if (!WriteText(options.outDir / AppConst::FinalSingleFileInfoMD5, result.digest, error)) {
-        return Failure(error);
+    return true;
+}
+
+// The files beside the data pack: its digest and, with ids, the package patch info.
+bool WriteSidecars(const BuildOptions& options, const std::string& digest, std::string& error) {
+    if (!WriteText(options.outDir / AppConst::FinalSingleFileInfoMD5, digest, error)) {
+        return false;
     }
     if (options.buildId) {
         const nlohmann::json patchInfo = {{"B_ID", *options.buildId}, {"P_ID", *options.patchId}};
-        if (!WriteText(options.outDir / kPatchInfoFileName, patchInfo.dump(), error)) {
-            return Failure(error);
-        }
+        return WriteText(options.outDir / kPatchInfoFileName, patchInfo.dump(), error);
+    }
+    return true;
+}
+
+}  // namespace
+
+BuildResult BuildPack(BuildOptions options) {
+    if (auto problem = CheckOptions(options)) {
+        return Failure(std::move(*problem));
+    }
+    if (options.producers.empty()) {
+        options.producers = DefaultProducers();
+    }
+    std::vector<PackItem> items;
+    std::string error;
+    if (!CollectItems(options, items, error)) {
+        return Failure(std::move(error));
+    }
+    std::error_code ec;
+    fs::create_directories(options.outDir, ec);
+    if (ec) {
+        return Failure("cannot create " + options.outDir.string() + ": " + ec.message());
+    }
+    BuildResult result;
+    if (!WritePack(options, items, result, error) || !WriteSidecars(options, result.digest, error)) {
+        return Failure(std::move(error));
     }
     result.ok = true;
     result.files = items.size();

@@ -18,11 +18,11 @@ glm::vec4 Blend(const TransformCurve& curve, const glm::vec4& a, const glm::vec4
     if (curve.property != TransformProperty::LocalRotation) {
         return glm::mix(a, b, t);
     }
-    // Shorter arc: the two signs of a quaternion are one rotation.
+    // Spherical, along the shorter arc (the two signs of a quaternion are one rotation), so the
+    // angle moves evenly with time as glTF's linear rotations do.
     const glm::vec4 target = glm::dot(a, b) < 0.0f ? -b : b;
-    const glm::vec4 mixed = glm::mix(a, target, t);
-    const float length = glm::length(mixed);
-    return length > 0.0f ? mixed / length : a;
+    const glm::quat q = glm::slerp(AsQuat(a), AsQuat(target), t);
+    return glm::vec4(q.x, q.y, q.z, q.w);
 }
 
 bool AllFinite(const glm::vec4& v) {

@@ -24,8 +24,8 @@ enum class TransformProperty : std::uint8_t { LocalPosition = 0, LocalRotation =
 enum class CurveInterpolation : std::uint8_t { Step = 0, Linear = 1, CubicSpline = 2 };
 
 // Keyframes of one transform property of one node, named by its path below the animated node
-// ("" the node itself, "Hips/Spine" a grandchild). Rotations are quaternions (x, y, z, w) and
-// blend along the shorter arc; positions and scales use xyz. A cubic curve keeps three values
+// ("" the node itself, "Hips/Spine" a grandchild). Rotations are quaternions (x, y, z, w),
+// blended spherically along the shorter arc; positions and scales use xyz. A cubic curve keeps three values
 // per key: the in-tangent, the value and the out-tangent (tangents per second, Hermite form).
 struct TransformCurve {
     std::string path;

@@ -9,7 +9,9 @@ namespace luabind {
 // Parameters by name or by hash (Animator.StringToHash), as in C++.
 void RegisterAnimation(luabind::Registry& registry) {
     using engine::Animator;
-    luabind::Class<engine::RuntimeAnimatorController>(registry, "RuntimeAnimatorController");
+    luabind::Class<engine::RuntimeAnimatorController>(registry, "RuntimeAnimatorController")
+        .Base<engine::Asset>()
+        .Property("animationClips", &engine::RuntimeAnimatorController::animationClips);
     ComponentClass<Animator>(registry, "Animator")
         .Base<engine::Behaviour>()
         .Fields()
@@ -32,7 +34,17 @@ void RegisterAnimation(luabind::Registry& registry) {
         .Method("SetTrigger", [](Animator& a, std::string name) { a.SetTrigger(name); })
         .Method("SetTrigger", [](Animator& a, int hash) { a.SetTrigger(hash); })
         .Method("ResetTrigger", [](Animator& a, std::string name) { a.ResetTrigger(name); })
-        .Method("ResetTrigger", [](Animator& a, int hash) { a.ResetTrigger(hash); });
+        .Method("ResetTrigger", [](Animator& a, int hash) { a.ResetTrigger(hash); })
+        // Play(stateName [, layer [, normalizedTime]]), by name or by hash; an unknown state is a
+        // warning, as in C++.
+        .Method("Play", [](Animator& a, std::string state) { a.Play(state); })
+        .Method("Play", [](Animator& a, std::string state, int layer) { a.Play(state, layer); })
+        .Method("Play", [](Animator& a, std::string state, int layer, float t) { a.Play(state, layer, t); })
+        .Method("Play", [](Animator& a, int hash) { a.Play(hash); })
+        .Method("Play", [](Animator& a, int hash, int layer) { a.Play(hash, layer); })
+        .Method("Play", [](Animator& a, int hash, int layer, float t) { a.Play(hash, layer, t); })
+        // One step of playback by deltaTime seconds, beside the frame's own.
+        .Method("Update", [](Animator& a, float deltaTime) { a.Update(deltaTime); });
 }
 
 }  // namespace luabind

@@ -10,6 +10,7 @@ void RegisterComponent(luabind::Registry& registry);
 void RegisterTransform(luabind::Registry& registry);
 void RegisterAssets(luabind::Registry& registry);
 void RegisterRender(luabind::Registry& registry);
+void RegisterMesh(luabind::Registry& registry);
 void RegisterUi(luabind::Registry& registry);
 void RegisterEventSystemAndData(luabind::Registry& registry);
 void RegisterAnimation(luabind::Registry& registry);
@@ -35,6 +36,7 @@ void RegisterEngineApi(luabind::Registry& registry) {
                                        RegisterTransform,
                                        RegisterAssets,
                                        RegisterRender,
+                                       RegisterMesh,
                                        RegisterUi,
                                        RegisterEventSystemAndData,
                                        RegisterAnimation,

@@ -181,7 +181,12 @@ void RegisterRenderers(luabind::Registry& registry) {
         .Property("materials", &Renderer::materials, &Renderer::SetMaterials)
         .Property("materialCount", &Renderer::materialCount);
     ComponentClass<engine::MeshRenderer>(registry, "MeshRenderer").Base<Renderer>().Fields();
-    ComponentClass<engine::SkinnedMeshRenderer>(registry, "SkinnedMeshRenderer").Base<Renderer>().Fields();
+    // The mesh as scripts hold it; bones and rootBone come from the reflected fields.
+    ComponentClass<engine::SkinnedMeshRenderer>(registry, "SkinnedMeshRenderer")
+        .Base<Renderer>()
+        .Fields()
+        .Property("sharedMesh", &engine::SkinnedMeshRenderer::sharedMesh,
+                  &engine::SkinnedMeshRenderer::SetSharedMesh);
 }
 
 }  // namespace

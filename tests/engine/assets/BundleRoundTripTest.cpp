@@ -17,6 +17,29 @@ namespace {
 using namespace engine;
 using assets_test::MakePng;
 
+// Takes a type's decoder away for a test's life and puts it back after: these tests are about
+// the bundle, not the renderer's encodings, whichever decoders the process registered before.
+class WithoutDecoder {
+  public:
+    explicit WithoutDecoder(AssetType type) : type_(type) {
+        if (const AssetDecoder* found = AssetDecoders::Find(type)) {
+            previous_ = *found;
+        }
+        AssetDecoders::Unregister(type);
+    }
+    ~WithoutDecoder() {
+        if (previous_) {
+            AssetDecoders::Register(type_, previous_);
+        } else {
+            AssetDecoders::Unregister(type_);
+        }
+    }
+
+  private:
+    AssetType type_;
+    AssetDecoder previous_;
+};
+
 class BundleTest : public ::testing::Test {
   protected:
     void TearDown() override {
@@ -56,6 +79,7 @@ class BundleTest : public ::testing::Test {
 };
 
 TEST_F(BundleTest, EveryAssetKindSurvivesWriteAndRead) {
+    WithoutDecoder rawMeshes(AssetType::Mesh), rawMaterials(AssetType::Material);
     AssetBundle* bundle = AssetBundle::LoadFromMemory(Bytes(Everything()));
     ASSERT_NE(bundle, nullptr);
     EXPECT_EQ(bundle->name(), "ui/panel");
@@ -275,9 +299,7 @@ TEST_F(BundleTest, RegisteredDecoderBuildsMeshes) {
         Mesh(std::string name, std::size_t size) : Asset(AssetType::Mesh, std::move(name)), bytes(size) {}
         std::size_t bytes;
     };
-    // The renderer's own decoder goes back in place afterwards; other tests read real meshes.
-    const AssetDecoder* found = AssetDecoders::Find(AssetType::Mesh);
-    const AssetDecoder previous = found ? *found : AssetDecoder();
+    WithoutDecoder restored(AssetType::Mesh);
     AssetDecoders::Register(AssetType::Mesh,
                             [](const std::string& name, std::vector<std::uint8_t> bytes,
                                std::string& error) -> std::unique_ptr<Asset> {
@@ -298,11 +320,6 @@ TEST_F(BundleTest, RegisteredDecoderBuildsMeshes) {
     ScopedLogCapture log;
     EXPECT_EQ(bundle->LoadAsset("bad", AssetType::Mesh), nullptr);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "too short"));
-    if (previous) {
-        AssetDecoders::Register(AssetType::Mesh, previous);
-    } else {
-        AssetDecoders::Unregister(AssetType::Mesh);
-    }
 }
 
 }  // namespace

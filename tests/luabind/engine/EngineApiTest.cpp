@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimationClipCodec.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/audio/AudioSource.h"
@@ -28,6 +30,31 @@ class LuaScript : public EngineApiFixture, public ::testing::WithParamInterface<
         writer.AddTexture("dot", dot);
         std::string error;
         ASSERT_TRUE(writer.WriteToFile((dataDir / "ui.bundle").string(), error)) << error;
+        WriteHeroBundle();
+    }
+
+    // A template with an animator whose controller's state "wave" turns the child "arm" 90
+    // degrees about z over a second.
+    void WriteHeroBundle() {
+        engine::AnimationClip wave("wave", 1.0f);
+        const glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+        wave.AddCurve({"arm",
+                       engine::TransformProperty::LocalRotation,
+                       engine::CurveInterpolation::Linear,
+                       {0, 1},
+                       {glm::vec4(0, 0, 0, 1), glm::vec4(turned.x, turned.y, turned.z, turned.w)}});
+        engine::AssetBundleWriter writer("hero");
+        writer.AddEncoded("wave.clip", engine::AssetType::AnimationClip,
+                          engine::AnimationClipCodec::Encode(wave));
+        const std::string controller = R"({"format": "tv-animator-controller", "version": 1,
+            "states": [{"name": "wave", "clip": "wave.clip"}]})";
+        writer.AddEncoded("hero.controller", engine::AssetType::AnimatorController,
+                          std::vector<std::uint8_t>(controller.begin(), controller.end()));
+        writer.AddTemplate("Hero", R"({"format": 1, "root": {"name": "Hero",
+            "components": [{"type": "Animator", "fields": {"runtimeAnimatorController": "hero.controller"}}],
+            "children": [{"name": "arm"}]}})");
+        std::string error;
+        ASSERT_TRUE(writer.WriteToFile((dataDir / "hero.bundle").string(), error)) << error;
     }
 };
 

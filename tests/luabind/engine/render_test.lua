@@ -86,6 +86,53 @@ function cases.animator_parameters()
   expect_eq(animator.speed, 2)
 end
 
+function cases.meshes_built_by_scripts()
+  local mesh = Mesh.New()
+  mesh.vertices = { Vector3(0, 0, 0), Vector3(0, 1, 0), Vector3(1, 1, 0), Vector3(1, 0, 0) }
+  mesh.uv = { Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(1, 0) }
+  mesh.triangles = { 0, 1, 2, 0, 2, 3 }
+  expect_eq(mesh.vertexCount, 4)
+  expect_eq(mesh.subMeshCount, 1)
+  mesh.subMeshCount = 2
+  mesh:SetTriangles({ 3, 2, 1 }, 1)
+  expect_eq(#mesh:GetTriangles(1), 3)
+  expect_eq(mesh:GetTriangles(1)[1], 3, "vertex indices are the data, zero-based")
+  expect_eq(#mesh.triangles, 9)
+  mesh:RecalculateNormals()
+  expect_near(mesh.normals[1], Vector3(0, 0, -1), "clockwise faces -z")
+  expect_error("out of bounds", function() mesh:SetTriangles({ 0, 1, 4 }, 0) end)
+  expect_error("whole triangles", function() mesh:SetTriangles({ 0, 1 }, 0) end)
+  expect_error("out of range", function() mesh:GetTriangles(5) end)
+
+  local node = Node.New("Quad")
+  local filter = node:AddComponent("MeshFilter")
+  filter.sharedMesh = mesh
+  expect(filter.sharedMesh:Equals(mesh))
+  local skinned = Node.New("Body"):AddComponent("SkinnedMeshRenderer")
+  skinned.sharedMesh = mesh
+  skinned.bones = { node.transform }
+  skinned.rootBone = node.transform
+  expect(skinned.sharedMesh:Equals(mesh))
+  expect(skinned.bones[1]:Equals(node.transform))
+end
+
+function cases.animator_plays_a_bundled_controller()
+  local bundle = AssetBundle.LoadFromFile(TEST_TEMP_DIR .. "/hero.bundle")
+  require_ok(bundle, "LoadFromFile failed")
+  local hero = Node.Instantiate(bundle:LoadAsset("Hero"))
+  local animator = hero:GetComponent("Animator")
+  local arm = hero.transform:Find("arm")
+  animator:Play("wave")
+  animator:Update(0.5)
+  expect_near(arm.localEulerAngles.z, 45, "halfway through the wave")
+  expect_eq(animator.runtimeAnimatorController.animationClips[1].length, 1)
+  animator:Play("wave", 0, 0)
+  expect_near(arm.localEulerAngles.z, 0)
+  animator:Play("fly")  -- unknown: a warning, nothing changes
+  animator:Update(0.25)
+  expect_near(arm.localEulerAngles.z, 22.5)
+end
+
 function cases.audio_calls_are_recorded()
   local node = Node.New("Speaker")
   local source = node:AddComponent("AudioSource")

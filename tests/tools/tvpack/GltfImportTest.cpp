@@ -139,6 +139,65 @@ TEST_F(GltfImportTest, ImportedTrianglesFaceTheWayTheirNormalsPoint) {
     EXPECT_EQ(crate->bounds().size(), glm::vec3(1.0f));
 }
 
+// A template written by hand that dresses the imported bar: its own skinned renderer on the
+// model's bones, an animator with a hand-written controller.
+constexpr const char* kDressed = R"({"format": 1, "root": {"id": 1, "name": "Dressed",
+  "components": [{"type": "Animator", "fields": {"runtimeAnimatorController": "dressed.controller"}}],
+  "children": [
+    {"id": 2, "name": "Lower", "children": [{"id": 3, "name": "Upper"}]},
+    {"name": "Skin", "components": [{"type": "SkinnedMeshRenderer", "fields": {
+      "sharedMesh": "bar.gltf/bar.mesh", "sharedMaterials": ["skin.mat"],
+      "bones": [{"ref": 2}, {"ref": BONE}], "rootBone": {"ref": 2}}}]}]}})";
+
+TEST_F(GltfImportTest, HandWrittenTemplatesWithRenderersAndControllersPackAndLoad) {
+    CopyModels();
+    auto dressed = [](const char* bone) {
+        std::string text = kDressed;
+        text.replace(text.find("BONE"), 4, bone);
+        return text;
+    };
+    WriteFile(Models() / "Dressed.json", dressed("3"));
+    WriteFile(Models() / "skin.mat", R"({"format": "tv-material", "version": 1, "shader": "Simple/Lit",
+        "properties": {"_MainTex": {"texture": "missing.png"}}})");
+    WriteFile(Models() / "dressed.controller", R"({"format": "tv-animator-controller", "version": 1,
+        "states": [{"name": "bend", "clip": "bar.gltf/bend.clip", "loop": false}]})");
+    const auto result = Build();
+    ASSERT_TRUE(result.ok) << result.error;
+    engine::AssetBundle* bundle = LoadModelsBundle();
+    ASSERT_NE(bundle, nullptr);
+    auto* model = bundle->LoadAsset<engine::NodeTemplateAsset>("Dressed", engine::AssetType::Template);
+    ASSERT_NE(model, nullptr);
+    engine::Node* copy = engine::Instantiate(*model->Prototype(), nullptr, false);
+    auto* skin = copy->transform()->Find("Skin")->node()->GetComponent<engine::SkinnedMeshRenderer>();
+    EXPECT_EQ(skin->bones()[1], copy->transform()->Find("Lower/Upper"));
+    ASSERT_NE(skin->sharedMesh(), nullptr);
+    ASSERT_EQ(skin->sharedMaterials().size(), 1u);
+    EXPECT_NE(skin->sharedMaterials()[0], nullptr);
+    engine::Runtime::Step(0.5);
+    EXPECT_EQ(copy->GetComponent<engine::Animator>()->currentStateName(), "bend");
+
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* message;
+    };
+    const Case broken[] = {
+        {"Dressed.json", dressed("9"), "bones"},
+        {"skin.mat", R"({"format": "tv-material", "version": 1})", "\"shader\" must name a shader"},
+        {"dressed.controller", R"({"format": "tv-animator-controller", "version": 1, "states": [{}]})",
+         "needs a non-empty \"name\""},
+    };
+    for (const Case& c : broken) {
+        const std::string good = ReadFileText(Models() / c.file);
+        WriteFile(Models() / c.file, c.text);
+        const auto failed = Build();
+        EXPECT_FALSE(failed.ok) << c.file;
+        EXPECT_NE(failed.error.find(c.file), std::string::npos) << failed.error;
+        EXPECT_NE(failed.error.find(c.message), std::string::npos) << failed.error;
+        WriteFile(Models() / c.file, good);
+    }
+}
+
 // Each case spoils a copy of the bar and names what the error must say.
 TEST_F(GltfImportTest, InvalidModelsAreErrorsNamingTheFileAndTheProblem) {
     using Json = nlohmann::json;

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
@@ -35,6 +37,7 @@ function MakeObject(name, without)
     end
   end
   o.OnTriggerEnter = function(self, other) record(self.name .. ":OnTriggerEnter") end
+  o.OnTriggerExit = function(self, other) record(self.name .. ":OnTriggerExit(" .. (other and "collider" or "nil") .. ")") end
   o.OnApplicationFocus = function(self, focused) record(self.name .. ":Focus(" .. tostring(focused) .. ")") end
   o.OnOccurCollider = function(self, a, b) record(self.name .. ":Occur(" .. a.name .. "," .. b.name .. ")") end
   return o
@@ -245,6 +248,23 @@ TEST_F(LuaBehaviourTest, ABehaviourDestroyedDuringTheWalkIsNotCalledAgain) {
     Calls();
     Step(1.0 / 60.0);
     EXPECT_EQ(Calls(), "killer:Start,victim:Start,killer:Update,killer:LateUpdate");
+}
+
+// The physics step's contacts reach the table: a trigger on a moving body passing a wall.
+TEST_F(LuaBehaviourTest, TriggerContactsOfThePhysicsStepReachTheTable) {
+    LuaBehaviour* behaviour = Attach("a", "Update,FixedUpdate,LateUpdate,Start");
+    engine::Node* runner = behaviour->node();
+    runner->AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
+    runner->AddComponent<engine::Rigidbody>()->isKinematic = true;
+    MakeNode("wall")->AddComponent<engine::BoxCollider>();
+    Calls();
+    Step(0.02);
+    EXPECT_EQ(Calls(), "a:OnTriggerEnter");
+    Step(0.02);
+    EXPECT_EQ(Calls(), "") << "once per contact";
+    runner->transform()->SetPosition({5, 0, 0});
+    Step(0.02);
+    EXPECT_EQ(Calls(), "a:OnTriggerExit(collider)");
 }
 
 TEST_F(LuaBehaviourTest, FocusTriggersAndMessagesReachTheirFunctions) {

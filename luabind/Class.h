@@ -14,6 +14,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "luabind/BindingState.h"
 #include "luabind/Function.h"
+#include "luabind/LuaTypeName.h"
 #include "luabind/Registry.h"
 
 // Class registration:
@@ -28,6 +29,14 @@
 //       .StaticProperty("initialize", &LuaBehaviour::initialize)  // a static variable: rw
 //       .Constant("LOADING_END", GameEvent::LOADING_END)
 //       .Fields();                                 // every reflected field, with its access
+//
+// Each member is documented right after it is bound, so the reference (docs/lua-api.md), the
+// language-server annotations and the contract test read one source:
+//
+//       .Method("WriteInt", &ByteBuffer::WriteInt).Doc("value", "Appends a 32-bit integer.")
+//       .Property("count", &Foo::count).Doc("How many there are.")
+//
+// Parameter types and results come from the C++ signature; Doc names the parameters in order.
 //
 // Several Method (or StaticMethod) calls of one name form an overload set, chosen at call time
 // by argument count and then types. Engine classes name their bound base with Base<B>() (their
@@ -45,6 +54,65 @@ int InvokeConstructor(lua_State* L, const void*) {
         L, 1, [L](auto&&... a) { NewOwned<T>(L, &TagOf<T>(), std::forward<decltype(a)>(a)...); },
         std::make_index_sequence<sizeof...(A)>{});
     return 1;
+}
+template <typename Tuple, std::size_t... I>
+std::vector<ApiParam> ApiParams(std::index_sequence<I...>) {
+    return {ApiParam{{},
+                     ApiType{&LuaTypeName<std::tuple_element_t<I, Tuple>>, {}},
+                     LuaOptional<LuaBare<std::tuple_element_t<I, Tuple>>>::value}...};
+}
+
+template <typename R>
+std::vector<ApiType> ApiResults() {
+    std::vector<ApiType> results;
+    for (LuaTypeNameFn name : LuaResults<LuaBare<R>>::Get()) {
+        results.push_back(ApiType{name, {}});
+    }
+    return results;
+}
+
+template <typename Tuple, typename R>
+ApiSignature MakeApiSignature() {
+    return ApiSignature{ApiParams<Tuple>(std::make_index_sequence<std::tuple_size_v<Tuple>>{}), ApiResults<R>(),
+                        false, {}};
+}
+
+// The signature scripts see of a bound function: every parameter for a static one; for a method,
+// the parameters after the object (a member function's, or a free function's after its first).
+template <typename F, bool Instance>
+ApiSignature SignatureOf() {
+    if constexpr (std::is_same_v<F, lua_CFunction> || std::is_same_v<F, int (*)(lua_State*) noexcept>) {
+        ApiSignature raw;
+        raw.raw = true;
+        return raw;
+    } else {
+        using Traits = FunctionTraits<F>;
+        using Args = typename Traits::Args;
+        if constexpr (Instance && !Traits::kMember) {
+            return MakeApiSignature<typename DropFirst<Args>::Type, typename Traits::Result>();
+        } else {
+            return MakeApiSignature<Args, typename Traits::Result>();
+        }
+    }
+}
+
+template <typename G>
+struct MemberOf;
+template <typename M, typename C>
+struct MemberOf<M C::*> {
+    using Type = M;
+};
+
+// The value type of a getter (function or data member).
+template <typename G>
+ApiType GetterType() {
+    if constexpr (std::is_member_object_pointer_v<G>) {
+        return ApiType{&LuaTypeName<typename MemberOf<G>::Type>, {}};
+    } else if constexpr (std::is_pointer_v<G> && !std::is_function_v<std::remove_pointer_t<G>>) {
+        return ApiType{&LuaTypeName<std::remove_pointer_t<G>>, {}};
+    } else {
+        return ApiType{&LuaTypeName<typename FunctionTraits<G>::Result>, {}};
+    }
 }
 }  // namespace detail
 
@@ -94,6 +162,7 @@ class Class {
             tag.toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
         }
         detail::SetClassBase(L_, &tag, tag.base);
+        registry_.SetBase(tag.name, tag.base->name);
         return *this;
     }
 
@@ -109,13 +178,17 @@ class Class {
         overload.score = &detail::ScoreAll<std::tuple<A...>>;
         AddStatic("New", std::move(overload), false);
         registry_.Record(TagOf<T>().name, "", ApiKind::Class, ApiAccess::New);
+        registry_.AddSignature(detail::MakeApiSignature<std::tuple<A...>, T>());
         return *this;
     }
     // T.New through a factory function (returning a T, a shared_ptr, an object pointer ...).
     template <typename F>
     Class& Constructor(F factory) {
+        ApiSignature signature = detail::SignatureOf<F, false>();
         AddStatic("New", MakeStaticOverload(std::move(factory)), false);
         registry_.Record(TagOf<T>().name, "", ApiKind::Class, ApiAccess::New);
+        signature.results = {ApiType{&LuaTypeName<T>, {}}};
+        registry_.AddSignature(std::move(signature));
         return *this;
     }
 
@@ -129,12 +202,25 @@ class Class {
             detail::InstallClosure(L_, &TagOf<T>(), "__members", name, set);
         }
         registry_.Record(TagOf<T>().name, name, ApiKind::Method, ApiAccess::Method);
+        registry_.AddSignature(detail::SignatureOf<F, true>());
         return *this;
     }
 
     template <typename F>
     Class& StaticMethod(const std::string& name, F function) {
+        ApiSignature signature = detail::SignatureOf<F, false>();
         AddStatic(name, MakeStaticOverload(std::move(function)), true);
+        registry_.AddSignature(std::move(signature));
+        return *this;
+    }
+
+    // Documents the member bound last (see the top of this file).
+    Class& Doc(std::string_view description) {
+        registry_.Describe({}, description);
+        return *this;
+    }
+    Class& Doc(std::string_view params, std::string_view description) {
+        registry_.Describe(params, description);
         return *this;
     }
 
@@ -145,6 +231,7 @@ class Class {
         PushFalse();
         detail::SetClassEntry(L_, &TagOf<T>(), "__setters", name);
         registry_.Record(TagOf<T>().name, name, ApiKind::Property, ApiAccess::ReadOnly);
+        registry_.SetValueType(detail::GetterType<G>());
         return *this;
     }
     template <typename G, typename S>
@@ -152,6 +239,7 @@ class Class {
         AddGetter(name, std::move(getter));
         AddAccessor(name, 'w', "__setters", MakeInstanceOverload(std::move(setter)));
         registry_.Record(TagOf<T>().name, name, ApiKind::Property, ApiAccess::ReadWrite);
+        registry_.SetValueType(detail::GetterType<G>());
         return *this;
     }
     // A data member, read-write.
@@ -173,21 +261,27 @@ class Class {
                 AddAccessor(name, 'W', "__ssetters",
                             MakeStaticOverload([getter](V value) { *getter = std::move(value); }));
                 registry_.Record(TagOf<T>().name, name, ApiKind::Property, ApiAccess::ReadWrite, true);
+                registry_.SetValueType(detail::GetterType<G>());
                 return *this;
             }
-        } else {
+        }
+        const ApiType type = detail::GetterType<G>();
+        if constexpr (!(std::is_pointer_v<G> && !std::is_function_v<std::remove_pointer_t<G>>)) {
             AddAccessor(name, 'G', "__sgetters", MakeStaticOverload(std::move(getter)));
         }
         PushFalse();
         detail::SetClassEntry(L_, &TagOf<T>(), "__ssetters", name);
         registry_.Record(TagOf<T>().name, name, ApiKind::Property, ApiAccess::ReadOnly, true);
+        registry_.SetValueType(type);
         return *this;
     }
     template <typename G, typename S>
     Class& StaticProperty(const std::string& name, G getter, S setter) {
+        const ApiType type = detail::GetterType<G>();
         AddAccessor(name, 'G', "__sgetters", MakeStaticOverload(std::move(getter)));
         AddAccessor(name, 'W', "__ssetters", MakeStaticOverload(std::move(setter)));
         registry_.Record(TagOf<T>().name, name, ApiKind::Property, ApiAccess::ReadWrite, true);
+        registry_.SetValueType(type);
         return *this;
     }
 
@@ -197,6 +291,7 @@ class Class {
         luabind::Push(L_, value);
         detail::SetClassEntry(L_, &TagOf<T>(), "__constants", name);
         registry_.Record(TagOf<T>().name, name, ApiKind::Constant, ApiAccess::ReadOnly, true);
+        registry_.SetValueType(ApiType{&LuaTypeName<V>, {}});
         return *this;
     }
 

@@ -126,6 +126,7 @@ void BindEnumTable(Registry& registry, EnumTag& tag, const std::string& name,
         lua_pushnumber(L, static_cast<lua_Number>(entry.value));
         lua_setfield(L, -2, entry.name.c_str());
         registry.Record(name, entry.name, ApiKind::Enum, ApiAccess::ReadOnly, true);
+        registry.SetValueType(ApiType{nullptr, name});
     }
     lua_setglobal(L, name.c_str());
 }

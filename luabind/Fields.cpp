@@ -309,6 +309,43 @@ bool ExposedByBase(const ClassTag* tag, const engine::FieldInfo& field) {
 
 namespace detail {
 
+// The Lua type of a reflected field, as the reference writes it.
+std::string LuaFieldType(const engine::FieldType& type) {
+    using engine::FieldKind;
+    switch (type.kind) {
+        case FieldKind::Bool:
+            return "boolean";
+        case FieldKind::Int:
+            return "integer";
+        case FieldKind::Float:
+        case FieldKind::Double:
+            return "number";
+        case FieldKind::String:
+        case FieldKind::AssetRef:  // the asset's name
+            return "string";
+        case FieldKind::Vec2:
+            return "Vector2";
+        case FieldKind::Vec3:
+            return "Vector3";
+        case FieldKind::Vec4:
+            return "Vector4";
+        case FieldKind::Quat:
+            return "Quaternion";
+        case FieldKind::Color:
+            return "Color";
+        case FieldKind::Rect:
+            return "Rect";
+        case FieldKind::Enum:
+            return type.Enum() != nullptr ? std::string(type.Enum()->Name()) : "integer";
+        case FieldKind::ObjectRef:
+        case FieldKind::Struct:
+            return type.Type() != nullptr ? std::string(type.Type()->Name()) : "any";
+        case FieldKind::List:
+            return (type.element != nullptr ? LuaFieldType(*type.element) : std::string("any")) + "[]";
+    }
+    return "any";
+}
+
 void AddReflectedFields(Registry& registry, const ClassTag* tag, const engine::TypeInfo* info) {
     lua_State* L = registry.state();
     if (info == nullptr) {
@@ -336,6 +373,7 @@ void AddReflectedFields(Registry& registry, const ClassTag* tag, const engine::T
         SetClassEntry(L, tag, "__setters", name);
         registry.Record(tag->name, name, ApiKind::Property,
                         field->IsReadOnly() ? ApiAccess::ReadOnly : ApiAccess::ReadWrite);
+        registry.SetValueType(ApiType{nullptr, LuaFieldType(field->Type())});
     }
 }
 

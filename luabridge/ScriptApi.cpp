@@ -98,17 +98,6 @@ void RegisterScriptApi(luabind::Registry& registry, std::vector<std::string>* sy
 namespace TvFramework {
 namespace {
 
-// The entries of the given classes, in registration order, as a registry of their own.
-luabind::Registry Subset(const luabind::Registry& registry, const std::vector<std::string>& classes) {
-    luabind::Registry subset(registry.state());
-    for (const luabind::ApiEntry& entry : registry.Entries()) {
-        if (std::find(classes.begin(), classes.end(), entry.className) != classes.end()) {
-            subset.Record(entry.className, entry.member, entry.kind, entry.access, entry.isStatic);
-        }
-    }
-    return subset;
-}
-
 }  // namespace
 
 // What the tables cannot say: the Lua forms of arguments and results that differ from the C++ ones.
@@ -171,8 +160,8 @@ constexpr const char* kUsageNotes = R"md(### Notes on the system's classes
 )md";
 
 // Class headings one level below the section's own.
-static std::string ClassTables(const luabind::Registry& registry) {
-    std::string tables = registry.Markdown();
+static std::string ClassTables(const luabind::Registry& registry, const std::vector<std::string>& classes) {
+    std::string tables = registry.Markdown(&classes);
     std::string out;
     size_t start = 0;
     while (start < tables.size()) {
@@ -206,7 +195,7 @@ std::string ScriptApiMarkdown(const luabind::Registry& registry,
                "` |\n";
     }
     out += "\n### The system's classes\n\n";
-    out += ClassTables(Subset(registry, systemClasses));
+    out += ClassTables(registry, systemClasses);
     out +=
         "The engine's classes, bound first by `RegisterEngineApi`, are described in "
         "`docs/lua-engine-api.md`.\n\n";

@@ -73,8 +73,8 @@ std::vector<ApiType> ApiResults() {
 
 template <typename Tuple, typename R>
 ApiSignature MakeApiSignature() {
-    return ApiSignature{ApiParams<Tuple>(std::make_index_sequence<std::tuple_size_v<Tuple>>{}), ApiResults<R>(),
-                        false, {}};
+    return ApiSignature{
+        ApiParams<Tuple>(std::make_index_sequence<std::tuple_size_v<Tuple>>{}), ApiResults<R>(), false, {}};
 }
 
 // The signature scripts see of a bound function: every parameter for a static one; for a method,

@@ -150,19 +150,23 @@ void Registry::Describe(std::string_view params, std::string_view description) {
     }
     ApiSignature& signature = entry.signatures.back();
     signature.description = std::string(description);
+    // Results given in the text replace those of the C++ type (a finder's component kind).
+    if (!Trim(resultSpec).empty()) {
+        signature.results.clear();
+        for (std::string_view result : SplitList(resultSpec)) {
+            signature.results.push_back(ApiType{nullptr, std::string(result)});
+        }
+    }
     if (signature.raw) {
         signature.params.clear();
         for (std::string_view name : names) {
             signature.params.push_back(ParseParam(name));
         }
-        for (std::string_view result : SplitList(resultSpec)) {
-            signature.results.push_back(ApiType{nullptr, std::string(result)});
-        }
         return;
     }
     if (names.size() != signature.params.size()) {
-        problems_.push_back(where + ": Doc names " + std::to_string(names.size()) + " parameters, the overload has " +
-                            std::to_string(signature.params.size()));
+        problems_.push_back(where + ": Doc names " + std::to_string(names.size()) +
+                            " parameters, the overload has " + std::to_string(signature.params.size()));
         return;
     }
     for (std::size_t index = 0; index < names.size(); ++index) {
@@ -239,8 +243,11 @@ std::string ApiUsage(const ApiEntry& entry, const ApiSignature* signature) {
     switch (entry.kind) {
         case ApiKind::Method:
         case ApiKind::Class: {
-            const std::string name = entry.member.empty() ? entry.className + ".New" : owner + (entry.isStatic ? "." : ":") + entry.member;
-            std::string out = name + "(" + (signature != nullptr ? ParamList(*signature) : std::string()) + ")";
+            const std::string name = entry.member.empty()
+                                         ? entry.className + ".New"
+                                         : owner + (entry.isStatic ? "." : ":") + entry.member;
+            std::string out =
+                name + "(" + (signature != nullptr ? ParamList(*signature) : std::string()) + ")";
             if (signature != nullptr && !signature->results.empty()) {
                 out += ": " + ResultList(*signature);
             }
@@ -258,8 +265,8 @@ std::string ApiUsage(const ApiEntry& entry, const ApiSignature* signature) {
 std::string Registry::Markdown(const std::vector<std::string>* classes) const {
     std::string out;
     for (const ApiEntry& cls : entries_) {
-        if (!cls.member.empty() ||
-            (classes != nullptr && std::find(classes->begin(), classes->end(), cls.className) == classes->end())) {
+        if (!cls.member.empty() || (classes != nullptr && std::find(classes->begin(), classes->end(),
+                                                                    cls.className) == classes->end())) {
             continue;
         }
         out += "### `" + cls.className + "`";
@@ -298,7 +305,8 @@ std::string Registry::Markdown(const std::vector<std::string>* classes) const {
                 uses = "`" + Cell(ApiUsage(member, nullptr)) + "`";
             }
             for (const ApiSignature& signature : member.signatures) {
-                uses += (uses.empty() ? "" : "<br>") + std::string("`") + Cell(ApiUsage(member, &signature)) + "`";
+                uses += (uses.empty() ? "" : "<br>") + std::string("`") + Cell(ApiUsage(member, &signature)) +
+                        "`";
             }
             std::string description = member.description;
             for (std::size_t index = 1; index < member.signatures.size(); ++index) {
@@ -308,7 +316,10 @@ std::string Registry::Markdown(const std::vector<std::string>* classes) const {
                 }
             }
             out += "| `" + member.member + "` | " + uses + " | " + ToString(member.kind) +
-                   (member.isStatic ? " (static)" : "") + (member.kind == ApiKind::Property || member.kind == ApiKind::Constant ? std::string(", ") + ToString(member.access) : std::string()) +
+                   (member.isStatic ? " (static)" : "") +
+                   (member.kind == ApiKind::Property || member.kind == ApiKind::Constant
+                        ? std::string(", ") + ToString(member.access)
+                        : std::string()) +
                    " | " + Cell(description) + " |\n";
         }
         out += "\n";

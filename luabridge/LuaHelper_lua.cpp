@@ -91,47 +91,87 @@ constexpr const char* kScrollRect = LuaHelper::kScrollRect;
 
 void RegisterLuaHelper(luabind::Registry& registry) {
     luabind::Class<LuaHelper>(registry, "LuaHelper")
+        .Doc(
+            "Conveniences for scripts: the managers, behaviours, child components, buttons and toggles, "
+            "transforms, the log.")
         .StaticMethod("GetType", &GetType)
+        .Doc("fullName: string -> table",
+             "The class table of a system class by its full name (\"TvFramework.Util\", \"AppConst\"), or "
+             "nil.")
         .StaticMethod("GetResManager", &LuaHelper::GetResManager)
+        .Doc("", "The resource manager (Main.resourceMgr): node templates in batches, with dependencies.")
         .StaticMethod("GetAssetBundleManager", &LuaHelper::GetAssetBundleManager)
+        .Doc("", "The asset bundle manager (Main.assetBundleMgr): bundles by name, with their manifest.")
         .StaticMethod("AddLuaScript",
                       [](engine::Node* go, std::optional<luabind::LuaTable> table) {
                           return LuaHelper::AddLuaScript(go, table.value_or(luabind::LuaTable()));
                       })
+        .Doc("go, luaTable?",
+             "Takes go's LuaBehaviour (adding one when it has none), calls its OnInit(luaTable) and returns "
+             "it. A new one gets no first OnEnable: its Awake comes from OnInit, then Start.")
         .StaticMethod("Log", &LuaHelper::Log)
+        .Doc("message", "Writes the text to the log (info).")
         .StaticMethod("LogWarning", &LuaHelper::LogWarning)
+        .Doc("message", "Writes the text to the log as a warning.")
         .StaticMethod("LogError", &LuaHelper::LogError)
+        .Doc("message", "Writes the text to the log as an error.")
         .StaticMethod("GetChildText", &Finder<&kText>)
+        .Doc("t, childname? -> Text",
+             "The Text on t's node (childname empty) or on the child at that path, or nil.")
         .StaticMethod("GetChildImage", &Finder<&kImage>)
+        .Doc("t, childname? -> Image", "The Image there, or nil.")
         .StaticMethod("GetChildSpriteSwitcher", &Finder<&kSpriteSwitcher>)
+        .Doc("t, childname? -> SpriteSwitcher", "The SpriteSwitcher there, or nil.")
         .StaticMethod("GetChildTweenPosition", &Finder<&kTweenPosition>)
+        .Doc("t, childname? -> Component", "The position tween there, or nil.")
         .StaticMethod("GetChildTweenScale", &Finder<&kTweenScale>)
+        .Doc("t, childname? -> Component", "The scale tween there, or nil.")
         .StaticMethod("GetChildTweenAlpha", &Finder<&kTweenAlpha>)
+        .Doc("t, childname? -> Component", "The alpha tween there, or nil.")
         .StaticMethod("GetChildTweenRotation", &Finder<&kTweenRotation>)
+        .Doc("t, childname? -> Component", "The rotation tween there, or nil.")
         .StaticMethod("GetChildTweenNumber", &Finder<&kTweenNumber>)
+        .Doc("t, childname? -> TweenNumber", "The TweenNumber there, or nil.")
         .StaticMethod("GetChildTweenFillAmount", &Finder<&kTweenFillAmount>)
+        .Doc("t, childname? -> TweenFillAmount", "The TweenFillAmount there, or nil.")
         .StaticMethod("GetChildTweenCurve", &Finder<&kTweenCurve>)
+        .Doc("t, childname? -> TweenCurve", "The TweenCurve there, or nil.")
         .StaticMethod("GetChildTweenGroup", &Finder<&kTweenGroup>)
+        .Doc("t, childname? -> TweenGroup", "The TweenGroup there, or nil.")
         .StaticMethod("GetChildUITweener", &Finder<&kUITweener>)
+        .Doc("t, childname? -> Component", "Any tween there, or nil.")
         .StaticMethod("GetChildScrollRect", &Finder<&kScrollRect>)
+        .Doc("t, childname? -> TvScrollRect", "The TvScrollRect there, or nil.")
         .StaticMethod("AddClick",
                       [](engine::Transform* t, ChildName childname, luabind::LuaFunction callbck) {
                           LuaHelper::AddClick(t, childname.value_or(std::string_view()),
                                               luabind::MakeDelegate<void()>(std::move(callbck)));
                       })
+        .Doc("t, childname, callbck",
+             "Calls callbck() on each click of the Button there (not recorded, so not removable); no Button "
+             "is an error.")
         .StaticMethod("AddToggleListener", &AddToggleListener)
+        .Doc("t: Transform, childname?: string, callback: fun(isOn: boolean) -> SimpleToggle",
+             "Makes callback(isOn) the OnChange of the SimpleToggle there and returns it (nil without one).")
         .StaticMethod("TurnOnToggle", &TurnOnToggle)
+        .Doc("t: Transform, childname?: string", "Calls TurnOn() of the SimpleToggle there.")
         // Two results: the screen's height and the display resolution's height.
         .StaticMethod("GetScreenHeight",
                       [] {
                           auto [screen, display] = LuaHelper::GetScreenHeight();
                           return std::make_tuple(screen, display);
                       })
+        .Doc("", "Two results: the screen's height in pixels and the display resolution's.")
         .StaticMethod("SetPosition", &LuaHelper::SetPosition)
+        .Doc("t, x, y, z", "Sets the world position.")
         .StaticMethod("SetLocalPosition", &LuaHelper::SetLocalPosition)
+        .Doc("t, x, y, z", "Sets the local position.")
         .StaticMethod("SetLocalScale", &LuaHelper::SetLocalScale)
+        .Doc("t, x, y, z", "Sets the local scale.")
         .StaticMethod("SetEuler", &LuaHelper::SetEuler)
-        .StaticMethod("SetTextureScale", &LuaHelper::SetTextureScale);
+        .Doc("t, x, y, z", "Sets the world rotation from Euler angles in degrees.")
+        .StaticMethod("SetTextureScale", &LuaHelper::SetTextureScale)
+        .Doc("material, x, y", "Sets the tiling of the material's \"_MainTex\".");
 }
 
 }  // namespace TvFramework

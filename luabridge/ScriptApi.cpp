@@ -96,9 +96,7 @@ void RegisterScriptApi(luabind::Registry& registry, std::vector<std::string>* sy
 }  // namespace TvFramework
 
 namespace TvFramework {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // What the tables cannot say: the Lua forms of arguments and results that differ from the C++ ones.
 constexpr const char* kUsageNotes = R"md(### Notes on the system's classes

@@ -21,16 +21,25 @@ void RegisterTvNativeBridge(luabind::Registry& registry) {
     // by name; Register is idempotent.
     engine::TypeRegistry::Global().Register<TvNativeBridge>();
     luabind::Class<TvNativeBridge> cls(registry, "TvNativeBridge");
+    cls.Doc("The bridge to the phone's native SDK and to a host app: JSON texts both ways.");
     cls.BaseIfBound<engine::Behaviour>();
     cls.Constant("NAME", std::string(TvNativeBridge::NAME))
+        .Doc("\"NativeBridge\", the node the native SDK answers.")
         .StaticMethod(
             "Init",
             [](luabind::LuaFunction onResult) { TvNativeBridge::Init(Delegate(std::move(onResult))); })
+        .Doc("onResult",
+             "Creates the bridge node, registers it with the native class and keeps onResult(json) for the "
+             "SDK's answers.")
         .StaticMethod("SendToSdk", &TvNativeBridge::SendToSdk)
+        .Doc("param", "Sends a JSON text to the native SDK.")
         .Method("OnResult", &TvNativeBridge::OnResult)
+        .Doc("data", "Hands an SDK answer to the script callback (the native side calls it).")
         .StaticMethod("SetGameCallback",
                       [](luabind::LuaFunction callback) {
                           TvNativeBridge::SetGameCallback(Delegate(std::move(callback)));
                       })
-        .StaticMethod("SendToGame", &TvNativeBridge::SendToGame);
+        .Doc("callback", "The host app's callback for SendToGame.")
+        .StaticMethod("SendToGame", &TvNativeBridge::SendToGame)
+        .Doc("data", "Sends a JSON text to the host app's callback.");
 }

@@ -11,6 +11,7 @@ void RegisterTweenFillAmount(luabind::Registry& registry) {
     // Templates and AddComponent find the type by name; Register is idempotent.
     engine::TypeRegistry::Global().Register<TweenFillAmount>();
     luabind::Class<TweenFillAmount> cls(registry, "TweenFillAmount");
+    cls.Doc("A tween of the fill amount of the Image on its node: value = from*(1-f) + to*f.");
     luabind::PushClassMetatable(registry.state(), &luabind::TagOf<engine::Behaviour>());
     const bool behaviourBound = !lua_isnil(registry.state(), -1);
     lua_pop(registry.state(), 1);
@@ -18,10 +19,15 @@ void RegisterTweenFillAmount(luabind::Registry& registry) {
         cls.Base<engine::Behaviour>();
     }
     cls.Field("from", &TweenFillAmount::from)
+        .Doc("The fill amount at the start of the tween.")
         .Field("to", &TweenFillAmount::to)
+        .Doc("The fill amount at its end.")
         .Property("value", &TweenFillAmount::value, &TweenFillAmount::SetValue)
+        .Doc("The fill amount of the Image on the same node.")
         .Method("SetStartToCurrentValue", &TweenFillAmount::SetStartToCurrentValue)
-        .Method("SetEndToCurrentValue", &TweenFillAmount::SetEndToCurrentValue);
+        .Doc("", "Copies value into from.")
+        .Method("SetEndToCurrentValue", &TweenFillAmount::SetEndToCurrentValue)
+        .Doc("", "Copies value into to.");
 }
 
 }  // namespace TvFramework

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/assets/Asset.h"
+#include "luabind/LuaTypeName.h"
 #include "luabind/Stack.h"
 
 namespace TvFramework {
@@ -21,6 +22,12 @@ bool AssetTypeOfClassName(std::string_view name, engine::AssetType& out);
 }  // namespace TvFramework
 
 namespace luabind {
+
+// An engine class (its table), a class or asset type name, or nil for any asset.
+template <>
+struct LuaTypeOf<TvFramework::ScriptAssetType> {
+    static std::string Name() { return "table|string"; }
+};
 
 template <>
 struct Stack<TvFramework::ScriptAssetType> {

@@ -76,12 +76,16 @@ int RemoveCommonEvent(lua_State* L) {
 void RegisterEventDispatcher(luabind::Registry& registry) {
     luabind::Class<EventDispatcher>(registry, "EventDispatcher")
         .Constructor<>()
+        .Doc("",
+             "The shell's event dispatcher: handlers by integer event id (the GameEvent ids, or a game's "
+             "own).")
         .StaticMethod("RegisterCommonEvent",
                       [](int eventId, luabind::LuaFunction handler) {
                           EventDispatcher::RegisterCommonEvent(
                               eventId,
                               MakeHandler(std::move(handler), "EventDispatcher.RegisterCommonEvent"));
                       })
+        .Doc("eventId, handler", "Calls handler(data) for every dispatch of eventId.")
         .StaticMethod(
             "RegisterEvent",
             [](int eventId, luabind::LuaRef listener, luabind::LuaFunction handler) {
@@ -91,16 +95,24 @@ void RegisterEventDispatcher(luabind::Registry& registry) {
                 IEventHander wrapped = MakeHandler(std::move(handler), "EventDispatcher.RegisterEvent");
                 EventDispatcher::RegisterEvent(eventId, ListenerFor(listener), std::move(wrapped));
             })
+        .Doc("eventId, listener, handler",
+             "The same, owned by listener (any Lua value) so RemoveEvent(listener) can take it out.")
         .StaticMethod("RemoveCommonEvent", &RemoveCommonEvent)
+        .Doc("", "Removes every handler registered with RegisterCommonEvent; an argument is an error.")
         .StaticMethod("RemoveEvent",
                       [](luabind::LuaRef listener) {
                           if (ScriptListener* found = FindListener(listener)) {
                               EventDispatcher::RemoveEvent(found);
                           }
                       })
-        .StaticMethod("DispatchEvent", [](int eventId, std::optional<std::any> data) {
-            EventDispatcher::DispatchEvent(eventId, data ? *data : EventData{});
-        });
+        .Doc("listener", "Removes the handlers registered with this listener (the first per event id).")
+        .StaticMethod("DispatchEvent",
+                      [](int eventId, std::optional<std::any> data) {
+                          EventDispatcher::DispatchEvent(eventId, data ? *data : EventData{});
+                      })
+        .Doc("eventId, data?",
+             "Calls the event's handlers now, in registration order, with data; one that raises ends the "
+             "dispatch.");
 }
 
 }  // namespace TvFramework

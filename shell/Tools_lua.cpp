@@ -68,54 +68,102 @@ int FindAllFile(lua_State* L) {
 void RegisterTools(luabind::Registry& registry) {
     luabind::Class<Tools>(registry, "Tools")
         .Constructor<>()
+        .Doc("", "File, text, zip, platform and scene helpers (call them on the class).")
         .StaticMethod("FindAllFile", static_cast<lua_CFunction>(&FindAllFile))
+        .Doc("path: string, includer?: fun(path: string): boolean, deep?: boolean -> string[]",
+             "The files under path (\"/\" separators): with deep, each subdirectory's first, recursively, "
+             "then path's own; those includer accepts. nil when path is not a directory.")
         .StaticMethod("ExistsFile", &Tools::ExistsFile)
+        .Doc("file", "Whether the file exists.")
         .StaticMethod("DeleteFile", &Tools::DeleteFile)
+        .Doc("file", "Deletes the file.")
         .StaticMethod("CopyFile", &Tools::CopyFile)
+        .Doc("resFile, destFile, overwrite", "Copies one file.")
         .StaticMethod("GetFileName", &Tools::GetFileName)
+        .Doc("path", "The last component of path.")
         .StaticMethod("GetDirectoryName", &Tools::GetDirectoryName)
+        .Doc("file", "The path without its last component.")
         .StaticMethod("ExistsDirectory", &Tools::ExistsDirectory)
+        .Doc("path", "Whether the directory exists.")
         .StaticMethod("DeleteDirectory", &Tools::DeleteDirectory)
+        .Doc("path", "Deletes the directory with everything in it.")
         .StaticMethod("CreateDirectory", &Tools::CreateDirectory)
+        .Doc("path", "Creates the directory and every missing parent.")
         .StaticMethod("CopyDirectory", &Tools::CopyDirectory)
+        .Doc("srcPath, destPath, clearOld",
+             "Copies a tree into destPath, replacing files; with clearOld the copied source files are "
+             "deleted. An error is logged and ends the copy.")
         .StaticMethod("ReadAllText", &Tools::ReadAllText)
+        .Doc("fileName", "The file's text, or \"\" when it does not exist.")
         .StaticMethod("WriteAllText", &Tools::WriteAllText)
+        .Doc("file, text", "Creates or replaces the file with the text.")
         .StaticMethod("WriteAllBytes", &Tools::WriteAllBytes)
+        .Doc("path, bytes", "Creates the file's directory when missing, then creates or replaces the file.")
         .StaticMethod("ReadContentFileText", &Tools::ReadContentFileText)
+        .Doc("fileName", "The text of a file of the packaged content (a blocking fetch), or \"\".")
         .StaticMethod("Compress", &Tools::Compress)
+        .Doc("scrPath, destZipFile", "Zips the directory scrPath into destZipFile.")
         .StaticMethod("Decompress", &Tools::Decompress)
+        .Doc("zipFile, pathRoot", "Unzips zipFile under pathRoot; whether it succeeded.")
         // 100 ns ticks exceed a Lua number's exact integers (2^53): the value keeps about 13 µs.
         .StaticMethod("getNowTicks", &Tools::getNowTicks)
+        .Doc("", "The local time in 100 ns ticks since 0001-01-01 (precise to about 13 µs as a Lua number).")
         .StaticMethod("Encode", &Tools::Encode)
+        .Doc("message", "Base64 of the text's UTF-8 bytes.")
         .StaticMethod("Decode", &Tools::Decode)
+        .Doc("message", "The text of Base64 input.")
         .StaticMethod("setShaderInChildren", &Tools::setShaderInChildren)
+        .Doc("tr, defaultShader", "Gives every renderer's own materials on tr's node and below the shader.")
         .StaticMethod("resetMat", &Tools::resetMat)
+        .Doc("mat, defaultShader", "Sets the material's shader.")
         .StaticMethod("setSkinnedMeshRendererMatieralInChildren",
                       &Tools::setSkinnedMeshRendererMatieralInChildren)
+        .Doc("obj, mat", "Gives every active skinned-mesh renderer on obj and below the material.")
         .StaticMethod("setLayerInChildren", &Tools::setLayerInChildren)
+        .Doc("transform, layer", "Sets the layer of the node and all its descendants.")
         .StaticMethod("getUID", &Tools::getUID)
+        .Doc("", "The device's unique identifier.")
         .StaticMethod("getStringFromAsset", &Tools::getStringFromAsset)
+        .Doc("obj", "The text of a text asset.")
         // Any other Lua value (a string, a table) is "any other object": nothing.
         .StaticMethod("getStringFromAsset", [](luabind::LuaValue) { return std::optional<std::string>(); })
+        .Doc("obj", "nil for any other value.")
         .StaticMethod("DrawLine", &Tools::DrawLine)
+        .Doc("x1, y1, z1, x2, y2, z2", "A debug line (editor only).")
         .StaticMethod("DrawRay", &Tools::DrawRay)
+        .Doc("x, y, z, dx, dy, dz", "A debug ray (editor only).")
         .StaticMethod("GetAnimClipLenght", &Tools::GetAnimClipLenght)
+        .Doc("anim, name", "The length in seconds of the animator's first clip of that name, or -1.")
         .StaticMethod("SetLocalPosition", &Tools::SetLocalPosition)
+        .Doc("node, x, y, z", "Sets the node's local position.")
         .StaticMethod("GetLocalPosition",
                       [](engine::Node* node) { return Components(Tools::GetLocalPosition(node)); })
+        .Doc("node", "Three results: the node's local x, y, z.")
         .StaticMethod("SetPosition", &Tools::SetPosition)
+        .Doc("node, x, y, z", "Sets the node's world position.")
         .StaticMethod("GetPosition", [](engine::Node* node) { return Components(Tools::GetPosition(node)); })
+        .Doc("node", "Three results: the node's world x, y, z.")
         .StaticMethod("SetLocalScale", &Tools::SetLocalScale)
+        .Doc("node, x, y, z", "Sets the node's local scale.")
         .StaticMethod("ChangeMaterialColor", &Tools::ChangeMaterialColor)
+        .Doc("t, nameId, r, g, b, a",
+             "Sets a colour property of the first active renderer's own material at or below t.")
         .StaticMethod("GetMaterialColor",
                       [](engine::Transform* t, int nameId) {
                           engine::Color c = Tools::GetMaterialColor(t, nameId);
                           return std::tuple<float, float, float, float>(c.r, c.g, c.b, c.a);
                       })
+        .Doc("t, nameId",
+             "Four results r, g, b, a of the first renderer's shared material (zeros and a warning without "
+             "one).")
         .StaticMethod("GetDataString", &Tools::GetDataString)
+        .Doc("", "The local date and time as \"yyMMdd_HHmm\".")
         .StaticProperty("isApplePlatform", &Tools::isApplePlatform)
+        .Doc("The platform is iOS.")
         .StaticProperty("isAndroidPlatform", &Tools::isAndroidPlatform)
-        .StaticProperty("isEditorPlatform", &Tools::isEditorPlatform);
+        .Doc("The platform is Android.")
+        .StaticProperty("isEditorPlatform", &Tools::isEditorPlatform)
+        .Doc("The platform is the Windows or macOS editor.");
 }
 
 }  // namespace TvFramework

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "engine/runtime/Runtime.h"
+#include "luabind/ApiAnnotations.h"
 #include "luabind/LuaBind.h"
 #include "luabridge/ScriptApi.h"
 #include "tests/luabind/LuaTestRunner.h"
 
 namespace contract_test {
 namespace {
+
+constexpr const char* kAnnotationFile = "docs/lua-annotations/tavrekosh.lua";
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -50,14 +53,30 @@ std::string GeneratedSection() {
     return TvFramework::ScriptApiMarkdown(registry, systemClasses);
 }
 
+std::string GeneratedAnnotations() {
+    engine::Runtime::Reset();
+    luabind::Interpreter interpreter;
+    luabind::Registry registry(interpreter.state());
+    TvFramework::RegisterScriptApi(registry);
+    return luabind::ApiAnnotations(registry);
+}
+
+bool UpdateRequested() {
+    const char* update = std::getenv("TV_UPDATE_LUA_API_DOC");
+    return update != nullptr && *update != '\0' && std::string(update) != "0";
+}
+
+constexpr const char* kRegenerate =
+    "\nregenerate it with:\n  TV_UPDATE_LUA_API_DOC=1 TV_SOURCE_DIR=<repository> "
+    "<build>/tests/luabridge/luabridge_tests --gtest_filter=LuaApiDoc.*";
+
 TEST(LuaApiDoc, GeneratedSectionMatchesTheRegistrationList) {
     const std::string path = TvTest::SourcePath("docs/lua-api.md");
     const std::string expected = GeneratedSection();
     std::string document = ReadFile(path);
     auto [begin, end] = FindSection(document);
 
-    const char* update = std::getenv("TV_UPDATE_LUA_API_DOC");
-    if (update != nullptr && *update != '\0' && std::string(update) != "0") {
+    if (UpdateRequested()) {
         if (begin == std::string::npos) {
             if (document.empty()) {
                 document = "# Lua API\n";
@@ -72,13 +91,23 @@ TEST(LuaApiDoc, GeneratedSectionMatchesTheRegistrationList) {
         return;
     }
 
-    const std::string regenerate =
-        "\nregenerate it with:\n  TV_UPDATE_LUA_API_DOC=1 TV_SOURCE_DIR=<repository> "
-        "<build>/tests/luabridge/luabridge_tests --gtest_filter=LuaApiDoc.*";
+    const std::string regenerate = kRegenerate;
     ASSERT_NE(begin, std::string::npos) << path << " has no generated script API section" << regenerate;
     ASSERT_NE(end, std::string::npos) << path << ": the end marker is missing" << regenerate;
     EXPECT_TRUE(document.compare(begin, end - begin, expected) == 0)
         << path << "'s generated section differs from the registration list" << regenerate;
+}
+
+// The language-server definitions shipped with the docs are generated from the same registry.
+TEST(LuaApiDoc, AnnotationFileMatchesTheRegistrationList) {
+    const std::string path = TvTest::SourcePath(kAnnotationFile);
+    const std::string expected = GeneratedAnnotations();
+    if (UpdateRequested()) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << expected;
+        std::cout << "[ updated  ] " << path << "\n";
+        return;
+    }
+    EXPECT_TRUE(ReadFile(path) == expected) << path << " differs from the registration list" << kRegenerate;
 }
 
 }  // namespace

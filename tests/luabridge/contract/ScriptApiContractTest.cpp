@@ -349,5 +349,31 @@ TEST_F(ScriptApiVisibility, PendingClassesAreListed) {
     GTEST_SKIP() << pending.size() << " published classes pending (not built yet): " << list;
 }
 
+// The reference and the language-server annotations are generated from the registration: every
+// member of the system's classes carries its line and the names of its parameters, given beside
+// its binding with .Doc(...).
+TEST_F(ScriptApiVisibility, EveryMemberOfTheSystemsClassesIsDocumented) {
+    // Bound by the component kit, whose members are documented with it next.
+    const std::vector<std::string> documentedLater = {"Curve", "CurvePoint", "TvScrollRect"};
+    EXPECT_TRUE(registry->Problems().empty()) << ::testing::PrintToString(registry->Problems());
+    for (const std::string& name : systemClasses) {
+        if (std::find(documentedLater.begin(), documentedLater.end(), name) != documentedLater.end()) {
+            continue;
+        }
+        const luabind::ApiEntry* cls = registry->Find(name, "");
+        ASSERT_NE(cls, nullptr) << name;
+        EXPECT_FALSE(cls->description.empty()) << name << " has no .Doc(\"...\") line";
+        for (const luabind::ApiEntry& member : registry->Members(name)) {
+            const std::string where = name + "." + member.member;
+            EXPECT_FALSE(member.description.empty()) << where << " has no .Doc(...) beside its binding";
+            for (const luabind::ApiSignature& signature : member.signatures) {
+                for (const luabind::ApiParam& param : signature.params) {
+                    EXPECT_FALSE(param.name.empty()) << where << ": a parameter has no name in its .Doc";
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace contract_test

@@ -692,9 +692,9 @@ function Material:IsKeywordEnabled(arg1) end
 
 ---@class Renderer : Component
 ---@field enabled boolean
+---@field sharedMaterials Material[]
 ---@field sharedMaterial Material
 ---@field material Material
----@field sharedMaterials Material[]
 ---@field materials Material[]
 ---@field materialCount integer (read-only)
 Renderer = {}
@@ -703,7 +703,51 @@ Renderer = {}
 MeshRenderer = {}
 
 ---@class SkinnedMeshRenderer : Renderer
+---@field sharedMesh Mesh
+---@field bones Transform[]
+---@field rootBone Transform
 SkinnedMeshRenderer = {}
+
+---@class Mesh : Asset
+---@field vertexCount integer (read-only)
+---@field subMeshCount integer
+---@field vertices Vector3[]
+---@field normals Vector3[]
+---@field tangents Vector4[]
+---@field uv Vector2[]
+---@field uv2 Vector2[]
+---@field colors Color[]
+---@field triangles integer[]
+Mesh = {}
+
+---@return Mesh
+function Mesh.New() end
+
+---@param arg1 integer
+---@return integer[]
+function Mesh:GetTriangles(arg1) end
+
+---@param arg1 integer[]
+---@param arg2 integer
+function Mesh:SetTriangles(arg1, arg2) end
+
+function Mesh:RecalculateBounds() end
+
+function Mesh:RecalculateNormals() end
+
+---@param arg1? boolean
+function Mesh:Clear(arg1) end
+
+---@class MeshFilter : Component
+---@field sharedMesh Mesh
+---@field mesh Mesh
+MeshFilter = {}
+
+---@class AnimationClip : Asset
+---@field length number (read-only)
+---@field frameRate number (read-only)
+---@field isLooping boolean (read-only)
+AnimationClip = {}
 
 ---@class TextAnchor
 ---@field UpperLeft TextAnchor (read-only)
@@ -783,12 +827,12 @@ UIBehaviour = {}
 ---@field planeDistance number
 ---@field sortingOrder integer
 ---@field overrideSorting boolean
+---@field pixelPerfect boolean
 ---@field scaleFactor number
 ---@field referencePixelsPerUnit number
----@field pixelPerfect boolean
 ---@field isRootCanvas boolean (read-only)
 ---@field rootCanvas Canvas (read-only)
----@field pixelRect any (read-only)
+---@field pixelRect Rect (read-only)
 Canvas = {}
 
 function Canvas.ForceUpdateCanvases() end
@@ -804,8 +848,8 @@ CanvasGroup = {}
 ---@field color Color
 ---@field raycastTarget boolean
 ---@field material Material
----@field mainTexture Object (read-only)
 ---@field depth integer (read-only)
+---@field mainTexture Object (read-only)
 ---@field canvas Canvas (read-only)
 ---@field rectTransform RectTransform (read-only)
 Graphic = {}
@@ -832,7 +876,11 @@ function Graphic:CrossFadeColor(arg1, arg2, arg3, arg4, arg5) end
 ---@param arg3 boolean
 function Graphic:CrossFadeAlpha(arg1, arg2, arg3) end
 
----@class Text : Graphic
+---@class MaskableGraphic : Graphic
+---@field maskable boolean
+MaskableGraphic = {}
+
+---@class Text : MaskableGraphic
 ---@field text string
 ---@field font string
 ---@field fontSize integer
@@ -849,26 +897,26 @@ function Graphic:CrossFadeAlpha(arg1, arg2, arg3) end
 ---@field preferredHeight number (read-only)
 Text = {}
 
----@class Image : Graphic
+---@class Image : MaskableGraphic
 ---@field sprite Sprite
----@field overrideSprite Sprite
 ---@field type ImageType
 ---@field preserveAspect boolean
 ---@field fillCenter boolean
 ---@field fillMethod FillMethod
+---@field fillOrigin integer
 ---@field fillAmount number
 ---@field fillClockwise boolean
----@field fillOrigin integer
 ---@field pixelsPerUnitMultiplier number
 ---@field alphaHitTestMinimumThreshold number
 ---@field hasBorder boolean (read-only)
 ---@field preferredWidth number (read-only)
 ---@field preferredHeight number (read-only)
+---@field overrideSprite Sprite
 Image = {}
 
----@class RawImage : Graphic
+---@class RawImage : MaskableGraphic
 ---@field texture Object
----@field uvRect any
+---@field uvRect Rect
 RawImage = {}
 
 ---@class ButtonClickedEvent
@@ -924,6 +972,7 @@ function ToggleEvent:Invoke(arg1) end
 ---@class Selectable : UIBehaviour
 ---@field interactable boolean
 ---@field transition SelectableTransition
+---@field colors ColorBlock
 ---@field targetGraphic Graphic
 ---@field image Image (read-only)
 Selectable = {}
@@ -940,14 +989,14 @@ Button = {}
 function Button:Press() end
 
 ---@class Slider : Selectable
+---@field fillRect RectTransform
+---@field handleRect RectTransform
+---@field direction SliderDirection
 ---@field minValue number
 ---@field maxValue number
 ---@field wholeNumbers boolean
 ---@field value number
 ---@field normalizedValue number
----@field direction SliderDirection
----@field fillRect RectTransform
----@field handleRect RectTransform
 ---@field onValueChanged SliderEvent (read-only)
 Slider = {}
 
@@ -968,10 +1017,10 @@ function ToggleGroup:ActiveToggles() end
 function ToggleGroup:GetFirstActiveToggle() end
 
 ---@class Toggle : Selectable
----@field isOn boolean
 ---@field toggleTransition ToggleTransition
 ---@field graphic Graphic
 ---@field group ToggleGroup
+---@field isOn boolean
 ---@field onValueChanged ToggleEvent (read-only)
 Toggle = {}
 
@@ -979,8 +1028,10 @@ Toggle = {}
 function Toggle:SetIsOnWithoutNotify(arg1) end
 
 ---@class EventSystem : Behaviour
----@field current EventSystem
 ---@field pixelDragThreshold integer
+---@field sendNavigationEvents boolean
+---@field firstSelectedGameObject Node
+---@field current EventSystem
 ---@field currentSelectedGameObject Node (read-only)
 EventSystem = {}
 
@@ -1037,7 +1088,8 @@ function PointerEventData:IsPointerMoving() end
 ---@return boolean
 function PointerEventData:IsScrolling() end
 
----@class RuntimeAnimatorController
+---@class RuntimeAnimatorController : Asset
+---@field animationClips AnimationClip[] (read-only)
 RuntimeAnimatorController = {}
 
 ---@class Animator : Behaviour
@@ -1086,6 +1138,17 @@ function Animator:SetTrigger(arg1) end
 ---@param arg1 string
 ---@overload fun(self: Animator, arg1: integer)
 function Animator:ResetTrigger(arg1) end
+
+---@param arg1 string
+---@overload fun(self: Animator, arg1: string, arg2: integer)
+---@overload fun(self: Animator, arg1: string, arg2: integer, arg3: number)
+---@overload fun(self: Animator, arg1: integer)
+---@overload fun(self: Animator, arg1: integer, arg2: integer)
+---@overload fun(self: Animator, arg1: integer, arg2: integer, arg3: number)
+function Animator:Play(arg1) end
+
+---@param arg1 number
+function Animator:Update(arg1) end
 
 ---@class WrapMode
 ---@field Default WrapMode (read-only)
@@ -1155,6 +1218,47 @@ function AnimationCurve:RemoveKey(arg1) end
 ---@param arg1 integer
 ---@param arg2 number
 function AnimationCurve:SmoothTangents(arg1, arg2) end
+
+---@class Collider : Behaviour
+---@field center Vector3
+---@field isTrigger boolean
+---@field attachedRigidbody Rigidbody (read-only)
+---@field boundsMin Vector3 (read-only)
+---@field boundsMax Vector3 (read-only)
+Collider = {}
+
+---@class BoxCollider : Collider
+---@field size Vector3
+BoxCollider = {}
+
+---@class SphereCollider : Collider
+---@field radius number
+SphereCollider = {}
+
+---@class CapsuleCollider : Collider
+---@field radius number
+---@field height number
+---@field direction integer
+CapsuleCollider = {}
+
+---@class Rigidbody : Component
+---@field isKinematic boolean
+---@field useGravity boolean
+---@field mass number
+Rigidbody = {}
+
+---@class Physics
+Physics = {}
+
+---@param arg1 integer
+---@param arg2 integer
+---@param arg3? boolean
+function Physics.IgnoreLayerCollision(arg1, arg2, arg3) end
+
+---@param arg1 integer
+---@param arg2 integer
+---@return boolean
+function Physics.GetIgnoreLayerCollision(arg1, arg2) end
 
 ---@class AudioSource : Behaviour
 ---@field clip string
@@ -1344,6 +1448,8 @@ function Input.SimulateAxis(arg1, arg2) end
 
 ---@param arg1 string
 function Input.SimulateText(arg1) end
+
+function Input.SimulateGyro() end
 
 ---@param arg1 Vector2
 function Input.SimulateMouseMove(arg1) end

@@ -8,6 +8,7 @@
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Platform.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
@@ -72,6 +73,7 @@ TV_LUA_SCRIPT_SUITE(UiScript, "tests/luabind/engine/ui_test.lua");
 TV_LUA_SCRIPT_SUITE(RenderScript, "tests/luabind/engine/render_test.lua");
 TV_LUA_SCRIPT_SUITE(AssetsScript, "tests/luabind/engine/assets_test.lua");
 TV_LUA_SCRIPT_SUITE(InputScript, "tests/luabind/engine/input_test.lua");
+TV_LUA_SCRIPT_SUITE(PhysicsScript, "tests/luabind/engine/physics_test.lua");
 
 using EngineApi = EngineApiFixture;
 
@@ -165,6 +167,23 @@ TEST_F(EngineApi, AudioCallsFromScriptsReachTheRecord) {
     EXPECT_EQ(record[1].clip, "click");
     EXPECT_EQ(record[1].volume, 0.0f) << "muted";
     EXPECT_EQ(record[2].action, "Stop");
+}
+
+TEST_F(EngineApi, ApplicationReadsThePlatformItRunsOn) {
+    struct Case {
+        engine::PlatformKind kind;
+        bool editor;
+        bool mobile;
+    };
+    for (const Case& c : {Case{engine::PlatformKind::MacEditor, true, false},
+                          Case{engine::PlatformKind::WindowsEditor, true, false},
+                          Case{engine::PlatformKind::Android, false, true}, Case{engine::PlatformKind::Desktop, false, false}}) {
+        engine::Platform platform = engine::Platform::Current();
+        platform.kind = c.kind;
+        engine::Platform::SetCurrent(platform);
+        EXPECT_EQ(Bool("Application.isEditor"), c.editor) << engine::PlatformKindName(c.kind);
+        EXPECT_EQ(Bool("Application.isMobilePlatform"), c.mobile) << engine::PlatformKindName(c.kind);
+    }
 }
 
 TEST_F(EngineApi, InputReachesScripts) {

@@ -105,7 +105,8 @@ class LuaManager : public engine::Behaviour {
       public:
         explicit MessageSink(LuaManager& owner) : owner_(owner) {}
         void SendMessage(const std::string& name, const std::optional<std::string>& text) override;
-        void CallFunction(const std::string& path, const std::vector<engine::ScriptArgument>& arguments) override;
+        void CallFunction(const std::string& path,
+                          const std::vector<engine::ScriptArgument>& arguments) override;
 
       private:
         LuaManager& owner_;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/assets/AssetBundle.h"
-#include "engine/scene/WeakRef.h"
 #include "engine/core/Delegate.h"
+#include "engine/scene/WeakRef.h"
 
 #include <cstdint>
 #include <string>

@@ -42,7 +42,8 @@ const Layout& TheLayout() {
         Layout l;
         std::uint32_t state = 2024;
         for (int i = 0; i < kSpheres; ++i) {
-            l.sphereStart.emplace_back(Scatter(state) * kField, Scatter(state) * 6.0f, Scatter(state) * kField);
+            l.sphereStart.emplace_back(Scatter(state) * kField, Scatter(state) * 6.0f,
+                                       Scatter(state) * kField);
             l.sphereVelocity.emplace_back(Scatter(state) - 0.5f, 0.0f, Scatter(state) - 0.5f);
         }
         for (int i = 0; i < kBoxes; ++i) {
@@ -93,7 +94,8 @@ void BM_PhysicsStepEngine(benchmark::State& state) {
         engine::Physics::Simulate();
         contacts += engine::Physics::contactCount();
     }
-    state.counters["contacts"] = benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
+    state.counters["contacts"] =
+        benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
     engine::Runtime::Reset();
 }
 BENCHMARK(BM_PhysicsStepEngine)->Unit(benchmark::kMicrosecond);
@@ -130,7 +132,7 @@ void BM_PhysicsStepBaseline(benchmark::State& state) {
         for (std::size_t i = 0; i < count; ++i) {
             shapes[i] = i < kSpheres ? engine::physics::WorldShape::Sphere(centers[i], kRadius)
                                      : engine::physics::WorldShape::Box(centers[i], noTurn,
-                                                                         l.boxSize[i - kSpheres] * 0.5f);
+                                                                        l.boxSize[i - kSpheres] * 0.5f);
             bounds[i] = shapes[i].Bounds();
         }
         found.clear();
@@ -149,7 +151,8 @@ void BM_PhysicsStepBaseline(benchmark::State& state) {
         contacts += static_cast<std::int64_t>(previous.size());
         benchmark::DoNotOptimize(previous.data());
     }
-    state.counters["contacts"] = benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
+    state.counters["contacts"] =
+        benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PhysicsStepBaseline)->Unit(benchmark::kMicrosecond);
 

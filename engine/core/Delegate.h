@@ -60,8 +60,8 @@ class Delegate<R(A...)> {
     Delegate() = default;
     // One member (none for an empty function).
     template <typename F>
-        requires std::is_constructible_v<Function, F> && (!std::is_same_v<std::remove_cvref_t<F>, Delegate>)
-    Delegate(F&& function) {  // NOLINT: a callable converts, as it does to std::function
+    requires std::is_constructible_v<Function, F> &&(!std::is_same_v<std::remove_cvref_t<F>, Delegate>)
+        Delegate(F&& function) {  // NOLINT: a callable converts, as it does to std::function
         Function call(std::forward<F>(function));
         if (call) {
             members_ = std::make_shared<const std::vector<Member>>(
@@ -72,8 +72,8 @@ class Delegate<R(A...)> {
     static Delegate FromTarget(Function call, std::shared_ptr<const DelegateTarget> target) {
         Delegate result;
         if (call) {
-            result.members_ = std::make_shared<const std::vector<Member>>(std::vector<Member>{
-                {std::make_shared<const Function>(std::move(call)), std::move(target)}});
+            result.members_ = std::make_shared<const std::vector<Member>>(
+                std::vector<Member>{{std::make_shared<const Function>(std::move(call)), std::move(target)}});
         }
         return result;
     }

@@ -164,7 +164,8 @@ void FindContacts(World& world) {
         if (!LayersCollide(world, a->node()->layer(), b->node()->layer())) {
             return;
         }
-        if (!physics::Overlap(world.shapes[static_cast<std::size_t>(i)], world.shapes[static_cast<std::size_t>(j)])) {
+        if (!physics::Overlap(world.shapes[static_cast<std::size_t>(i)],
+                              world.shapes[static_cast<std::size_t>(j)])) {
             return;
         }
         const Rigidbody* bodyA = BodyOf(world, i);

@@ -27,7 +27,8 @@ float PointBoxDistanceSquared(const glm::vec3& local, const glm::vec3& halfExten
 }
 
 bool BoxSphere(const WorldShape& box, const WorldShape& sphere) {
-    return PointBoxDistanceSquared(ToBoxLocal(box, sphere.center), box.halfExtents) <= sphere.radius * sphere.radius;
+    return PointBoxDistanceSquared(ToBoxLocal(box, sphere.center), box.halfExtents) <=
+           sphere.radius * sphere.radius;
 }
 
 // The distance from a segment to a box is a convex function of the segment parameter (the

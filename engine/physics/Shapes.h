@@ -22,11 +22,11 @@ enum class ShapeKind : unsigned char { Box, Sphere, Capsule };
 // is a centre and a radius; a capsule is the segment a..b swept by a radius.
 struct WorldShape {
     ShapeKind kind = ShapeKind::Sphere;
-    glm::vec3 center{0.0f};        // box and sphere
+    glm::vec3 center{0.0f};                              // box and sphere
     glm::vec3 axes[3]{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box
-    glm::vec3 halfExtents{0.0f};   // box
-    glm::vec3 a{0.0f}, b{0.0f};    // capsule segment
-    float radius = 0.0f;           // sphere and capsule
+    glm::vec3 halfExtents{0.0f};                         // box
+    glm::vec3 a{0.0f}, b{0.0f};                          // capsule segment
+    float radius = 0.0f;                                 // sphere and capsule
 
     static WorldShape Box(const glm::vec3& center, const glm::quat& rotation, const glm::vec3& halfExtents);
     static WorldShape Sphere(const glm::vec3& center, float radius);

@@ -6,8 +6,10 @@
 
 TV_REFLECT(engine::Keyframe, "Keyframe", void) {
     using K = engine::Keyframe;
-    type.Field("time", &K::time).Field("value", &K::value).Field("inTangent", &K::inTangent).Field("outTangent",
-                                                                                                 &K::outTangent);
+    type.Field("time", &K::time)
+        .Field("value", &K::value)
+        .Field("inTangent", &K::inTangent)
+        .Field("outTangent", &K::outTangent);
 }
 
 TV_REFLECT(engine::AnimationCurve, "AnimationCurve", void) {

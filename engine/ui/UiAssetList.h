@@ -94,7 +94,8 @@ struct FieldTraits<UiAssetList<T>> {
     using Names = std::vector<AssetRef>;
     static FieldType Describe() { return FieldTraits<Names>::Describe(); }
     static Value ToValue(const UiAssetList<T>& list) { return FieldTraits<Names>::ToValue(list.names()); }
-    static bool FromValue(const Value& value, UiAssetList<T>& out, const FieldType& type, std::string* error) {
+    static bool FromValue(const Value& value, UiAssetList<T>& out, const FieldType& type,
+                          std::string* error) {
         Names names;
         if (!FieldTraits<Names>::FromValue(value, names, type, error)) {
             return false;

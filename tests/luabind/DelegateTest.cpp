@@ -52,8 +52,9 @@ TEST_F(Delegates, ScriptsBuildAndCallDelegateValues) {
     EXPECT_EQ(Calls(), "fx,gx,gy,fy") << "either operand may be the plain function";
     EXPECT_TRUE(Bool("#(d - TextDelegate.New(g)) == 1 and #(d - f - g) == 0"));
     EXPECT_TRUE(Bool("(TextDelegate.New(f) + g) == d and d ~= e"));
-    EXPECT_NE(String("select(2, pcall(function() return d + 3 end))").find("function or TextDelegate expected"),
-              std::string::npos);
+    EXPECT_NE(
+        String("select(2, pcall(function() return d + 3 end))").find("function or TextDelegate expected"),
+        std::string::npos);
 }
 
 TEST_F(Delegates, AFailingMemberIsLoggedWithItsTracebackAndTheRestRun) {

@@ -1,1 +1,3 @@
-int Lower() { return 1; }
+int Lower() {
+    return 1;
+}

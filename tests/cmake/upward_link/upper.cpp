@@ -1,1 +1,3 @@
-int Upper() { return 2; }
+int Upper() {
+    return 2;
+}

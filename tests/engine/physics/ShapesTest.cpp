@@ -28,13 +28,18 @@ TEST(Shapes, ExactOverlapOfEveryPairOfKinds) {
     const OverlapCase cases[] = {
         {"boxes apart", UnitBox({0, 0, 0}), UnitBox({1.01f, 0, 0}), false},
         {"boxes touching", UnitBox({0, 0, 0}), UnitBox({1, 0, 0}), true},
-        {"turned box reaches with its corner", UnitBox({0, 0, 0}, turned45), UnitBox({0.5f + diagonal - 0.01f, 0, 0}), true},
-        {"turned box corner short", UnitBox({0, 0, 0}, turned45), UnitBox({0.5f + diagonal + 0.01f, 0, 0}), false},
-        {"turned boxes side by side", UnitBox({0, 0, 0}, turned45),
-         UnitBox({0.9f, 0.9f, 0}, turned45), false},
-        {"sphere at the box's corner, outside", UnitBox({0, 0, 0}), WorldShape::Sphere({1, 1, 1}, 0.86f), false},
-        {"sphere at the box's corner, inside", UnitBox({0, 0, 0}), WorldShape::Sphere({1, 1, 1}, 0.87f), true},
-        {"sphere against a turned box's face", UnitBox({0, 0, 0}, turned45), WorldShape::Sphere({1.2f, 0, 0}, 0.5f), true},
+        {"turned box reaches with its corner", UnitBox({0, 0, 0}, turned45),
+         UnitBox({0.5f + diagonal - 0.01f, 0, 0}), true},
+        {"turned box corner short", UnitBox({0, 0, 0}, turned45), UnitBox({0.5f + diagonal + 0.01f, 0, 0}),
+         false},
+        {"turned boxes side by side", UnitBox({0, 0, 0}, turned45), UnitBox({0.9f, 0.9f, 0}, turned45),
+         false},
+        {"sphere at the box's corner, outside", UnitBox({0, 0, 0}), WorldShape::Sphere({1, 1, 1}, 0.86f),
+         false},
+        {"sphere at the box's corner, inside", UnitBox({0, 0, 0}), WorldShape::Sphere({1, 1, 1}, 0.87f),
+         true},
+        {"sphere against a turned box's face", UnitBox({0, 0, 0}, turned45),
+         WorldShape::Sphere({1.2f, 0, 0}, 0.5f), true},
         {"spheres touching", WorldShape::Sphere({0, 0, 0}, 1), WorldShape::Sphere({2, 0, 0}, 1), true},
         {"spheres apart", WorldShape::Sphere({0, 0, 0}, 1), WorldShape::Sphere({2.01f, 0, 0}, 1), false},
         {"sphere beside the capsule's middle", WorldShape::Sphere({0.9f, 0, 0}, 0.5f),
@@ -45,7 +50,8 @@ TEST(Shapes, ExactOverlapOfEveryPairOfKinds) {
          WorldShape::Capsule({0, -1, 0.15f}, {0, 1, 0.15f}, 0.1f), true},
         {"capsules parallel apart", WorldShape::Capsule({-1, 0, 0}, {1, 0, 0}, 0.1f),
          WorldShape::Capsule({-1, 0.21f, 0}, {1, 0.21f, 0}, 0.1f), false},
-        {"capsule through a box", UnitBox({0, 0, 0}), WorldShape::Capsule({-3, 0.7f, 0}, {3, 0.7f, 0}, 0.25f), true},
+        {"capsule through a box", UnitBox({0, 0, 0}), WorldShape::Capsule({-3, 0.7f, 0}, {3, 0.7f, 0}, 0.25f),
+         true},
         {"capsule past a box's edge", UnitBox({0, 0, 0}),
          WorldShape::Capsule({-3, 0.5f + 0.3f, 0.8f}, {3, 0.5f + 0.3f, 0.8f}, 0.25f), false},
         {"capsule diagonal to a box's corner", UnitBox({0, 0, 0}),
@@ -55,7 +61,8 @@ TEST(Shapes, ExactOverlapOfEveryPairOfKinds) {
         EXPECT_EQ(Overlap(c.first, c.second), c.overlap) << c.name;
         EXPECT_EQ(Overlap(c.second, c.first), c.overlap) << c.name << " (swapped)";
         if (c.overlap) {
-            EXPECT_TRUE(c.first.Bounds().Overlaps(c.second.Bounds())) << c.name << ": bounds must contain the shape";
+            EXPECT_TRUE(c.first.Bounds().Overlaps(c.second.Bounds()))
+                << c.name << ": bounds must contain the shape";
         }
     }
 }

@@ -168,7 +168,9 @@ TEST_F(TriggerContacts, TheRigidbodysNodeHearsOfItsChildsContacts) {
 TEST_F(TriggerContacts, AHookDestroyingItsPartnerEndsTheContactCleanly) {
     Node* eater = Sphere("Eater", {0, 0, 0});
     Sphere("Food", {0.3f, 0, 0});
-    eater->GetComponent<ContactSpy>()->onEnter = [](Component* other) { Object::DestroyImmediate(other->node()); };
+    eater->GetComponent<ContactSpy>()->onEnter = [](Component* other) {
+        Object::DestroyImmediate(other->node());
+    };
     Frame();
     Frame();
     Frame();

@@ -26,7 +26,8 @@ class Frames : public engine::Behaviour {
 }  // namespace asset_list_test
 
 TV_REFLECT(asset_list_test::Frames, "Frames", engine::Behaviour) {
-    type.Field("sprites", &asset_list_test::Frames::sprites).Field("textures", &asset_list_test::Frames::textures);
+    type.Field("sprites", &asset_list_test::Frames::sprites)
+        .Field("textures", &asset_list_test::Frames::textures);
 }
 
 namespace asset_list_test {
@@ -42,14 +43,15 @@ class UiAssetListTest : public engine::test::EngineFixture {
             assets[name] = engine::Sprite::Create(sheet, engine::Rect{0, 0, 2, 2}, {0.5f, 0.5f});
             assets[name]->SetName(name);
         }
-        engine::UiAssets::SetResolver([this](const engine::AssetRef& ref, engine::AssetType type) -> engine::Asset* {
-            ++lookups;
-            if (type == engine::AssetType::Texture) {
-                return ref.name == "sheet" ? sheet : nullptr;
-            }
-            auto it = assets.find(ref.name);
-            return it != assets.end() ? it->second : nullptr;
-        });
+        engine::UiAssets::SetResolver(
+            [this](const engine::AssetRef& ref, engine::AssetType type) -> engine::Asset* {
+                ++lookups;
+                if (type == engine::AssetType::Texture) {
+                    return ref.name == "sheet" ? sheet : nullptr;
+                }
+                auto it = assets.find(ref.name);
+                return it != assets.end() ? it->second : nullptr;
+            });
     }
     void TearDown() override {
         engine::UiAssets::SetResolver(nullptr);
@@ -72,7 +74,8 @@ TEST_F(UiAssetListTest, NamesLoadFromTemplatesAndResolveOnFirstUse) {
     Frames* frames = hero->GetComponent<Frames>();
     ASSERT_EQ(frames->sprites.size(), 4);
     EXPECT_EQ(lookups, 0) << "nothing is looked up while loading";
-    EXPECT_EQ(frames->sprites.Resolved(), (std::vector<engine::Sprite*>{assets["idle"], nullptr, assets["run"], nullptr}));
+    EXPECT_EQ(frames->sprites.Resolved(),
+              (std::vector<engine::Sprite*>{assets["idle"], nullptr, assets["run"], nullptr}));
     EXPECT_EQ(frames->textures.Get(0), sheet);
     EXPECT_EQ(frames->sprites.Get(9), nullptr);
     const int afterFirstUse = lookups;

@@ -78,7 +78,8 @@ TEST_F(AnimationCurves, CurveFieldsReadAsCopiesAndTakeCurvesBack) {
     EXPECT_EQ(fader->curve.postWrapMode, engine::CurveWrapMode::PingPong);
     Run("Node.Find('Fade'):GetComponent('Fader').curve = AnimationCurve.Linear(0, 0, 2, 4)");
     EXPECT_EQ(fader->curve.Evaluate(1.0f), 2.0f);
-    EXPECT_FALSE(Bool("pcall(function() Node.Find('Fade'):GetComponent('Fader').curve = Keyframe.New() end)"));
+    EXPECT_FALSE(
+        Bool("pcall(function() Node.Find('Fade'):GetComponent('Fader').curve = Keyframe.New() end)"));
 }
 
 }  // namespace

@@ -177,7 +177,8 @@ TEST_F(EngineApi, ApplicationReadsThePlatformItRunsOn) {
     };
     for (const Case& c : {Case{engine::PlatformKind::MacEditor, true, false},
                           Case{engine::PlatformKind::WindowsEditor, true, false},
-                          Case{engine::PlatformKind::Android, false, true}, Case{engine::PlatformKind::Desktop, false, false}}) {
+                          Case{engine::PlatformKind::Android, false, true},
+                          Case{engine::PlatformKind::Desktop, false, false}}) {
         engine::Platform platform = engine::Platform::Current();
         platform.kind = c.kind;
         engine::Platform::SetCurrent(platform);

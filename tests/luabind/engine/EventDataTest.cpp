@@ -35,7 +35,8 @@ class PointerEvents : public EngineApiFixture {
   protected:
     void SetUp() override {
         EngineApiFixture::SetUp();
-        luabind::BindDelegate<void(engine::Node*, engine::PointerEventData&)>(*registry, "VoidPointerDelegate");
+        luabind::BindDelegate<void(engine::Node*, engine::PointerEventData&)>(*registry,
+                                                                              "VoidPointerDelegate");
         luabind::ComponentClass<DragRelay>(*registry, "DragRelay")
             .Base<engine::Behaviour>()
             .Field("onDrag", &DragRelay::onDrag);

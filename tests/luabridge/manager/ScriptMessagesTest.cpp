@@ -25,7 +25,8 @@ TEST_F(ScriptMessagesTest, ReachTheScriptsOnlyWhileTheInterpreterRuns) {
     CreateManager();
     engine::ScriptMessages::Send("EARLY");
     engine::ScriptMessages::Send("EARLIER");
-    EXPECT_EQ(log->Count("dropped: no Lua interpreter is running"), 1u) << "logged once, then dropped quietly";
+    EXPECT_EQ(log->Count("dropped: no Lua interpreter is running"), 1u)
+        << "logged once, then dropped quietly";
 
     manager->InitStart();
     engine::ScriptMessages::Send("CUTSCENE_TALK", "hello");
@@ -33,7 +34,8 @@ TEST_F(ScriptMessagesTest, ReachTheScriptsOnlyWhileTheInterpreterRuns) {
     engine::Node* hero = engine::Node::Create("Hero");
     engine::ScriptMessages::Call("GameMain.OnCue", {hero, 3.0, true, std::monostate{}});
     EXPECT_EQ(Eval("table.concat(messages, ',')"), "CUTSCENE_TALK|hello,CUTSCENE_END|nil");
-    EXPECT_EQ(Eval("cue"), "userdata:3:true:nil") << ::testing::PrintToString(log->Messages(engine::LogLevel::Error));
+    EXPECT_EQ(Eval("cue"), "userdata:3:true:nil")
+        << ::testing::PrintToString(log->Messages(engine::LogLevel::Error));
 
     manager->Close();
     log->Clear();

@@ -10,8 +10,8 @@
 
 #include "cinematics/curves/Curve.h"
 #include "engine/animation/Animator.h"
-#include "engine/assets/AssetBundle.h"
 #include "engine/assets/Asset.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/assets/NodeTemplateAsset.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/physics/Collider.h"
@@ -77,8 +77,8 @@ TEST(KitTemplate, PacksAndLoadsWithItsReferencesRemappedIntoTheCopy) {
     ASSERT_TRUE(result.ok) << result.error;
 
     std::vector<std::uint8_t> bundleBytes;
-    for (auto& entry :
-         TvFramework::DataPack::Decode(TvFramework::testing::ReadFileBytes(temp.path() / "out/data.tavrekosh"))) {
+    for (auto& entry : TvFramework::DataPack::Decode(
+             TvFramework::testing::ReadFileBytes(temp.path() / "out/data.tavrekosh"))) {
         if (entry.name == "stage") {
             bundleBytes = std::move(entry.content);
         }
@@ -94,7 +94,8 @@ TEST(KitTemplate, PacksAndLoadsWithItsReferencesRemappedIntoTheCopy) {
 
     auto* skinned = root->Find("body")->node()->GetComponent<engine::SkinnedMeshRenderer>();
     ASSERT_NE(skinned, nullptr);
-    EXPECT_EQ(skinned->bones(), (std::vector<engine::Transform*>{root->Find("hips"), root->Find("hips/spine")}));
+    EXPECT_EQ(skinned->bones(),
+              (std::vector<engine::Transform*>{root->Find("hips"), root->Find("hips/spine")}));
     EXPECT_EQ(skinned->rootBone(), root->Find("hips"));
     EXPECT_EQ(copy->GetComponent<engine::Animator>()->runtimeAnimatorControllerRef().name, "hero.controller");
 

@@ -16,7 +16,8 @@
 
 // 1,000 moving trigger spheres (kinematic bodies) among 100 static boxes: the engine's physics
 // step against a plain loop over flat arrays that runs the same broad phase, the same filters and
-// the same exact tests and keeps the sorted contact list. Only the step is timed; the spheres are
+// the same exact tests and keeps the sorted contact list (the engine also tells both sides of
+// every contact). Only the step is timed; the spheres are
 // moved between steps on both sides alike.
 namespace {
 
@@ -105,11 +106,9 @@ void BM_PhysicsStepBaseline(benchmark::State& state) {
     const std::size_t count = kSpheres + kBoxes;
     std::vector<glm::vec3> centers(count);
     std::vector<unsigned char> trigger(count, 0);
-    std::vector<unsigned char> body(count, 0);
     std::vector<int> layer(count, 0);
     for (int i = 0; i < kSpheres; ++i) {
         trigger[static_cast<std::size_t>(i)] = 1;
-        body[static_cast<std::size_t>(i)] = 1;
     }
     for (int i = 0; i < kBoxes; ++i) {
         centers[static_cast<std::size_t>(kSpheres + i)] = l.boxCenter[static_cast<std::size_t>(i)];
@@ -139,7 +138,7 @@ void BM_PhysicsStepBaseline(benchmark::State& state) {
         broadPhase.FindPairs(bounds, [&](int i, int j) {
             const auto a = static_cast<std::size_t>(i);
             const auto b = static_cast<std::size_t>(j);
-            if ((trigger[a] | trigger[b]) == 0 || layer[a] != layer[b] || (body[a] | body[b]) == 0) {
+            if ((trigger[a] | trigger[b]) == 0 || layer[a] != layer[b]) {
                 return;
             }
             if (engine::physics::Overlap(shapes[a], shapes[b])) {

@@ -10,8 +10,8 @@ class Rigidbody;
 
 // A volume that takes part in trigger contacts. Contacts are computed at the physics step of each
 // fixed step (docs/physics.md): a pair of enabled colliders on active nodes touches when at least
-// one is a trigger, at least one has a Rigidbody (on its node or above), their layers collide and
-// their volumes overlap. Nothing is simulated: colliders never push each other.
+// one is a trigger, their layers collide and their volumes overlap. Nothing is simulated:
+// colliders never push each other.
 class Collider : public Behaviour {
   public:
     // In the node's local space.

@@ -170,9 +170,6 @@ void FindContacts(World& world) {
         }
         const Rigidbody* bodyA = BodyOf(world, i);
         const Rigidbody* bodyB = BodyOf(world, j);
-        if (bodyA == nullptr && bodyB == nullptr) {
-            return;
-        }
         if (b->instanceId() < a->instanceId()) {
             std::swap(a, b);
             std::swap(bodyA, bodyB);

@@ -4,9 +4,9 @@
 
 namespace engine {
 
-// Marks the colliders on its node and below as moving ones, which is what makes trigger contacts
-// count (two static colliders never report one). No dynamics are simulated: the fields are kept
-// for content and scripts, and nodes move only as their transforms are set.
+// Gathers the colliders on its node and below into one moving body: its node hears their trigger
+// contacts too. No dynamics are simulated: the fields are kept for content and scripts, and nodes
+// move only as their transforms are set.
 class Rigidbody : public Component {
     ENGINE_COMPONENT(Rigidbody)
 

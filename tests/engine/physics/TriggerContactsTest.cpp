@@ -116,7 +116,7 @@ TEST_F(TriggerContacts, DeactivatingOrDisablingEndsTheContact) {
     EXPECT_EQ(log, (Log{"Hidden:Enter:Wall", "Wall:Enter:Hidden"}));
 }
 
-TEST_F(TriggerContacts, OnlyPairsWithATriggerAndARigidbodyInCollidingLayersCount) {
+TEST_F(TriggerContacts, OnlyPairsWithATriggerInCollidingLayersCount) {
     Sphere("Solid", {0, 0, 0}, /*trigger=*/false, /*body=*/true);
     Box("SolidWall", {0.5f, 0, 0});
     Frame();
@@ -125,7 +125,8 @@ TEST_F(TriggerContacts, OnlyPairsWithATriggerAndARigidbodyInCollidingLayersCount
     Sphere("StaticTrigger", {10, 0, 0}, true, /*body=*/false);
     Box("Wall", {10.5f, 0, 0});
     Frame();
-    EXPECT_TRUE(log.empty()) << "no Rigidbody on either side";
+    EXPECT_EQ(log, (Log{"StaticTrigger:Enter:Wall", "Wall:Enter:StaticTrigger"})) << "no Rigidbody needed";
+    log.clear();
 
     Node* ghost = Sphere("Ghost", {20, 0, 0});
     ghost->SetLayer(9);

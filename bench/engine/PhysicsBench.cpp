@@ -17,8 +17,7 @@
 // 1,000 moving trigger spheres (kinematic bodies) among 100 static boxes: the engine's physics
 // step against a plain loop over flat arrays that runs the same broad phase, the same filters and
 // the same exact tests and keeps the sorted contact list (the engine also tells both sides of
-// every contact). Only the step is timed; the spheres are
-// moved between steps on both sides alike.
+// every contact). Only the step is timed; the spheres are moved between steps on both sides alike.
 namespace {
 
 constexpr int kSpheres = 1000;

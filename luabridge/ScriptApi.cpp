@@ -117,7 +117,8 @@ constexpr const char* kUsageNotes = R"md(### Notes on the system's classes
   (a method needs a closure: `function(data) self:OnScore(data) end`). A handler that raises ends
   that dispatch (logged).
 - `LuaHelper.AddLuaScript(node, t)` gives `node` a `LuaBehaviour` (or takes the one it has), calls
-  its `OnInit(t)` (so `Awake` runs at once) and returns the behaviour.
+  its `OnInit(t)` (so `Awake` runs at once) and returns the behaviour. A new behaviour is enabled
+  inside the add, before it has `t`: the script gets no first `OnEnable`.
 - `AssetBundleManager.GetLoadedAssetBundle(name, nil)` gives two results: the bundle (or `nil`)
   and the error text (or `nil`).
 - The asset loaders' `type` is an engine class (`Texture2D`, `Sprite`, `TextAsset`, `Node` ...),

@@ -26,6 +26,7 @@ fail() {
 [ -f "$prefix/share/tavrekosh/resources/Fonts/wqy-microhei.ttc" ] || fail "built-in font not installed"
 [ ! -e "$prefix/share/tavrekosh/resources/CMakeFiles" ] || fail "build files installed as resources"
 [ -f "$prefix/share/doc/tavrekosh/lua-api.md" ] || fail "docs not installed"
+[ -f "$prefix/share/doc/tavrekosh/lua-annotations/tavrekosh.lua" ] || fail "annotations not installed"
 
 "$prefix/bin/tvpack" build --src "$source/content/sample" --out "$work/content" > "$work/pack.log" ||
     fail "tvpack build failed: $(cat "$work/pack.log")"

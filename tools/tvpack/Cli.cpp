@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "shell/XXT.h"
+#include "tools/tvpack/NewGame.h"
 #include "tools/tvpack/PackBuilder.h"
 
 namespace tvpack {
@@ -12,7 +13,7 @@ namespace {
 
 struct Parsed {
     std::string command;
-    std::optional<std::string> src, out, from, key, bindingLua, pack;
+    std::optional<std::string> src, out, from, key, bindingLua, pack, newDir;
     std::optional<int32_t> buildId, patchId;
     bool byteMode = false;
     bool help = false;
@@ -35,7 +36,8 @@ std::string Parse(const std::vector<std::string>& args, Parsed& parsed) {
         return "no command given";
     }
     parsed.command = args[i++];
-    if (parsed.command != "build" && parsed.command != "patch" && parsed.command != "unpack") {
+    if (parsed.command != "build" && parsed.command != "patch" && parsed.command != "unpack" &&
+        parsed.command != "new") {
         return "unknown command \"" + parsed.command + "\"";
     }
     const auto value = [&](const std::string& option, std::optional<std::string>& into) -> std::string {
@@ -51,6 +53,8 @@ std::string Parse(const std::vector<std::string>& args, Parsed& parsed) {
         std::optional<std::string> text;
         if (arg == "--help" || arg == "-h") {
             parsed.help = true;
+        } else if (parsed.command == "new" && !parsed.newDir && !arg.starts_with("--")) {
+            parsed.newDir = arg;
         } else if (arg == "--src" && parsed.command == "build") {
             problem = value(arg, parsed.src);
         } else if (arg == "--out") {
@@ -99,6 +103,10 @@ std::string Parse(const std::vector<std::string>& args, Parsed& parsed) {
         if (!parsed.pack || !parsed.out) {
             return "unpack needs --pack FILE and --out DIR";
         }
+    } else if (parsed.command == "new") {
+        if (!parsed.newDir) {
+            return "new needs a directory: tvpack new DIR";
+        }
     } else if (!parsed.from || !parsed.out) {
         return "patch needs --from DIR and --out FILE.zip";
     }
@@ -115,6 +123,7 @@ std::string HelpText() {
            "               [--binding-lua DIR]\n"
            "  tvpack patch --from DIR --out FILE.zip\n"
            "  tvpack unpack --pack FILE --out DIR\n"
+           "  tvpack new DIR\n"
            "  tvpack --help\n"
            "\n"
            "build: packs into OUT/data.tavrekosh, in sorted name order, every file under DIR/files/\n"
@@ -150,7 +159,13 @@ std::string HelpText() {
            "(names that are absolute or hold \"..\" are refused); with patch, it turns a build of\n"
            "changed sources into a patch archive.\n"
            "  --pack FILE      the data pack to read\n"
-           "  --out DIR        directory to write into (created when missing)\n";
+           "  --out DIR        directory to write into (created when missing)\n"
+           "\n"
+           "new: writes the smallest game that boots into DIR (which must not exist or be empty):\n"
+           "lua/GameMain.lua, lua/game/Menu.lua, a bundle \"menu\" with the template PanelMenu and\n"
+           "files/config/game.json; docs/first-game.md explains it. Then:\n"
+           "  tvpack build --src DIR --out CONTENT --build-id 1 --patch-id 1\n"
+           "  tvshell run --content CONTENT --data-root DATA --frames 60\n";
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -183,6 +198,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (result.ok) {
             info("wrote " + std::to_string(result.files) + " files (" + std::to_string(result.packBytes) +
                  " bytes) to " + *parsed.out + ", digest " + result.digest);
+        }
+    } else if (parsed.command == "new") {
+        result = WriteNewGame(*parsed.newDir);
+        if (result.ok) {
+            info("wrote a new game (" + std::to_string(result.files) + " files) to " + *parsed.newDir);
         }
     } else if (parsed.command == "unpack") {
         result = UnpackPack(*parsed.pack, *parsed.out);

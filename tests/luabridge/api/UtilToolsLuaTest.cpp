@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/RuntimeAnimatorController.h"
@@ -23,8 +25,9 @@ class UtilToolsLuaTest : public ScriptApiFixture {
   protected:
     void SetUp() override {
         ScriptApiFixture::SetUp();
-        // One directory per test: ctest runs the cases of this suite side by side.
-        dir = ::testing::TempDir() + "util_tools_lua_" +
+        // One directory per test and process: ctest runs the cases of this suite side by side, and
+        // other builds on the machine may run them at the same time.
+        dir = ::testing::TempDir() + "util_tools_lua_" + std::to_string(::getpid()) + "_" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         fs::remove_all(dir);
         fs::create_directories(dir);

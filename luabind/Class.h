@@ -223,6 +223,11 @@ class Class {
         registry_.Describe(params, description);
         return *this;
     }
+    // Documents a property that Fields() bound.
+    Class& FieldDoc(std::string_view member, std::string_view description) {
+        registry_.DescribeMember(TagOf<T>().name, member, description);
+        return *this;
+    }
 
     // Read-only: a getter (member function, free function of the object) or a data member.
     template <typename G>

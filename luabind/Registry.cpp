@@ -327,4 +327,16 @@ std::string Registry::Markdown(const std::vector<std::string>* classes) const {
     return out;
 }
 
+void Registry::DescribeMember(std::string_view className, std::string_view member,
+                              std::string_view description) {
+    for (ApiEntry& entry : entries_) {
+        if (entry.className == className && entry.member == member) {
+            entry.description = std::string(description);
+            return;
+        }
+    }
+    problems_.push_back(std::string(className) + "." + std::string(member) +
+                        ": Doc names a member it does not have");
+}
+
 }  // namespace luabind

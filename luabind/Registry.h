@@ -95,6 +95,8 @@ class Registry {
     // "-> type, type" for the results of a raw function); `description` is its one line. A
     // mismatch with the overload is kept in Problems().
     void Describe(std::string_view params, std::string_view description);
+    // Documents a member recorded earlier by name (a reflected field bound through Fields()).
+    void DescribeMember(std::string_view className, std::string_view member, std::string_view description);
     // What Describe found wrong, one line each ("Class.member: ..."); the contract test wants none.
     const std::vector<std::string>& Problems() const { return problems_; }
 

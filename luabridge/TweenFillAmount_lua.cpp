@@ -18,10 +18,9 @@ void RegisterTweenFillAmount(luabind::Registry& registry) {
     if (behaviourBound) {
         cls.Base<engine::Behaviour>();
     }
-    cls.Field("from", &TweenFillAmount::from)
-        .Doc("The fill amount at the start of the tween.")
-        .Field("to", &TweenFillAmount::to)
-        .Doc("The fill amount at its end.")
+    cls.Fields()
+        .FieldDoc("from", "The fill amount at the start of the tween.")
+        .FieldDoc("to", "The fill amount at its end.")
         .Property("value", &TweenFillAmount::value, &TweenFillAmount::SetValue)
         .Doc("The fill amount of the Image on the same node.")
         .Method("SetStartToCurrentValue", &TweenFillAmount::SetStartToCurrentValue)

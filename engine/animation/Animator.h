@@ -43,8 +43,8 @@ class Animator final : public Behaviour {
     std::string currentStateName() const;
     // Time in the playing state over its clip's length (past 1 as a looping state goes round).
     float normalizedTime() const;
-    // One step of playback, as the frame's animation point runs it (tests and Animator.Update).
-    void Update(float deltaTime);
+    // One step of playback, as the frame's animation point runs it (Animator.Update for scripts).
+    void Advance(float deltaTime);
 
     // A parameter the controller does not declare is reported as a warning and left alone
     // (and reads as zero).

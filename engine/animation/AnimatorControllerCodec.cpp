@@ -24,8 +24,10 @@ constexpr std::array<std::pair<AnimatorControllerParameterType, const char*>, 4>
 
 bool OnlyKeys(const Json& object, std::initializer_list<const char*> keys, const std::string& where,
               std::string& error) {
-    for (const auto& [key, value] : object.items()) {
-        if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) == keys.end()) {
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
+        if (std::find_if(keys.begin(), keys.end(), [&key](const char* k) { return key == k; }) ==
+            keys.end()) {
             error = Concat(where, ": unknown key \"", key, "\"");
             return false;
         }
@@ -45,7 +47,11 @@ bool ReadParameter(const Json& value, std::size_t i, RuntimeAnimatorController& 
         return false;
     }
     parameter.name = value["name"].get<std::string>();
-    const std::string type = value.value("type", std::string("float"));
+    if (value.contains("type") && !value["type"].is_string()) {
+        error = where + ": \"type\" must be one of float, int, bool, trigger";
+        return false;
+    }
+    const std::string type = value.contains("type") ? value["type"].get<std::string>() : "float";
     const auto found = std::find_if(kParameterTypes.begin(), kParameterTypes.end(),
                                     [&](const auto& entry) { return type == entry.second; });
     if (found == kParameterTypes.end()) {
@@ -147,7 +153,9 @@ std::unique_ptr<RuntimeAnimatorController> AnimatorControllerCodec::Decode(const
         error = "the controller is not valid JSON: " + problem;
         return nullptr;
     }
-    if (!root.is_object() || root.value("format", std::string()) != kFormatTag) {
+    // value() would throw for a "format" of another type; ask before reading.
+    if (!root.is_object() || !root.contains("format") || !root["format"].is_string() ||
+        root["format"].get<std::string>() != kFormatTag) {
         error = Concat("not an animator controller (\"format\" must be \"", kFormatTag, "\")");
         return nullptr;
     }

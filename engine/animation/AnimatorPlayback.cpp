@@ -5,8 +5,8 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 
@@ -33,7 +33,7 @@ void StepAll() {
     const float delta = Time::deltaTime();
     for (const WeakRef<Animator>& animator : animators) {
         if (Animator* live = animator.Get(); live != nullptr && live->isActiveAndEnabled()) {
-            live->Update(delta);
+            live->Advance(delta);
         }
     }
 }
@@ -124,7 +124,7 @@ float Animator::normalizedTime() const {
     return length > 0.0f ? stateTime_ / length : 0.0f;
 }
 
-void Animator::Update(float deltaTime) {
+void Animator::Advance(float deltaTime) {
     const AnimatorState* state = CurrentState();
     if (state == nullptr) {
         const RuntimeAnimatorController* controller = Controller();

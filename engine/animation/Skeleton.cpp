@@ -55,14 +55,22 @@ bool Skeleton::Validate(std::string& error) const {
             return false;
         }
     }
-    // One parent each: a chain longer than the bone count has closed a cycle.
+    // Each bone is walked once: a walk that meets a bone of its own path has closed a cycle.
+    enum Mark : std::uint8_t { kUnseen, kOnPath, kDone };
+    std::vector<Mark> marks(bones_.size(), kUnseen);
+    std::vector<int> path;
     for (std::size_t i = 0; i < bones_.size(); ++i) {
-        int steps = 0;
-        for (int at = bones_[i].parent; at != -1; at = bones_[at].parent) {
-            if (++steps > boneCount()) {
-                error = Concat("bone ", i, " ('", bones_[i].name, "') is its own ancestor");
+        path.clear();
+        for (int at = static_cast<int>(i); at != -1 && marks[at] != kDone; at = bones_[at].parent) {
+            if (marks[at] == kOnPath) {
+                error = Concat("bone ", at, " ('", bones_[at].name, "') is its own ancestor");
                 return false;
             }
+            marks[at] = kOnPath;
+            path.push_back(at);
+        }
+        for (int bone : path) {
+            marks[bone] = kDone;
         }
     }
     return true;

@@ -73,6 +73,9 @@ class BinaryReader {
             return false;
         }
         out.resize(static_cast<std::size_t>(count));
+        if (out.empty()) {
+            return true;  // memcpy must not see the null data() of an empty vector
+        }
         std::memcpy(out.data(), bytes_.data() + position_, out.size() * sizeof(T));
         position_ += out.size() * sizeof(T);
         return true;

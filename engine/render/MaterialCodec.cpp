@@ -100,7 +100,9 @@ std::unique_ptr<Material> MaterialCodec::Decode(const std::string& name, std::st
         error = "the material is not valid JSON: " + problem;
         return nullptr;
     }
-    if (!root.is_object() || root.value("format", std::string()) != kFormatTag) {
+    // value() would throw for a "format" of another type; ask before reading.
+    if (!root.is_object() || !root.contains("format") || !root["format"].is_string() ||
+        root["format"].get<std::string>() != kFormatTag) {
         error = Concat("not a material (\"format\" must be \"", kFormatTag, "\")");
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -38,6 +39,12 @@ bool InRange(std::int64_t index, std::size_t count) {
 }  // namespace
 
 Mesh::Mesh(std::string name) : Asset(AssetType::Mesh, std::move(name)) {}
+
+std::span<const std::uint32_t> Mesh::IndicesOf(const SubMeshDescriptor& range) const {
+    const std::size_t first = std::min<std::size_t>(range.indexStart, indices_.size());
+    const std::size_t last = std::min<std::size_t>(first + range.indexCount, indices_.size());
+    return {indices_.data() + first, last - first};
+}
 
 void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
     vertices_ = std::move(vertices);
@@ -85,7 +92,8 @@ void Mesh::SetSubMeshCount(int count) {
         // Ranges are kept in index order, so the first dropped range starts the tail to cut.
         std::uint32_t end = 0;
         for (int i = 0; i < count; ++i) {
-            end = std::max(end, subMeshes_[i].indexStart + subMeshes_[i].indexCount);
+            const std::span<const std::uint32_t> kept = IndicesOf(subMeshes_[i]);
+            end = std::max(end, static_cast<std::uint32_t>(kept.data() - indices_.data() + kept.size()));
         }
         indices_.resize(end);
     }
@@ -108,8 +116,8 @@ std::vector<std::uint32_t> Mesh::GetIndices(int subMesh) const {
         return {};
     }
     const SubMeshDescriptor& range = subMeshes_[subMesh];
-    std::vector<std::uint32_t> out(indices_.begin() + range.indexStart,
-                                   indices_.begin() + range.indexStart + range.indexCount);
+    const std::span<const std::uint32_t> part = IndicesOf(range);
+    std::vector<std::uint32_t> out(part.begin(), part.end());
     for (std::uint32_t& index : out) {
         index = static_cast<std::uint32_t>(static_cast<std::int64_t>(index) + range.baseVertex);
     }
@@ -135,6 +143,10 @@ bool Mesh::SetIndices(std::span<const std::uint32_t> indices, MeshTopology topol
         subMeshes_.push_back(added);
     }
     SubMeshDescriptor& range = subMeshes_[subMesh];
+    // A range set by hand may reach past the buffer; only what lies inside it is replaced.
+    const std::span<const std::uint32_t> old = IndicesOf(range);
+    range.indexStart = static_cast<std::uint32_t>(old.data() - indices_.data());
+    range.indexCount = static_cast<std::uint32_t>(old.size());
     const auto first = indices_.begin() + range.indexStart;
     indices_.erase(first, first + range.indexCount);
     indices_.insert(indices_.begin() + range.indexStart, indices.begin(), indices.end());
@@ -178,10 +190,8 @@ void Mesh::RecalculateBounds() {
     for (SubMeshDescriptor& range : subMeshes_) {
         range.bounds = Bounds();
         bool first = true;
-        for (std::uint32_t i = 0; i < range.indexCount; ++i) {
-            const std::size_t at = static_cast<std::size_t>(range.indexStart) + i;
-            const std::int64_t vertex =
-                at < indices_.size() ? indices_[at] + std::int64_t{range.baseVertex} : -1;
+        for (std::uint32_t index : IndicesOf(range)) {
+            const std::int64_t vertex = index + std::int64_t{range.baseVertex};
             if (!InRange(vertex, vertices_.size())) {
                 continue;
             }
@@ -201,12 +211,12 @@ void Mesh::RecalculateNormals() {
         if (range.topology != MeshTopology::Triangles) {
             continue;
         }
-        for (std::uint32_t i = 0; i + 2 < range.indexCount; i += 3) {
+        const std::span<const std::uint32_t> part = IndicesOf(range);
+        for (std::size_t i = 0; i + 2 < part.size(); i += 3) {
             std::int64_t corner[3];
             bool valid = true;
             for (int k = 0; k < 3; ++k) {
-                const std::size_t at = static_cast<std::size_t>(range.indexStart) + i + k;
-                corner[k] = at < indices_.size() ? indices_[at] + std::int64_t{range.baseVertex} : -1;
+                corner[k] = part[i + k] + std::int64_t{range.baseVertex};
                 valid = valid && InRange(corner[k], vertices_.size());
             }
             if (!valid) {
@@ -319,12 +329,8 @@ void Mesh::CombineMeshes(std::span<const CombineInstance> combine, bool mergeSub
             added.topology = range.topology;
             subMeshes.push_back(added);
         }
-        for (std::uint32_t i = 0; i < range.indexCount; ++i) {
-            const std::size_t at = static_cast<std::size_t>(range.indexStart) + i;
-            if (at < m.indices_.size()) {
-                indices.push_back(
-                    static_cast<std::uint32_t>(m.indices_[at] + std::int64_t{range.baseVertex} + base));
-            }
+        for (std::uint32_t index : m.IndicesOf(range)) {
+            indices.push_back(static_cast<std::uint32_t>(index + std::int64_t{range.baseVertex} + base));
         }
         subMeshes.back().indexCount =
             static_cast<std::uint32_t>(indices.size()) - subMeshes.back().indexStart;

@@ -135,6 +135,8 @@ class Mesh final : public Asset {
 
   private:
     void Changed() { ++version_; }
+    // The part of a range inside the index buffer: ranges set by hand may reach past it.
+    std::span<const std::uint32_t> IndicesOf(const SubMeshDescriptor& range) const;
 
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec3> normals_;

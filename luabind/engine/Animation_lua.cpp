@@ -44,7 +44,7 @@ void RegisterAnimation(luabind::Registry& registry) {
         .Method("Play", [](Animator& a, int hash, int layer) { a.Play(hash, layer); })
         .Method("Play", [](Animator& a, int hash, int layer, float t) { a.Play(hash, layer, t); })
         // One step of playback by deltaTime seconds, beside the frame's own.
-        .Method("Update", [](Animator& a, float deltaTime) { a.Update(deltaTime); });
+        .Method("Update", [](Animator& a, float deltaTime) { a.Advance(deltaTime); });
 }
 
 }  // namespace luabind

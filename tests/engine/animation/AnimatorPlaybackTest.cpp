@@ -132,6 +132,9 @@ TEST(AnimatorControllerCodec, RefusesWhatItCannotPlay) {
     const Case cases[] = {
         {R"({"format": "tv-animator-controller", "version": 2})", "version 2 is not supported"},
         {R"({"format": "other", "version": 1})", "not an animator controller"},
+        {R"({"format": 1, "version": 1})", "not an animator controller"},
+        {R"({"format": "tv-animator-controller", "version": 1, "parameters": [{"name": "x", "type": 3}]})",
+         "\"type\" must be one of"},
         {R"({"format": "tv-animator-controller", "version": 1, "states": [{"name": "a"}, {"name": "a"}]})",
          "a second state named \"a\""},
         {R"({"format": "tv-animator-controller", "version": 1, "states": [], "defaultState": "idle"})",

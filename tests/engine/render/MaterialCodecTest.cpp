@@ -42,6 +42,7 @@ TEST_F(MaterialCodecTest, RefusesWhatItDoesNotUnderstand) {
          "unknown key \"tex\""},
         {R"({"format": "tv-material", "version": 1, "shader": "x", "pass": 0})", "unknown key \"pass\""},
         {"[", "not valid JSON"},
+        {R"({"format": 1, "version": 1, "shader": "x"})", "not a material"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -166,5 +166,18 @@ TEST_F(MeshTest, ValidateNamesTheFirstDisagreement) {
     }
 }
 
+TEST_F(MeshTest, RangesPastTheIndexBufferReadOnlyWhatIsThere) {
+    auto quad = Quad("far");
+    SubMeshDescriptor far;
+    far.indexStart = 4;
+    far.indexCount = 1u << 30;
+    quad->SetIndexBuffer(quad->indices(), {far});
+    EXPECT_EQ(quad->GetIndices(0), (std::vector<std::uint32_t>{2, 3}));
+    quad->RecalculateNormals();
+    const std::vector<std::uint32_t> tri = {0, 1, 2};
+    ASSERT_TRUE(quad->SetTriangles(tri, 0));
+    EXPECT_EQ(quad->indices(), (std::vector<std::uint32_t>{0, 1, 2, 0, 0, 1, 2}));  // the two replaced
+}
+
 }  // namespace
 }  // namespace engine

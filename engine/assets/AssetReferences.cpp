@@ -39,23 +39,18 @@ void CollectNames(const Value& value, const FieldType& type, std::unordered_set<
 std::unordered_set<std::string> NamesInComponents() {
     std::unordered_set<std::string> names;
     TypeRegistry& types = TypeRegistry::Global();
-    // By index: a getter that makes an object would move the table.
-    for (std::size_t index = 0; index < detail::ObjectSlots().size(); ++index) {
-        const auto* component = dynamic_cast<const Component*>(detail::ObjectSlots()[index].object);
-        if (component == nullptr || component->IsDestroyed()) {
-            continue;
-        }
-        const TypeInfo* info = types.Find(component->TypeName());
+    AssetReferences::ForEachLive<Component>([&](const Component& component) {
+        const TypeInfo* info = types.Find(component.TypeName());
         if (info == nullptr) {
-            continue;
+            return;
         }
         for (const FieldInfo* field : info->Fields()) {
             const FieldKind kind = field->Kind();
             if (kind == FieldKind::AssetRef || kind == FieldKind::List) {
-                CollectNames(field->Get(*component), field->Type(), names);
+                CollectNames(field->Get(component), field->Type(), names);
             }
         }
-    }
+    });
     return names;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/scene/Object.h"
+
 namespace engine {
 
 class Asset;
-class Object;
 
 // Who holds an asset: the question Resources::UnloadUnusedAssets asks before it destroys one.
 // The engine answers for what it sees itself: every reflected asset field of a live component
@@ -28,6 +30,18 @@ class AssetReferences {
     // The objects held by a live component, a source, or (transitively) by an object held so;
     // `candidates` are the assets whose names reflected fields may give.
     static std::unordered_set<const Object*> Held(const std::vector<Asset*>& candidates);
+
+    // Calls visit(object) for every live object of type T, for the sources. By index: a getter
+    // a source calls may make an object, which moves the table.
+    template <typename T, typename F>
+    static void ForEachLive(F&& visit) {
+        for (std::size_t index = 0; index < detail::ObjectSlots().size(); ++index) {
+            const auto* object = dynamic_cast<const T*>(detail::ObjectSlots()[index].object);
+            if (object != nullptr && !object->IsDestroyed()) {
+                visit(*object);
+            }
+        }
+    }
 };
 
 }  // namespace engine

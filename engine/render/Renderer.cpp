@@ -2,9 +2,9 @@
 
 #include "engine/assets/AssetReferences.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/scene/ObjectFields.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -120,14 +120,11 @@ namespace {
 
 // Live renderers hold the materials in their slots (Resources::UnloadUnusedAssets).
 const int kMaterialsHeld = AssetReferences::AddSource([](const AssetReferences::Visit& visit) {
-    for (std::size_t index = 0; index < detail::ObjectSlots().size(); ++index) {
-        const auto* renderer = dynamic_cast<const Renderer*>(detail::ObjectSlots()[index].object);
-        if (renderer != nullptr && !renderer->IsDestroyed()) {
-            for (Material* material : renderer->sharedMaterials()) {
-                visit(material);
-            }
+    AssetReferences::ForEachLive<Renderer>([&](const Renderer& renderer) {
+        for (Material* material : renderer.sharedMaterials()) {
+            visit(material);
         }
-    }
+    });
 });
 
 }  // namespace

@@ -37,27 +37,19 @@ namespace {
 // Live UI graphics and controls hold what they draw (Resources::UnloadUnusedAssets): their
 // reflected fields name it, but a sprite or texture made at run time may have no name.
 const int kUiAssetsHeld = AssetReferences::AddSource([](const AssetReferences::Visit& visit) {
-    for (std::size_t index = 0; index < detail::ObjectSlots().size(); ++index) {
-        const Object* object = detail::ObjectSlots()[index].object;
-        if (object == nullptr || object->IsDestroyed()) {
-            continue;
+    AssetReferences::ForEachLive<Graphic>([&](const Graphic& graphic) { visit(graphic.material()); });
+    AssetReferences::ForEachLive<Image>([&](const Image& image) {
+        visit(image.sprite());
+        visit(image.overrideSprite());
+    });
+    AssetReferences::ForEachLive<RawImage>([&](const RawImage& raw) { visit(raw.texture()); });
+    AssetReferences::ForEachLive<Selectable>([&](const Selectable& selectable) {
+        const SpriteState& sprites = selectable.spriteState;
+        for (const WeakRef<Sprite>* sprite : {&sprites.highlightedSprite, &sprites.pressedSprite,
+                                              &sprites.selectedSprite, &sprites.disabledSprite}) {
+            visit(sprite->Get());
         }
-        if (const auto* graphic = dynamic_cast<const Graphic*>(object)) {
-            visit(graphic->material());
-        }
-        if (const auto* image = dynamic_cast<const Image*>(object)) {
-            visit(image->sprite());
-            visit(image->overrideSprite());
-        } else if (const auto* raw = dynamic_cast<const RawImage*>(object)) {
-            visit(raw->texture());
-        } else if (const auto* selectable = dynamic_cast<const Selectable*>(object)) {
-            const SpriteState& sprites = selectable->spriteState;
-            for (const WeakRef<Sprite>* sprite : {&sprites.highlightedSprite, &sprites.pressedSprite,
-                                                  &sprites.selectedSprite, &sprites.disabledSprite}) {
-                visit(sprite->Get());
-            }
-        }
-    }
+    });
 });
 
 }  // namespace

@@ -21,13 +21,7 @@ using TvFramework::testing::DataTempDir;
 using TvFramework::testing::ReadFileText;
 using TvTest::ChildResult;
 using TvTest::RunChild;
-
-fs::path SourceDir() {
-    if (const char* dir = std::getenv("TV_SOURCE_DIR")) {
-        return dir;
-    }
-    return TV_TEST_SOURCE_DIR;
-}
+using TvTest::SourceDir;
 
 std::string Page() {
     return ReadFileText(SourceDir() / "docs/first-game.md");

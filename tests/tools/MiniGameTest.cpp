@@ -22,6 +22,7 @@ using TvFramework::testing::DataTempDir;
 using TvFramework::testing::ReadFileText;
 using TvTest::ChildResult;
 using TvTest::RunChild;
+using TvTest::SourceDir;
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
     std::vector<std::string> out;
@@ -48,13 +49,6 @@ bool FinalScore(const std::string& output, int& score, int& best) {
     score = std::stoi(match[1]);
     best = std::stoi(match[2]);
     return true;
-}
-
-fs::path SourceDir() {
-    if (const char* dir = std::getenv("TV_SOURCE_DIR")) {
-        return dir;
-    }
-    return TV_TEST_SOURCE_DIR;
 }
 
 struct Platform {

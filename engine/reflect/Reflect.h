@@ -71,7 +71,16 @@ bool SetProperty(void* instance, const Value& value, const FieldInfo& field, std
     if (!FieldTraits<PropertyType<C, G>>::FromValue(value, converted, field.Type(), error)) {
         return false;
     }
-    std::invoke(accessors.set, self, std::move(converted));
+    // A setter that refuses the value (throws) fails the assignment, with its reason, like a
+    // value of the wrong type: outside data never escapes a loader as an exception.
+    try {
+        std::invoke(accessors.set, self, std::move(converted));
+    } catch (const std::exception& e) {
+        if (error != nullptr) {
+            *error = e.what();
+        }
+        return false;
+    }
     return true;
 }
 

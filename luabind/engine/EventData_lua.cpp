@@ -34,7 +34,21 @@ void RegisterEventSystem(luabind::Registry& registry) {
                 [](EventSystem& system, Node* node) { system.SetSelectedGameObject(node); });
 }
 
+void RegisterRaycastResult(luabind::Registry& registry) {
+    luabind::Class<RaycastResult>(registry, "RaycastResult")
+        .Property("gameObject", [](const RaycastResult& r) { return r.node(); })
+        .Field("distance", &RaycastResult::distance)
+        .Field("depth", &RaycastResult::depth)
+        .Field("sortingLayer", &RaycastResult::sortingLayer)
+        .Field("sortingOrder", &RaycastResult::sortingOrder)
+        .Field("worldPosition", &RaycastResult::worldPosition)
+        .Field("worldNormal", &RaycastResult::worldNormal)
+        .Field("screenPosition", &RaycastResult::screenPosition)
+        .Property("isValid", &RaycastResult::isValid);
+}
+
 void RegisterEventData(luabind::Registry& registry) {
+    RegisterRaycastResult(registry);
     luabind::Enum<Button>(registry, "PointerEventDataInputButton",
                           {{"Left", Button::Left}, {"Right", Button::Right}, {"Middle", Button::Middle}});
 
@@ -70,6 +84,9 @@ void RegisterEventData(luabind::Registry& registry) {
                   NodeSetter<&PointerEventData::rawPointerPress>())
         .Property("pointerDrag", NodeGetter<&PointerEventData::pointerDrag>(),
                   NodeSetter<&PointerEventData::pointerDrag>())
+        // Copies of the hits under the pointer now and at the press.
+        .Property("pointerCurrentRaycast", [](const PointerEventData& e) { return e.pointerCurrentRaycast; })
+        .Property("pointerPressRaycast", [](const PointerEventData& e) { return e.pointerPressRaycast; })
         .Property("pressEventCamera", &PointerEventData::pressEventCamera)
         .Property("enterEventCamera", &PointerEventData::enterEventCamera)
         .Method("IsPointerMoving", &PointerEventData::IsPointerMoving)

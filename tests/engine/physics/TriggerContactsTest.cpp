@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
+#include "engine/serialize/NodeJson.h"
 #include "tests/engine/runtime/EngineFixture.h"
 
 namespace engine {
@@ -188,6 +189,14 @@ TEST_F(TriggerContacts, CapsuleDirectionIsChecked) {
     const physics::WorldShape shape = capsule->WorldShape();
     EXPECT_EQ(shape.a, glm::vec3(-1.5f, 0, 0));
     EXPECT_EQ(shape.b, glm::vec3(1.5f, 0, 0));
+
+    NodeTreeLoad load = LoadNodeTree(
+        R"({"format": 1, "root": {"name": "P", "components": [{"type": "CapsuleCollider", "fields": {"direction": 5}}]}})",
+        "pill.json");
+    EXPECT_FALSE(load);
+    EXPECT_NE(load.error.find("field 'P.CapsuleCollider.direction': CapsuleCollider.direction must be 0"),
+              std::string::npos)
+        << load.error;
 }
 
 }  // namespace

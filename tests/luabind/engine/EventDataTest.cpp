@@ -66,7 +66,8 @@ TEST_F(PointerEvents, ALuaDragHandlerReceivesTheEventsDelta) {
         relay.onDrag = relay.onDrag + function(go, eventData)
             drags[#drags + 1] = { go = go.name, dx = eventData.delta.x, dy = eventData.delta.y,
                                   x = eventData.position.x, press = eventData.pressPosition.x,
-                                  button = eventData.button, dragged = eventData.pointerDrag.name }
+                                  button = eventData.button, dragged = eventData.pointerDrag.name,
+                                  hit = eventData.pointerPressRaycast.gameObject.name }
             eventData:Use()
             kept = eventData
         end
@@ -91,6 +92,7 @@ TEST_F(PointerEvents, ALuaDragHandlerReceivesTheEventsDelta) {
     EXPECT_EQ(Number("drags[2].press"), 400);
     EXPECT_EQ(Number("drags[2].button"), 0);
     EXPECT_EQ(String("drags[2].dragged"), "Target");
+    EXPECT_EQ(String("drags[2].hit"), "Target");
     EXPECT_TRUE(Bool("kept.used and kept.delta.x == 5")) << "a handler's event stays readable after the call";
 }
 

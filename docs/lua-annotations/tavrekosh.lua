@@ -1038,6 +1038,18 @@ EventSystem = {}
 ---@param arg1 Node
 function EventSystem:SetSelectedGameObject(arg1) end
 
+---@class RaycastResult
+---@field gameObject Node (read-only)
+---@field distance number
+---@field depth integer
+---@field sortingLayer integer
+---@field sortingOrder integer
+---@field worldPosition Vector3
+---@field worldNormal Vector3
+---@field screenPosition Vector2
+---@field isValid boolean (read-only)
+RaycastResult = {}
+
 ---@class PointerEventDataInputButton
 ---@field Left PointerEventDataInputButton (read-only)
 ---@field Right PointerEventDataInputButton (read-only)
@@ -1074,6 +1086,8 @@ function BaseEventData:Reset() end
 ---@field lastPress Node (read-only)
 ---@field rawPointerPress Node
 ---@field pointerDrag Node
+---@field pointerCurrentRaycast RaycastResult (read-only)
+---@field pointerPressRaycast RaycastResult (read-only)
 ---@field pressEventCamera Component (read-only)
 ---@field enterEventCamera Component (read-only)
 PointerEventData = {}

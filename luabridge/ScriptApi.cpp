@@ -186,7 +186,11 @@ std::string ScriptApiMarkdown(const luabind::Registry& registry,
     out +=
         "Kinds: `method` is called with `:` on an instance, `method (static)` with `.` on the class; "
         "`property` and `constant` are read (and, with access `rw`, written) as fields, `w` is "
-        "write-only. A class marked (new) is created with `ClassName.New(...)`.\n\n";
+        "write-only. A class marked (new) is created with `ClassName.New(...)`. The Use column "
+        "writes each overload as scripts call it: `obj` is an instance, `name: type` a parameter, "
+        "`name?` one that may be left out or `nil`, `: type` after the parentheses the results "
+        "(several for several results); the same signatures, with each line, are in "
+        "`docs/lua-annotations/tavrekosh.lua` for Lua language servers.\n\n";
     out += kUsageNotes;
     out += "### Full names for `LuaHelper.GetType`\n\n| Full name | Class |\n|---|---|\n";
     for (const ScriptClass& scriptClass : ScriptClasses()) {

@@ -2473,9 +2473,11 @@ function ResourceManager:UnloadAssetBundle(abName) end
 ---@return Object
 function ResourceManager.ResourceLoad(name) end
 
+---A smooth curve through the CurvePoint nodes under it; scripts pass it on (a tween's curve).
 ---@class Curve : Behaviour
 Curve = {}
 
+---A point of a Curve, one per child node.
 ---@class CurvePoint : Behaviour
 CurvePoint = {}
 

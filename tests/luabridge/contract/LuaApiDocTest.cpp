@@ -108,6 +108,11 @@ TEST(LuaApiDoc, AnnotationFileMatchesTheRegistrationList) {
         return;
     }
     EXPECT_TRUE(ReadFile(path) == expected) << path << " differs from the registration list" << kRegenerate;
+    // Editors read it as Lua: it must compile.
+    luabind::Interpreter interpreter;
+    lua_State* L = interpreter.state();
+    ASSERT_EQ(luaL_loadbuffer(L, expected.data(), expected.size(), "tavrekosh.lua"), 0) << lua_tostring(L, -1);
+    lua_pop(L, 1);
 }
 
 }  // namespace

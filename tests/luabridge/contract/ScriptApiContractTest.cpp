@@ -353,8 +353,8 @@ TEST_F(ScriptApiVisibility, PendingClassesAreListed) {
 // member of the system's classes carries its line and the names of its parameters, given beside
 // its binding with .Doc(...).
 TEST_F(ScriptApiVisibility, EveryMemberOfTheSystemsClassesIsDocumented) {
-    // Bound by the component kit, whose members are documented with it next.
-    const std::vector<std::string> documentedLater = {"Curve", "CurvePoint", "TvScrollRect"};
+    // The scroll view's binding is being reworked with it; its lines come with that work.
+    const std::vector<std::string> documentedLater = {"TvScrollRect"};
     EXPECT_TRUE(registry->Problems().empty()) << ::testing::PrintToString(registry->Problems());
     for (const std::string& name : systemClasses) {
         if (std::find(documentedLater.begin(), documentedLater.end(), name) != documentedLater.end()) {

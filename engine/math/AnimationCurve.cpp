@@ -48,6 +48,9 @@ AnimationCurve AnimationCurve::Constant(float timeStart, float timeEnd, float va
 }
 
 void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
+    // A key at no finite time has no place in the order (and would break the sort). Loaders refuse
+    // such keys before they get here; this keeps the curve sound whatever a caller passes.
+    std::erase_if(keys, [](const Keyframe& key) { return !std::isfinite(key.time); });
     keys_ = std::move(keys);
     std::stable_sort(keys_.begin(), keys_.end(), KeyTimeLess);
 }
@@ -116,7 +119,7 @@ int AnimationCurve::FindKeyAtTime(float time) const {
 }
 
 int AnimationCurve::AddKey(const Keyframe& key) {
-    if (FindKeyAtTime(key.time) >= 0) {
+    if (!std::isfinite(key.time) || FindKeyAtTime(key.time) >= 0) {
         return -1;
     }
     auto at = std::upper_bound(keys_.begin(), keys_.end(), key, KeyTimeLess);
@@ -134,7 +137,7 @@ int AnimationCurve::AddKey(float time, float value) {
 }
 
 int AnimationCurve::MoveKey(int index, const Keyframe& key) {
-    if (index < 0 || index >= length()) {
+    if (index < 0 || index >= length() || !std::isfinite(key.time)) {
         return -1;
     }
     Keyframe moved = key;

@@ -36,7 +36,7 @@ class AnimationCurve {
     float Evaluate(float time) const;
 
     // Adds a key with tangents that follow its neighbours (see SmoothTangents). Returns its index,
-    // or -1 when a key already sits at that time (the curve is unchanged).
+    // or -1 when a key already sits at that time or the time is not finite (the curve is unchanged).
     int AddKey(float time, float value);
     int AddKey(const Keyframe& key);
     // Replaces the key at index and keeps the keys sorted; returns the key's new index. When
@@ -51,7 +51,8 @@ class AnimationCurve {
 
     int length() const { return static_cast<int>(keys_.size()); }
     const std::vector<Keyframe>& keys() const { return keys_; }
-    // Replaces all keys; they are sorted by time (stable for equal times).
+    // Replaces all keys; they are sorted by time (stable for equal times). Keys whose time is not
+    // a finite number are left out.
     void SetKeys(std::vector<Keyframe> keys);
     const Keyframe& operator[](int index) const { return keys_[static_cast<size_t>(index)]; }
 

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <stdexcept>
+
 #include "engine/math/AnimationCurve.h"
 #include "engine/reflect/Reflect.h"
 
@@ -6,7 +9,14 @@
 
 TV_REFLECT(engine::Keyframe, "Keyframe", void) {
     using K = engine::Keyframe;
-    type.Field("time", &K::time)
+    type.Property(
+            "time", [](const K& key) { return key.time; },
+            [](K& key, float time) {
+                if (!std::isfinite(time)) {
+                    throw std::invalid_argument("a key's time must be a finite number");
+                }
+                key.time = time;
+            })
         .Field("value", &K::value)
         .Field("inTangent", &K::inTangent)
         .Field("outTangent", &K::outTangent);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,13 @@ using engine::AnimationCurve;
 using engine::CurveWrapMode;
 using engine::Keyframe;
 
+Keyframe FiniteTime(lua_State* L, int idx, const Keyframe& key) {
+    if (!std::isfinite(key.time)) {
+        detail::ArgError(L, idx, "a key's time must be a finite number");
+    }
+    return key;
+}
+
 // A key from a Keyframe value or a table {time =, value =, inTangent =, outTangent =}.
 Keyframe CheckKey(lua_State* L, int idx) {
     if (lua_istable(L, idx)) {
@@ -30,9 +38,9 @@ Keyframe CheckKey(lua_State* L, int idx) {
             *slots[i] = static_cast<float>(luaL_optnumber(L, -1, 0.0));
             lua_pop(L, 1);
         }
-        return key;
+        return FiniteTime(L, idx, key);
     }
-    return Stack<Keyframe>::Check(L, idx);
+    return FiniteTime(L, idx, Stack<Keyframe>::Check(L, idx));
 }
 
 // AnimationCurve.New(key, key, ...) or AnimationCurve.New({key, key, ...}); no keys: empty.

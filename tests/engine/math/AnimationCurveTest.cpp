@@ -149,5 +149,17 @@ TEST(AnimationCurve, SmoothTangentsBlendsTowardsTheNeighbourSlope) {
     stepped.SmoothTangents(7, 0.0f);  // bad index: ignored
 }
 
+TEST(AnimationCurve, KeysAtNoFiniteTimeAreLeftOut) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    AnimationCurve curve(
+        {Keyframe{1, 1, 0, 0}, Keyframe{nan, 5, 0, 0}, Keyframe{0, 0, 0, 0}, Keyframe{kInf, 2, 0, 0}});
+    ASSERT_EQ(curve.length(), 2);
+    EXPECT_EQ(curve.keys()[0].time, 0.0f);
+    EXPECT_EQ(curve.AddKey(nan, 3.0f), -1);
+    EXPECT_EQ(curve.MoveKey(0, Keyframe{kInf, 0, 0, 0}), -1);
+    EXPECT_EQ(curve.length(), 2);
+}
+
 }  // namespace
+
 }  // namespace engine

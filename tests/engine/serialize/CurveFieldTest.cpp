@@ -85,6 +85,7 @@ TEST_F(CurveField, BadCurveDataIsRefusedWithItsPath) {
         {R"({"curve": {"keys": [{"time": "soon"}]}})", "curve.keys[0].time"},
         {R"({"curve": {"postWrapMode": "Bounce"}})", "Bounce"},
         {R"({"curve": {"keys": {"time": 1}}})", "curve.keys"},
+        {R"({"curve": {"keys": [{"time": "NaN"}]}})", "a key's time must be a finite number"},
     };
     for (const Case& c : cases) {
         const std::string text = std::string(R"({"format": 1, "root": {"name": "F", "components": [)") +

@@ -57,6 +57,8 @@ TEST_F(AnimationCurves, AScriptBuildsACurveAndEvaluatesIt) {
     Run("c.keys = {Keyframe.New(0, 1), Keyframe.New(1, 1)}");
     EXPECT_EQ(Number("c:Evaluate(0.5)"), 1);
     EXPECT_FALSE(Bool("pcall(AnimationCurve.New, 'steep')")) << "a key must be a Keyframe or a table";
+    EXPECT_NE(String("select(2, pcall(AnimationCurve.New, Keyframe.New(0/0, 1)))").find("finite"),
+              std::string::npos);
 }
 
 TEST_F(AnimationCurves, CurveFieldsReadAsCopiesAndTakeCurvesBack) {

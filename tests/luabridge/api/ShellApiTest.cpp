@@ -50,6 +50,9 @@ TEST_F(ShellApiTest, ConversionsAcceptScriptValuesAndRaiseForTables) {
     EXPECT_EQ(Number("Util.Int('42')"), 42);
     EXPECT_EQ(Number("Util.Int(2.5)"), 2);
     EXPECT_NEAR(Number("Util.Float(3.14159)"), 3.14, 1e-6);
+    // A single-precision value, as docs/first-game.md warns: not the double 3.14.
+    EXPECT_EQ(Number("Util.Float(3.14159)"), static_cast<double>(3.14f));
+    EXPECT_TRUE(Bool("Util.Float(3.14159) ~= 3.14"));
     EXPECT_EQ(Number("Util.Long(nil)"), 0);
     EXPECT_NE(Error("Util.Int({})").find("cannot convert a table"), std::string::npos);
     EXPECT_NE(Error("Util.Int('x1')"), "");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -19,7 +20,10 @@ class SweepAndPrune {
         entries_.clear();
         entries_.reserve(bounds.size());
         for (std::size_t i = 0; i < bounds.size(); ++i) {
-            entries_.push_back({bounds[i], static_cast<int>(i)});
+            // A volume placed at NaN (a script's 0/0) touches nothing, and must not reach the sort.
+            if (!HasNaN(bounds[i])) {
+                entries_.push_back({bounds[i], static_cast<int>(i)});
+            }
         }
         std::sort(entries_.begin(), entries_.end(), [](const Entry& l, const Entry& r) {
             return l.box.min.x < r.box.min.x || (l.box.min.x == r.box.min.x && l.index < r.index);
@@ -38,6 +42,11 @@ class SweepAndPrune {
     }
 
   private:
+    static bool HasNaN(const Aabb& box) {
+        return std::isnan(box.min.x) || std::isnan(box.min.y) || std::isnan(box.min.z) ||
+               std::isnan(box.max.x) || std::isnan(box.max.y) || std::isnan(box.max.z);
+    }
+
     struct Entry {
         Aabb box;
         int index;

@@ -102,6 +102,16 @@ TEST(SweepAndPrune, FindsExactlyThePairsWhoseBoundsOverlap) {
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, expected);
     EXPECT_FALSE(expected.empty());
+
+    // Bounds at NaN touch nothing (and leave the others' pairs as they were).
+    const float nan = std::nanf("");
+    bounds[7] = {glm::vec3(nan), glm::vec3(nan)};
+    bounds[8] = {glm::vec3(0.0f, nan, 0.0f), glm::vec3(1e9f)};
+    found.clear();
+    sap.FindPairs(bounds, [&](int i, int j) { found.emplace_back(i, j); });
+    for (const auto& [i, j] : found) {
+        EXPECT_TRUE(i != 7 && j != 7 && i != 8 && j != 8);
+    }
 }
 
 }  // namespace

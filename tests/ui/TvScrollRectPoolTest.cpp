@@ -1,5 +1,6 @@
 // The item pool of TvScrollRect: its size, the callbacks' order and indices, recycling as the
 // content is dragged, the jumps of RefreshList, and centring on an item.
+#include "engine/assets/NodeTemplateAsset.h"
 #include "engine/core/Log.h"
 #include "tests/engine/runtime/EngineFixture.h"
 #include "tests/ui/ScrollTestSupport.h"
@@ -72,6 +73,18 @@ TEST_F(PoolTest, APoolOfSixIsCreatedBeforeAnyItemIsBound) {
     EXPECT_FLOAT_EQ(ItemY(5), -550.0f);
     EXPECT_FLOAT_EQ(s.scroll->itemArray()[0]->transform()->localPosition().x, 200.0f);
     EXPECT_FLOAT_EQ(s.content->rect().height, 10000.0f);
+}
+
+TEST_F(PoolTest, ATemplateAssetServesAsTheItemAndIsLeftAlone) {
+    engine::NodeTemplateAsset asset("Row", R"({"format": 1, "root": {"name": "Row",
+        "rectTransform": {"sizeDelta": [200, 100]}}})",
+                                    "test:Row");
+    s.scroll->SetItemTemplate(&asset);
+    s.scroll->totalCount = 100;
+    s.scroll->RefreshList();
+    EXPECT_EQ(s.content->childCount(), 6);
+    EXPECT_EQ(s.scroll->itemArray()[5]->name(), "Row6");
+    EXPECT_TRUE(asset.Prototype()->activeSelf());
 }
 
 TEST_F(PoolTest, AShortListCreatesTheWholePoolAndBindsOnlyItsData) {

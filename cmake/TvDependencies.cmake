@@ -28,6 +28,9 @@ endif()
 find_package(SDL2 QUIET)
 # glTF models are read by the packer only; the player reads the engine's own mesh assets.
 find_package(TinyGLTF REQUIRED)
+# OpenGL ES 3 through the system's libGLESv2 and EGL (Mesa headless; a window's driver otherwise).
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 
 if(NOT EXISTS /usr/include/asio.hpp)
   message(FATAL_ERROR "standalone asio not found (install libasio-dev)")

@@ -2,7 +2,8 @@
 # Installs what is needed, builds, packs the sample game and runs it headless twice: a first
 # start (the data pack is extracted, the game boots into Lua, shows its dialog and ends
 # loading), then a second start that finds the files in place and installs a patch, rebooting
-# into the patched scripts. Arguments go to both `tvshell run`s (e.g. --platform android).
+# into the patched scripts. The first start writes a few frames as PNG files into
+# build/sample/frames/. Arguments go to both `tvshell run`s (e.g. --platform android).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TV_BUILD_DIR:-$root/build}
@@ -16,7 +17,8 @@ mkdir -p "$out"
 
 "$tvpack" build --src "$root/content/sample" --out "$out/content" --build-id 1 --patch-id 1
 echo "== first start"
-"$tvshell" run --content "$out/content" --data-root "$out/data" --frames 120 "$@"
+"$tvshell" run --content "$out/content" --data-root "$out/data" --frames 120 \
+  --frames-out "$out/frames" --frame-every 40 "$@"
 
 # The patch: the sample's sources with the patch's scripts laid over them, built, unpacked
 # into the tree the game's files form, and archived.
@@ -27,3 +29,5 @@ cp -r "$root/content/sample-patch/lua/." "$out/patch-src/lua/"
 "$tvpack" patch --from "$out/patch-files" --out "$out/patch.zip"
 echo "== second start, with a downloaded patch"
 "$tvshell" run --content "$out/content" --data-root "$out/data" --frames 120 --patch "$out/patch.zip" "$@"
+echo "== frames of the first start"
+ls -1 "$out"/frames/*.png

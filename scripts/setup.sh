@@ -11,6 +11,7 @@ packages=(
   libzip-dev nlohmann-json3-dev libssl-dev libasio-dev libglm-dev
   libstb-dev libpng-dev libcurl4-openssl-dev libsdl2-dev
   libfreetype-dev fonts-wqy-microhei libtinygltf-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
   python3 tar
 )
 

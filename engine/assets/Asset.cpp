@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<AssetType, const char*>, 13> kTypeNames = {{
+constexpr std::array<std::pair<AssetType, const char*>, 14> kTypeNames = {{
     {AssetType::Any, "any"},
     {AssetType::Text, "text"},
     {AssetType::Template, "template"},
@@ -22,6 +22,7 @@ constexpr std::array<std::pair<AssetType, const char*>, 13> kTypeNames = {{
     {AssetType::Skeleton, "skeleton"},
     {AssetType::AnimationClip, "clip"},
     {AssetType::AnimatorController, "controller"},
+    {AssetType::Shader, "shader"},
 }};
 
 struct RegistryState {
@@ -37,6 +38,9 @@ RegistryState& State() {
 }  // namespace
 
 const char* AssetTypeName(AssetType type) {
+    if (type == AssetType::RenderTexture) {
+        return "rendertexture";
+    }
     for (const auto& [value, name] : kTypeNames) {
         if (value == type) {
             return name;

@@ -26,10 +26,12 @@ enum class AssetType : std::uint8_t {
     Skeleton,            // Skeleton: bone names, hierarchy, rest pose and bind poses
     AnimationClip,       // AnimationClip with its curves
     AnimatorController,  // RuntimeAnimatorController: states and parameters
+    Shader,              // Shader source (a ".shader" file), defined when it is loaded
+    RenderTexture,       // made at run time only; never in a bundle
 };
 
 // "text", "template", "scene", "texture", "sprite", "mesh", "material", "manifest", "font",
-// "skeleton", "clip", "controller" ("any" for Any).
+// "skeleton", "clip", "controller", "shader" ("any" for Any, "rendertexture" for what no bundle holds).
 const char* AssetTypeName(AssetType type);
 bool ParseAssetType(std::string_view text, AssetType& out);
 

@@ -158,7 +158,8 @@ bool AssetBundle::Build(const BundleAssetEntry& entry, Loaded& loaded, std::stri
         case AssetType::Material:
         case AssetType::Skeleton:
         case AssetType::AnimationClip:
-        case AssetType::AnimatorController: {
+        case AssetType::AnimatorController:
+        case AssetType::Shader: {
             if (const AssetDecoder* decoder = AssetDecoders::Find(entry.type)) {
                 loaded.main = (*decoder)(objectName, std::move(bytes), error);
                 return loaded.main != nullptr;
@@ -167,6 +168,7 @@ bool AssetBundle::Build(const BundleAssetEntry& entry, Loaded& loaded, std::stri
             return true;
         }
         case AssetType::Any:
+        case AssetType::RenderTexture:
             break;
     }
     error = "unsupported asset type";

@@ -179,6 +179,49 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string* erro
     return true;
 }
 
+namespace {
+Texture2D::PixelReader& Reader() {
+    static Texture2D::PixelReader reader = nullptr;
+    return reader;
+}
+}  // namespace
+
+void Texture2D::SetPixelReader(PixelReader reader) {
+    Reader() = reader;
+}
+
+bool Texture2D::ReadPixels(int x, int y, int blockWidth, int blockHeight, int destX, int destY) {
+    // Clip the block to the texture; the reader clips to the target.
+    if (destX < 0) {
+        x -= destX;
+        blockWidth += destX;
+        destX = 0;
+    }
+    if (destY < 0) {
+        y -= destY;
+        blockHeight += destY;
+        destY = 0;
+    }
+    blockWidth = std::min(blockWidth, width_ - destX);
+    blockHeight = std::min(blockHeight, height_ - destY);
+    if (Reader() == nullptr || blockWidth <= 0 || blockHeight <= 0) {
+        return false;
+    }
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(blockWidth) * static_cast<std::size_t>(blockHeight) * 4);
+    if (!Reader()(x, y, blockWidth, blockHeight, rgba.data())) {
+        return false;
+    }
+    for (int row = 0; row < blockHeight; ++row) {
+        for (int column = 0; column < blockWidth; ++column) {
+            const std::uint8_t* p =
+                &rgba[(static_cast<std::size_t>(row) * static_cast<std::size_t>(blockWidth) + static_cast<std::size_t>(column)) * 4];
+            pixels_[static_cast<std::size_t>(destY + row) * static_cast<std::size_t>(width_) +
+                    static_cast<std::size_t>(destX + column)] = Color32(p[0], p[1], p[2], p[3]);
+        }
+    }
+    return true;
+}
+
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     return ImageCodec::EncodePng(width_, height_, pixels_.data());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
+#include "engine/core/GpuSlot.h"
 #include "engine/math/Color.h"
 
 #include <cstdint>
@@ -18,9 +19,10 @@ enum class TextureWrapMode { Repeat, Clamp, Mirror, MirrorOnce };
 enum class FilterMode { Point, Bilinear, Trilinear };
 
 // A CPU-side RGBA8 image. Pixel (0, 0) is the bottom-left corner and rows run upwards, matching
-// texture coordinates with y up; decoding and PNG encoding flip rows to and from the files' top-down
-// order. Writes land in the pixel array at once; Apply() marks them uploaded, which for the software
-// renderer only moves `version()` on so caches built from the pixels know to refresh.
+// texture coordinates with y up and with the row order of the graphics device (docs/math.md);
+// decoding and PNG encoding flip rows to and from the files' top-down order. Writes land in the
+// pixel array at once; Apply() moves `version()` on, and the renderer uploads a texture whose
+// version moved before it next samples it.
 class Texture2D : public Asset {
   public:
     Texture2D(int width, int height, std::string name = {});
@@ -79,6 +81,19 @@ class Texture2D : public Asset {
     // Copies size and pixels from a decoded image (see ImageCodec).
     void Assign(int width, int height, std::vector<Color32> pixels);
 
+    // Copies a block of the active render target (RenderTexture::active, else the screen) into the
+    // pixels at (destX, destY), rows bottom first as everywhere. The part of the block outside the
+    // target or the texture is left out. Call Apply to upload the result. False when there is no
+    // graphics device or nothing was read.
+    bool ReadPixels(int x, int y, int blockWidth, int blockHeight, int destX, int destY);
+    // What ReadPixels reads with: RGBA8 of the active target, bottom row first; installed by the
+    // renderer (assets sit below it).
+    using PixelReader = bool (*)(int x, int y, int width, int height, std::uint8_t* out);
+    static void SetPixelReader(PixelReader reader);
+
+    // The renderer's upload of the pixels.
+    std::unique_ptr<GpuSlot>& gpuSlot() const { return gpu_; }
+
   private:
     int WrapX(int x) const;
     int WrapY(int y) const;
@@ -93,6 +108,7 @@ class Texture2D : public Asset {
     bool mipChain_ = true;
     std::uint64_t version_ = 0;
     std::vector<Color32> pixels_;
+    mutable std::unique_ptr<GpuSlot> gpu_;
 };
 
 }  // namespace engine

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/assets/Texture2D.h"
 #include "engine/math/Matrix.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/RenderStage.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/runtime/Screen.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
@@ -28,7 +29,7 @@ void Camera::SetFieldOfView(float degrees) {
 }
 
 glm::vec2 Camera::targetSize() const {
-    if (const Texture2D* texture = targetTexture_.Get()) {
+    if (const RenderTexture* texture = targetTexture_.Get()) {
         return {static_cast<float>(texture->width()), static_cast<float>(texture->height())};
     }
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
@@ -53,11 +54,15 @@ void Camera::SetPixelRect(const Rect& pixels) {
     rect_ = Rect(pixels.x / size.x, pixels.y / size.y, pixels.width / size.x, pixels.height / size.y);
 }
 
-Texture2D* Camera::targetTexture() const {
+RenderTexture* Camera::targetTexture() const {
     return targetTexture_.Get();
 }
-void Camera::SetTargetTexture(Texture2D* texture) {
+void Camera::SetTargetTexture(RenderTexture* texture) {
     targetTexture_ = texture;
+}
+
+void Camera::Render() {
+    RenderStage::RenderCamera(*this);
 }
 
 int Camera::pixelWidth() const {

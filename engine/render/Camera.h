@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class Texture2D;
+class RenderTexture;
 
 // What a camera clears its target to before it draws.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
@@ -22,8 +22,8 @@ enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4
 // point in front of the camera has a negative camera-space z; the z that these conversions report
 // and take is the distance in front of the camera along its forward axis.
 //
-// The target is the screen unless targetTexture is set (held weakly: a texture unloaded with its
-// bundle puts the camera back on the screen). Aspect follows the pixel rect until it is set, and
+// The target is the screen unless targetTexture is set (held weakly: a render texture destroyed
+// puts the camera back on the screen). Aspect follows the pixel rect until it is set, and
 // the matrices follow the settings and the node until a custom one is set; ResetAspect and the
 // Reset...Matrix calls go back to following.
 class Camera final : public Behaviour {
@@ -63,8 +63,12 @@ class Camera final : public Behaviour {
     int pixelWidth() const;
     int pixelHeight() const;
 
-    Texture2D* targetTexture() const;
-    void SetTargetTexture(Texture2D* texture);
+    RenderTexture* targetTexture() const;
+    void SetTargetTexture(RenderTexture* texture);
+
+    // Draws the camera now, into its target, as the frame's render stage would (also when the
+    // camera is disabled). Does nothing without a graphics device.
+    void Render();
 
     // Width / height of the pixel rect unless set.
     float aspect() const;
@@ -114,7 +118,7 @@ class Camera final : public Behaviour {
     Color backgroundColor_{0.19215687f, 0.3019608f, 0.4745098f, 0.0f};
     int cullingMask_ = -1;
     Rect rect_{0.0f, 0.0f, 1.0f, 1.0f};
-    WeakRef<Texture2D> targetTexture_;
+    WeakRef<RenderTexture> targetTexture_;
     float aspect_ = 1.0f;
     bool aspectSet_ = false;
     glm::mat4 projection_{1.0f};

@@ -4,6 +4,8 @@
 
 #include "engine/render/Shader.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -29,6 +31,8 @@ std::unique_ptr<Material> Material::Instantiate(const Material& source) {
     auto copy = std::make_unique<Material>(source.shader(), source.name() + " (Instance)");
     copy->floats_ = source.floats_;
     copy->vectors_ = source.vectors_;
+    copy->matrices_ = source.matrices_;
+    copy->renderQueue_ = source.renderQueue_;
     copy->textures_ = source.textures_;
     copy->textureTransforms_ = source.textureTransforms_;
     copy->keywords_ = source.keywords_;
@@ -97,6 +101,43 @@ Color Material::GetColor(int nameId) const {
 }
 Color Material::GetColor(std::string_view name) const {
     return GetColor(Shader::PropertyToID(name));
+}
+
+void Material::SetMatrix(int nameId, const glm::mat4& value) {
+    matrices_[nameId] = value;
+}
+void Material::SetMatrix(std::string_view name, const glm::mat4& value) {
+    SetMatrix(Shader::PropertyToID(name), value);
+}
+glm::mat4 Material::GetMatrix(int nameId) const {
+    auto it = matrices_.find(nameId);
+    return it == matrices_.end() ? glm::mat4(1.0f) : it->second;
+}
+glm::mat4 Material::GetMatrix(std::string_view name) const {
+    return GetMatrix(Shader::PropertyToID(name));
+}
+
+int Material::renderQueue() const {
+    if (renderQueue_ >= 0) {
+        return renderQueue_;
+    }
+    const Shader* s = shader();
+    return s != nullptr ? s->renderQueue() : kRenderQueueGeometry;
+}
+
+int Material::passCount() const {
+    const Shader* s = shader();
+    return s != nullptr ? s->passCount() : 0;
+}
+
+std::vector<std::string> Material::shaderKeywords() const {
+    std::vector<std::string> out(keywords_.begin(), keywords_.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Material::SetShaderKeywords(const std::vector<std::string>& keywords) {
+    keywords_ = std::unordered_set<std::string>(keywords.begin(), keywords.end());
 }
 
 void Material::SetTexture(int nameId, Object* texture) {

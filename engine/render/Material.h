@@ -51,6 +51,12 @@ class Material final : public Asset {
     glm::vec4 GetVector(int nameId) const;
     glm::vec4 GetVector(std::string_view name) const;
 
+    // Unset matrices read as identity.
+    void SetMatrix(int nameId, const glm::mat4& value);
+    void SetMatrix(std::string_view name, const glm::mat4& value);
+    glm::mat4 GetMatrix(int nameId) const;
+    glm::mat4 GetMatrix(std::string_view name) const;
+
     // Textures are held weakly: a texture unloaded with its bundle reads as none.
     void SetTexture(int nameId, Object* texture);
     void SetTexture(std::string_view name, Object* texture);
@@ -70,9 +76,18 @@ class Material final : public Asset {
     Object* mainTexture() const;
     void SetMainTexture(Object* texture);
 
+    // The shader's queue unless set (-1 goes back to the shader's).
+    int renderQueue() const;
+    void SetRenderQueue(int queue) { renderQueue_ = queue; }
+    // The pass count of the shader (0 without one).
+    int passCount() const;
+
     void EnableKeyword(const std::string& keyword) { keywords_.insert(keyword); }
     void DisableKeyword(const std::string& keyword) { keywords_.erase(keyword); }
     bool IsKeywordEnabled(const std::string& keyword) const { return keywords_.contains(keyword); }
+    // Sorted.
+    std::vector<std::string> shaderKeywords() const;
+    void SetShaderKeywords(const std::vector<std::string>& keywords);
 
   private:
     const glm::vec4* ShaderDefault(int nameId) const;
@@ -80,9 +95,11 @@ class Material final : public Asset {
     WeakRef<Shader> shader_;
     std::unordered_map<int, float> floats_;
     std::unordered_map<int, glm::vec4> vectors_;
+    std::unordered_map<int, glm::mat4> matrices_;
     std::unordered_map<int, WeakRef<Object>> textures_;
     std::unordered_map<int, glm::vec4> textureTransforms_;  // scale xy, offset zw
     std::unordered_set<std::string> keywords_;
+    int renderQueue_ = -1;
 };
 
 }  // namespace engine

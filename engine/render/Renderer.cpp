@@ -33,6 +33,35 @@ std::vector<AssetRef> Renderer::sharedMaterialRefs() const {
     return out;
 }
 
+namespace {
+
+std::vector<WeakRef<Renderer>>& Enabled() {
+    static std::vector<WeakRef<Renderer>> renderers;
+    return renderers;
+}
+
+}  // namespace
+
+void Renderer::OnEnable() {
+    Enabled().emplace_back(this);
+}
+
+void Renderer::OnDisable() {
+    std::erase_if(Enabled(),
+                  [this](const WeakRef<Renderer>& r) { return r.Get() == this || r.Get() == nullptr; });
+}
+
+std::vector<Renderer*> Renderer::enabledRenderers() {
+    std::vector<Renderer*> out;
+    auto& enabled = Enabled();
+    std::erase_if(enabled, [](const WeakRef<Renderer>& r) { return r.Get() == nullptr; });
+    out.reserve(enabled.size());
+    for (const auto& renderer : enabled) {
+        out.push_back(renderer.Get());
+    }
+    return out;
+}
+
 void Renderer::SetSharedMaterialRefs(const std::vector<AssetRef>& refs) {
     pendingRefs_ = refs;
     pending_ = true;

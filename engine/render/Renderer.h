@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/assets/AssetHandle.h"
+#include "engine/math/Glm.h"
 #include "engine/reflect/AssetRef.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
@@ -22,6 +23,16 @@ class Renderer : public Component {
   public:
     // Switching a renderer off stops it drawing; its node stays active.
     void SetEnabled(bool enabled) { SetEnabledFlag(enabled); }
+
+    // Which of RenderSettings' lightmaps the renderer samples with its mesh's second uv set, and
+    // the scale (xy) and offset (zw) into it; -1 for none.
+    int lightmapIndex() const { return lightmapIndex_; }
+    void SetLightmapIndex(int index) { lightmapIndex_ = index; }
+    const glm::vec4& lightmapScaleOffset() const { return lightmapScaleOffset_; }
+    void SetLightmapScaleOffset(const glm::vec4& value) { lightmapScaleOffset_ = value; }
+
+    // Every renderer that is active and enabled, in the order they were enabled.
+    static std::vector<Renderer*> enabledRenderers();
 
     std::vector<Material*> sharedMaterials() const;
     void SetSharedMaterials(const std::vector<Material*>& materials);
@@ -51,6 +62,8 @@ class Renderer : public Component {
 
   protected:
     Renderer() = default;
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
     bool IsOwnCopy(const Material* material) const;
@@ -61,6 +74,8 @@ class Renderer : public Component {
     mutable std::vector<AssetRef> pendingRefs_;
     mutable bool pending_ = false;
     std::vector<std::unique_ptr<Material>> ownCopies_;
+    int lightmapIndex_ = -1;
+    glm::vec4 lightmapScaleOffset_{1.0f, 1.0f, 0.0f, 0.0f};
 };
 
 // Draws a static mesh.

@@ -36,7 +36,51 @@ Shader::Shader(std::string name, std::vector<Property> properties)
 Shader* Shader::Find(std::string_view name) {
     auto& registry = Registry();
     auto it = registry.find(name);
+    if (it == registry.end() || !it->second->isSupported()) {
+        detail::EnsureBuiltinShaders();
+        it = registry.find(name);
+    }
     return it == registry.end() ? nullptr : it->second.get();
+}
+
+Shader* Shader::Define(Definition definition) {
+    auto& slot = Registry()[definition.name];
+    if (!slot) {
+        slot = std::make_unique<Shader>(definition.name);
+    }
+    slot->Assign(std::move(definition));
+    return slot.get();
+}
+
+std::vector<std::string> Shader::RegisteredNames() {
+    detail::EnsureBuiltinShaders();
+    std::vector<std::string> names;
+    for (const auto& [name, shader] : Registry()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+void Shader::Assign(Definition definition) {
+    properties_ = std::move(definition.properties);
+    for (auto& property : properties_) {
+        property.nameId = PropertyToID(property.name);
+    }
+    passes_ = std::move(definition.passes);
+    renderQueue_ = definition.renderQueue;
+    keywords_ = std::move(definition.keywords);
+    source_ = std::move(definition.source);
+    ++version_;
+    gpu_.reset();
+}
+
+int Shader::FindPass(std::string_view name) const {
+    for (size_t i = 0; i < passes_.size(); ++i) {
+        if (passes_[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 Shader* Shader::Register(const std::string& name, const std::vector<Property>& properties) {
@@ -87,8 +131,14 @@ Shader::Property ShaderVector(std::string_view name, glm::vec4 defaultValue) {
     return {std::string(name), 0, ShaderPropertyType::Vector, defaultValue};
 }
 
-Shader::Property ShaderTexture(std::string_view name) {
-    return {std::string(name), 0, ShaderPropertyType::Texture, glm::vec4(0.0f)};
+Shader::Property ShaderTexture(std::string_view name, std::string_view defaultTexture) {
+    Shader::Property property{std::string(name), 0, ShaderPropertyType::Texture, glm::vec4(0.0f)};
+    property.textureDefault = std::string(defaultTexture);
+    return property;
+}
+
+Shader::Property ShaderMatrix(std::string_view name) {
+    return {std::string(name), 0, ShaderPropertyType::Matrix, glm::vec4(0.0f)};
 }
 
 }  // namespace engine

@@ -107,7 +107,13 @@ void RegisterTextures(luabind::Registry& registry) {
                     }
                     return true;
                 })
-        .Method("EncodeToPNG", &Texture2D::EncodeToPNG);
+        .Method("EncodeToPNG", &Texture2D::EncodeToPNG)
+        // ReadPixels(rect, destX, destY [, recalculateMipMaps]): from the active render target (the
+        // screen when none), rows bottom first; Apply() uploads the result. False without a device.
+        .Method("ReadPixels", [](Texture2D& t, engine::Rect rect, int destX, int destY, std::optional<bool>) {
+            return t.ReadPixels(static_cast<int>(rect.x), static_cast<int>(rect.y),
+                                static_cast<int>(rect.width), static_cast<int>(rect.height), destX, destY);
+        });
 
     luabind::Class<Sprite>(registry, "Sprite")
         .Base<Asset>()

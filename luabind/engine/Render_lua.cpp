@@ -8,6 +8,7 @@
 #include "engine/math/Ray.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "luabind/engine/EngineBinding.h"
@@ -96,6 +97,7 @@ void RegisterCamera(luabind::Registry& registry) {
             "worldToCameraMatrix", [](const Camera& c) { return Wrap(c.worldToCameraMatrix()); },
             [](Camera& c, const Matrix4x4& m) { c.SetWorldToCameraMatrix(m.m); })
         .Property("cameraToWorldMatrix", [](const Camera& c) { return Wrap(c.cameraToWorldMatrix()); })
+        .Method("Render", &Camera::Render)
         .Method("ResetAspect", &Camera::ResetAspect)
         .Method("ResetProjectionMatrix", &Camera::ResetProjectionMatrix)
         .Method("ResetWorldToCameraMatrix", &Camera::ResetWorldToCameraMatrix)
@@ -117,6 +119,9 @@ void RegisterShaderAndMaterial(luabind::Registry& registry) {
         .Property("name", [](const Shader& s) { return s.name(); })
         .StaticMethod("Find", [](std::string name) { return Shader::Find(name); })
         .StaticMethod("PropertyToID", [](std::string name) { return Shader::PropertyToID(name); })
+        .Property("renderQueue", &Shader::renderQueue)
+        .Property("passCount", &Shader::passCount)
+        .Property("isSupported", &Shader::isSupported)
         .Method("HasProperty", [](const Shader& s, std::string name) { return s.HasProperty(name); });
 
     auto id = [](const std::string& name) { return Shader::PropertyToID(name); };
@@ -165,6 +170,14 @@ void RegisterShaderAndMaterial(luabind::Registry& registry) {
         .Method("GetTextureOffset",
                 [id](const Material& m, std::string name) { return m.GetTextureOffset(id(name)); })
         .Method("GetTextureOffset", [](const Material& m, int nameId) { return m.GetTextureOffset(nameId); })
+        .Method("SetMatrix",
+                [](Material& m, std::string name, const Matrix4x4& v) { m.SetMatrix(name, v.m); })
+        .Method("SetMatrix", [](Material& m, int nameId, const Matrix4x4& v) { m.SetMatrix(nameId, v.m); })
+        .Method("GetMatrix", [](const Material& m, std::string name) { return Wrap(m.GetMatrix(name)); })
+        .Method("GetMatrix", [](const Material& m, int nameId) { return Wrap(m.GetMatrix(nameId)); })
+        .Property("renderQueue", &Material::renderQueue, &Material::SetRenderQueue)
+        .Property("passCount", &Material::passCount)
+        .Property("shaderKeywords", &Material::shaderKeywords, &Material::SetShaderKeywords)
         .Method("EnableKeyword", &Material::EnableKeyword)
         .Method("DisableKeyword", &Material::DisableKeyword)
         .Method("IsKeywordEnabled", &Material::IsKeywordEnabled);
@@ -179,7 +192,9 @@ void RegisterRenderers(luabind::Registry& registry) {
         .Property("sharedMaterial", &Renderer::sharedMaterial, &Renderer::SetSharedMaterial)
         .Property("material", &Renderer::material, &Renderer::SetMaterial)
         .Property("materials", &Renderer::materials, &Renderer::SetMaterials)
-        .Property("materialCount", &Renderer::materialCount);
+        .Property("materialCount", &Renderer::materialCount)
+        .Property("lightmapIndex", &Renderer::lightmapIndex, &Renderer::SetLightmapIndex)
+        .Property("lightmapScaleOffset", &Renderer::lightmapScaleOffset, &Renderer::SetLightmapScaleOffset);
     ComponentClass<engine::MeshRenderer>(registry, "MeshRenderer").Base<Renderer>().Fields();
     // The mesh as scripts hold it; bones and rootBone come from the reflected fields.
     ComponentClass<engine::SkinnedMeshRenderer>(registry, "SkinnedMeshRenderer")
@@ -191,8 +206,11 @@ void RegisterRenderers(luabind::Registry& registry) {
 
 }  // namespace
 
+void RegisterGraphics(luabind::Registry& registry);
+
 void RegisterRender(luabind::Registry& registry) {
     RegisterMatrix(registry);
+    RegisterGraphics(registry);
     RegisterRay(registry);
     RegisterCamera(registry);
     RegisterShaderAndMaterial(registry);

@@ -18,6 +18,23 @@ bool ParseNumber(const std::string& text, T& out) {
     return error == std::errc() && ptr == end;
 }
 
+// "720x1280".
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h) || w < 1 || h < 1 ||
+        w > 16384 || h > 16384) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
 }  // namespace
 
 std::string DefaultResourcesDir() {
@@ -47,6 +64,12 @@ std::string PlayerUsage() {
            "  --script-timeout S   stop any call into the scripts that runs longer than S seconds\n"
            "                       with a Lua error naming the script and line (0: off, the default)\n"
            "  --host               start a host app scene that loads the game through Main.LoadGame\n"
+           "  --screen WxH         screen size in pixels (default 720x1280, portrait like a phone)\n"
+           "  --frames-out DIR     write the screen after every N-th frame as DIR/frame-000123.png\n"
+           "  --frame-every N      with --frames-out: every N-th frame (default 1)\n"
+           "  --no-render          no graphics device at all (the frame loop is otherwise the same)\n"
+           "  --window             play in a desktop window (SDL2), in real time at the target frame\n"
+           "                       rate, with mouse, touch and keyboard input; ends when it closes\n"
            "  --help               show this text\n";
 }
 
@@ -79,6 +102,32 @@ ParseResult ParsePlayerArguments(const std::vector<std::string>& args) {
             options.help = true;
         } else if (arg == "--host") {
             options.host = true;
+        } else if (arg == "--no-render") {
+            options.noRender = true;
+        } else if (arg == "--window") {
+            options.window = true;
+        } else if (arg == "--frames-out") {
+            if (!value(options.framesOut))
+                return result;
+            if (options.framesOut.empty()) {
+                result.error = "--frames-out needs a directory";
+                return result;
+            }
+        } else if (arg == "--frame-every") {
+            if (!value(text))
+                return result;
+            if (!ParseNumber(text, options.frameEvery) || options.frameEvery < 1) {
+                result.error =
+                    "--frame-every needs a whole number of frames of at least 1, got \"" + text + "\"";
+                return result;
+            }
+        } else if (arg == "--screen") {
+            if (!value(text))
+                return result;
+            if (!ParseScreenSize(text, options.screenWidth, options.screenHeight)) {
+                result.error = "--screen needs WIDTHxHEIGHT in pixels (each 1..16384), got \"" + text + "\"";
+                return result;
+            }
         } else if (arg == "--content") {
             if (!value(options.contentDir))
                 return result;
@@ -140,6 +189,11 @@ ParseResult ParsePlayerArguments(const std::vector<std::string>& args) {
     }
     if (options.help) {
         result.options = options;
+        return result;
+    }
+    if (options.noRender && (options.window || !options.framesOut.empty())) {
+        result.error = options.window ? "--no-render and --window exclude each other"
+                                      : "--no-render draws nothing, so --frames-out has nothing to write";
         return result;
     }
     if (options.frames && options.seconds) {

@@ -27,6 +27,13 @@ struct PlayerOptions {
     std::optional<double> scriptTimeout;
     bool host = false;
     bool help = false;
+    // Drawing: headless (EGL) unless --window; --no-render skips the graphics device entirely.
+    bool noRender = false;
+    bool window = false;
+    int screenWidth = 720;
+    int screenHeight = 1280;
+    std::string framesOut;  // write the screen as PNG here
+    int frameEvery = 1;
 };
 
 struct ParseResult {

@@ -17,6 +17,7 @@
 #include "luabind/CallGuard.h"
 #include "shell/RuntimeEnv.h"
 #include "tools/tvshell/DesktopSdkBridge.h"
+#include "tools/tvshell/PlayerGraphics.h"
 #include "tools/tvshell/PlayerOptions.h"
 #include "tools/tvshell/PlayerSetup.h"
 
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
     tvshell::RegisterDesktopSdkBridge();
 
     engine::Runtime::Reset();
+    if (!tvshell::StartGraphics(options, error)) {
+        engine::Log::RemoveSink(console);
+        return Fail(1, error, false);
+    }
     if (options.host) {
         // Embedded: the host harness loads "Game/Scenes/main", which holds the start-up node.
         Qorv_main::InstallMainSceneFallback();
@@ -82,6 +87,7 @@ int main(int argc, char** argv) {
     // listens, so destroy hooks are seen.
     engine::PlayerPrefs::Save();
     engine::Runtime::Reset();
+    tvshell::StopGraphics();
     engine::UrlFetchService::Shutdown();
     engine::Log::RemoveSink(console);
     return 0;

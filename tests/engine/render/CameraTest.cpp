@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/assets/Texture2D.h"
 #include "engine/math/Matrix.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Screen.h"
 #include "engine/scene/Node.h"
@@ -92,7 +92,7 @@ TEST_F(CameraTest, OrthographicCornersAndViewportRect) {
 }
 
 TEST_F(CameraTest, TargetTextureSetsThePixelSizeAndIsHeldWeakly) {
-    Texture2D* target = Texture2D::Create(64, 32);
+    RenderTexture* target = RenderTexture::Create(64, 32);
     camera->SetTargetTexture(target);
     EXPECT_EQ(camera->pixelWidth(), 64);
     EXPECT_EQ(camera->pixelHeight(), 32);

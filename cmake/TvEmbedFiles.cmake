@@ -1,0 +1,18 @@
+# Run as a script (cmake -P): writes OUTPUT, a C++ file defining `NAME` as a table of
+# {file name, contents} for every file in FILES (separated by |), so built-in content needs no path at run time.
+set(text "// Generated from the files it names; edit those, not this.\n#include <string_view>\n#include <utility>\n\nnamespace engine::detail {\n\nextern const std::pair<std::string_view, std::string_view> ${NAME}[];\nextern const int ${NAME}Count;\n\nconst std::pair<std::string_view, std::string_view> ${NAME}[] = {\n")
+set(count 0)
+string(REPLACE "|" ";" FILES "${FILES}")
+foreach(file ${FILES})
+  get_filename_component(base ${file} NAME)
+  file(READ ${file} contents HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${contents}")
+  string(LENGTH "${contents}" hexLength)
+  math(EXPR length "${hexLength} / 2")
+  string(APPEND text "    {\"${base}\", std::string_view(\"${escaped}\", ${length})},\n")
+  math(EXPR count "${count} + 1")
+endforeach()
+string(APPEND text "};\nconst int ${NAME}Count = ${count};\n\n}  // namespace engine::detail\n")
+file(WRITE ${OUTPUT}.tmp "${text}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.tmp)

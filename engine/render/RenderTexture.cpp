@@ -1,0 +1,132 @@
+#include "engine/render/RenderTexture.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderTexturePool.h"
+#include "engine/render/gl/Device.h"
+#include "engine/scene/WeakRef.h"
+
+namespace engine {
+
+namespace {
+
+WeakRef<RenderTexture>& Active() {
+    static WeakRef<RenderTexture> active;
+    return active;
+}
+
+int ClampSize(int value) {
+    return std::clamp(value, 1, 16384);
+}
+
+}  // namespace
+
+RenderTexture::RenderTexture(int width, int height, int depth, std::string name)
+    : Asset(AssetType::RenderTexture, std::move(name)),
+      width_(ClampSize(width)),
+      height_(ClampSize(height)),
+      depth_(RoundDepth(depth)) {}
+
+RenderTexture::~RenderTexture() = default;
+
+RenderTexture* RenderTexture::Create(int width, int height, int depth, std::string name) {
+    return AssetRegistry::Adopt(std::make_unique<RenderTexture>(width, height, depth, std::move(name)));
+}
+
+int RenderTexture::RoundDepth(int depth) {
+    return depth >= 24 ? 24 : depth >= 16 ? 16 : 0;
+}
+
+void RenderTexture::SetWidth(int width) {
+    if (IsCreated()) {
+        Log::Warning("RenderTexture \"" + name() + "\": cannot change the size of a created render texture");
+        return;
+    }
+    width_ = ClampSize(width);
+    failed_ = false;
+}
+
+void RenderTexture::SetHeight(int height) {
+    if (IsCreated()) {
+        Log::Warning("RenderTexture \"" + name() + "\": cannot change the size of a created render texture");
+        return;
+    }
+    height_ = ClampSize(height);
+    failed_ = false;
+}
+
+void RenderTexture::SetDepth(int depth) {
+    if (IsCreated()) {
+        Log::Warning("RenderTexture \"" + name() + "\": cannot change the depth of a created render texture");
+        return;
+    }
+    depth_ = RoundDepth(depth);
+    failed_ = false;
+}
+
+bool RenderTexture::isPowerOfTwo() const {
+    auto power = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
+    return power(width_) && power(height_);
+}
+
+bool RenderTexture::Create() {
+    if (IsCreated()) {
+        return true;
+    }
+    if (!gl::Device::available() || failed_) {
+        return false;
+    }
+    std::string error;
+    sampledFilter_ = -1;
+    sampledWrap_ = -1;
+    if (!color_.Create(width_, height_, gl::PixelFormat::RGBA8, nullptr) ||
+        !framebuffer_.Create(color_, depth_, error)) {
+        Log::Error("RenderTexture \"" + name() + "\" (" + std::to_string(width_) + "x" +
+                   std::to_string(height_) + "): the device refused it" +
+                   (error.empty() ? std::string() : ": " + error));
+        color_.Release();
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+void RenderTexture::Release() {
+    framebuffer_.Release();
+    color_.Release();
+    failed_ = false;
+    sampledFilter_ = -1;
+    sampledWrap_ = -1;
+}
+
+bool RenderTexture::IsCreated() const {
+    // A target made in a context that has gone counts as not created.
+    return framebuffer_.valid() && color_.valid() && gl::Device::available();
+}
+
+RenderTexture* RenderTexture::active() {
+    return Active().Get();
+}
+
+void RenderTexture::SetActive(RenderTexture* target) {
+    Active() = target;
+}
+
+RenderTexture* RenderTexture::GetTemporary(int width, int height, int depth) {
+    return RenderTexturePool::Get(width, height, RoundDepth(depth));
+}
+
+void RenderTexture::ReleaseTemporary(RenderTexture* target) {
+    RenderTexturePool::Release(target);
+}
+
+const gl::Texture* RenderTexture::colorTexture() {
+    return Create() ? &color_ : nullptr;
+}
+
+const gl::Framebuffer* RenderTexture::framebuffer() {
+    return Create() ? &framebuffer_ : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#include "tests/engine/render/RenderFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/ImageCodec.h"
+#include "engine/render/RenderStage.h"
+#include "engine/render/gl/Device.h"
+#include "engine/render/gl/EglContext.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Screen.h"
+
+namespace engine::test {
+
+namespace {
+
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::string GoldenPath(const std::string& name) {
+    return std::string(TV_TEST_SOURCE_DIR) + "/tests/engine/render/golden/" + name + ".png";
+}
+
+}  // namespace
+
+void RenderFixture::SetUp() {
+    if (!gl::Device::available()) {
+        std::string error;
+        auto context = gl::EglContext::Create(error);
+        if (context == nullptr) {
+            GTEST_SKIP() << error;
+        }
+        gl::Device::Install(std::move(context));
+    }
+    Runtime::Reset();
+    Screen::SetResolution(kSize, kSize);
+    RenderStage::Install();
+}
+
+void RenderFixture::TearDown() {
+    RenderStage::Uninstall();
+    Runtime::Reset();
+}
+
+std::vector<Color32> RenderFixture::Screen() {
+    int width = 0;
+    int height = 0;
+    std::vector<Color32> pixels;
+    EXPECT_TRUE(RenderStage::ReadScreen(width, height, pixels));
+    return pixels;
+}
+
+::testing::AssertionResult MatchesGolden(const std::string& name, int width, int height,
+                                         const std::vector<Color32>& pixels) {
+    const std::string golden = GoldenPath(name);
+    if (const char* update = std::getenv("TV_UPDATE_GOLDEN");
+        update != nullptr && std::string(update) == "1") {
+        WriteFile(golden, ImageCodec::EncodePng(width, height, pixels.data()));
+        return ::testing::AssertionSuccess() << "wrote " << golden;
+    }
+    std::ifstream in(golden, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DecodedImage expected;
+    std::string error;
+    if (bytes.empty() || !ImageCodec::Decode(bytes, expected, error)) {
+        return ::testing::AssertionFailure() << "no golden picture " << golden << " (" << error
+                                             << "); run with TV_UPDATE_GOLDEN=1 to make it";
+    }
+    if (expected.width != width || expected.height != height) {
+        return ::testing::AssertionFailure() << "golden " << golden << " is " << expected.width << "x"
+                                             << expected.height << ", the picture " << width << "x" << height;
+    }
+    std::vector<Color32> diff(pixels.size());
+    std::size_t beyond = 0;
+    int worst = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const Color32& a = pixels[i];
+        const Color32& b = expected.pixels[i];
+        const int d =
+            std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+        worst = std::max(worst, d);
+        if (d > 2) {
+            ++beyond;
+            diff[i] = Color32(255, 0, 0, 255);
+        } else {
+            diff[i] = Color32(b.r / 4, b.g / 4, b.b / 4, 255);
+        }
+    }
+    if (beyond * 200 <= pixels.size()) {
+        return ::testing::AssertionSuccess();
+    }
+    const std::string actual = std::filesystem::absolute(name + ".actual.png").string();
+    const std::string differing = std::filesystem::absolute(name + ".diff.png").string();
+    WriteFile(actual, ImageCodec::EncodePng(width, height, pixels.data()));
+    WriteFile(differing, ImageCodec::EncodePng(width, height, diff.data()));
+    return ::testing::AssertionFailure()
+           << beyond << " of " << pixels.size() << " pixels differ from " << golden
+           << " by more than 2 (worst " << worst << "); the picture is " << actual
+           << ", the differing pixels (red) " << differing;
+}
+
+}  // namespace engine::test

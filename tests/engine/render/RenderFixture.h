@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+
+namespace engine::test {
+
+// A headless device (made once per process), a small screen and the render stage, on a fresh
+// runtime. Tests skip when the machine has no EGL.
+class RenderFixture : public ::testing::Test {
+  protected:
+    static constexpr int kSize = 64;
+    void SetUp() override;
+    void TearDown() override;
+
+    // The screen after the frame's drawing, bottom row first.
+    std::vector<Color32> Screen();
+};
+
+// Compares pixels (bottom row first) with tests/engine/render/golden/<name>.png: each channel
+// within 2, and at most 0.5 % of the pixels beyond that. On failure writes <name>.actual.png and
+// <name>.diff.png into the test's working directory and says where. With TV_UPDATE_GOLDEN=1 in
+// the environment the golden file is (re)written instead.
+::testing::AssertionResult MatchesGolden(const std::string& name, int width, int height,
+                                         const std::vector<Color32>& pixels);
+
+}  // namespace engine::test

@@ -12,6 +12,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderTexturePool.h"
 #include "engine/render/SceneDraw.h"
+#include "engine/render/SkinningData.h"
 #include "engine/render/gl/Device.h"
 #include "engine/render/gl/Framebuffer.h"
 #include "engine/render/gl/Texture.h"
@@ -159,6 +160,7 @@ void RenderStage::Uninstall() {
     Texture2D::SetPixelReader(nullptr);
     RenderTexturePool::Clear();
     GpuMesh::Clear();
+    SkinningData::Clear();
     s.screen.Release();
     s.screenColor.Release();
 }
@@ -303,6 +305,7 @@ void RenderStage::RenderOverlay() {
     }
     RenderTexturePool::EndFrame();
     GpuMesh::Prune();
+    SkinningData::Prune();
     State().lastDrawCalls = gl::Device::stats().drawCalls;
 }
 

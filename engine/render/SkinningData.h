@@ -12,11 +12,15 @@ class Mesh;
 class Renderer;
 
 // A skinned renderer's bone matrices for this frame in a float texture (4 texels per bone, one
-// row each), filled once per frame however many cameras draw it.
+// row each), filled once per frame however many cameras draw it. Kept beside the renderer by its
+// instance id and dropped when it is destroyed.
 class SkinningData {
   public:
-    // Fills the matrices of `frame` unless already done for it.
+    // Uploads the matrices as those of `frame`.
     void Update(const std::vector<glm::mat4>& boneMatrices, int frame);
+    // Frees the data of destroyed renderers (once a frame), or all of it.
+    static void Prune();
+    static void Clear();
     const gl::Texture* boneTexture() const { return texture_.valid() ? &texture_ : nullptr; }
     int frame() const { return frame_; }
 

@@ -322,6 +322,13 @@ function Texture2D:LoadImage(arg1) end
 ---@return string
 function Texture2D:EncodeToPNG() end
 
+---@param arg1 any
+---@param arg2 integer
+---@param arg3 integer
+---@param arg4? boolean
+---@return boolean
+function Texture2D:ReadPixels(arg1, arg2, arg3, arg4) end
+
 ---@class Sprite : Asset
 ---@field texture Texture2D (read-only)
 ---@field rect any (read-only)
@@ -496,6 +503,52 @@ function Matrix4x4:MultiplyPoint3x4(arg1) end
 ---@return Vector3
 function Matrix4x4:MultiplyVector(arg1) end
 
+---@class RenderTexture : Asset
+---@field width integer
+---@field height integer
+---@field depth integer
+---@field isPowerOfTwo boolean (read-only)
+---@field wrapMode TextureWrapMode
+---@field filterMode FilterMode
+---@field active RenderTexture
+---@field temporaryCount integer (read-only)
+RenderTexture = {}
+
+---@param arg1 integer
+---@param arg2 integer
+---@param arg3? integer
+---@return RenderTexture
+function RenderTexture.New(arg1, arg2, arg3) end
+
+---@return boolean
+function RenderTexture:Create() end
+
+function RenderTexture:Release() end
+
+---@return boolean
+function RenderTexture:IsCreated() end
+
+---@param arg1 integer
+---@param arg2 integer
+---@param arg3? integer
+---@return RenderTexture
+function RenderTexture.GetTemporary(arg1, arg2, arg3) end
+
+---@param arg1 RenderTexture
+function RenderTexture.ReleaseTemporary(arg1) end
+
+---@class Graphics
+Graphics = {}
+
+---@param arg1 Object
+---@param arg2 RenderTexture
+---@param arg3? Material
+---@param arg4? integer
+function Graphics.Blit(arg1, arg2, arg3, arg4) end
+
+---@param arg1 RenderTexture
+function Graphics.SetRenderTarget(arg1) end
+
 ---@class Ray
 ---@field origin Vector3
 ---@field direction Vector3
@@ -532,7 +585,7 @@ CameraClearFlags = {}
 ---@field pixelRect any
 ---@field pixelWidth integer (read-only)
 ---@field pixelHeight integer (read-only)
----@field targetTexture Texture2D
+---@field targetTexture RenderTexture
 ---@field projectionMatrix Matrix4x4
 ---@field worldToCameraMatrix Matrix4x4
 ---@field cameraToWorldMatrix Matrix4x4 (read-only)
@@ -540,6 +593,8 @@ CameraClearFlags = {}
 ---@field allCameras Camera[] (read-only)
 ---@field allCamerasCount integer (read-only)
 Camera = {}
+
+function Camera:Render() end
 
 function Camera:ResetAspect() end
 
@@ -581,6 +636,9 @@ function Camera:ViewportPointToRay(arg1) end
 
 ---@class Shader
 ---@field name string (read-only)
+---@field renderQueue integer (read-only)
+---@field passCount integer (read-only)
+---@field isSupported boolean (read-only)
 Shader = {}
 
 ---@param arg1 string
@@ -599,6 +657,9 @@ function Shader:HasProperty(arg1) end
 ---@field shader Shader
 ---@field color Color
 ---@field mainTexture Object
+---@field renderQueue integer
+---@field passCount integer (read-only)
+---@field shaderKeywords string[]
 Material = {}
 
 ---@param arg1 Shader
@@ -681,6 +742,16 @@ function Material:SetTextureOffset(arg1, arg2) end
 function Material:GetTextureOffset(arg1) end
 
 ---@param arg1 string
+---@param arg2 Matrix4x4
+---@overload fun(self: Material, arg1: integer, arg2: Matrix4x4)
+function Material:SetMatrix(arg1, arg2) end
+
+---@param arg1 string
+---@return Matrix4x4
+---@overload fun(self: Material, arg1: integer): Matrix4x4
+function Material:GetMatrix(arg1) end
+
+---@param arg1 string
 function Material:EnableKeyword(arg1) end
 
 ---@param arg1 string
@@ -697,6 +768,8 @@ function Material:IsKeywordEnabled(arg1) end
 ---@field material Material
 ---@field materials Material[]
 ---@field materialCount integer (read-only)
+---@field lightmapIndex integer
+---@field lightmapScaleOffset Vector4
 Renderer = {}
 
 ---@class MeshRenderer : Renderer

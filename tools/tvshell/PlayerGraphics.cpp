@@ -1,6 +1,5 @@
 #include "tools/tvshell/PlayerGraphics.h"
 
-#include "engine/core/Log.h"
 #include "engine/render/FrameRecorder.h"
 #include "engine/render/RenderStage.h"
 #include "engine/render/gl/Device.h"
@@ -25,9 +24,6 @@ bool StartGraphics(const PlayerOptions& options, std::string& error) {
             return false;
         }
     }
-    engine::Log::Info("Graphics: " + engine::gl::Device::driverDescription() + " (" +
-                      engine::gl::Device::context()->providerName() + "), screen " +
-                      std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight));
     engine::RenderStage::Install();
     if (!options.framesOut.empty() &&
         !engine::FrameRecorder::Start(options.framesOut, options.frameEvery, error)) {

@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/UIBehaviour.h"
+#include "engine/ui/UiNodeParts.h"
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
@@ -25,13 +26,11 @@ void Walk(Transform* t, bool isStart, std::vector<Graphic*>& out) {
     if (!node->activeInHierarchy()) {
         return;
     }
-    if (!isStart) {
-        if (Canvas* nested = node->GetComponent<Canvas>();
-            nested && nested->isActiveAndEnabled() && nested->overrideSorting()) {
-            return;  // draws on its own
-        }
+    const UiNodeParts parts = UiNodeParts::Of(*node);
+    if (!isStart && parts.canvas && parts.canvas->isActiveAndEnabled() && parts.canvas->overrideSorting()) {
+        return;  // draws on its own
     }
-    if (Graphic* graphic = node->GetComponent<Graphic>(); graphic && graphic->isActiveAndEnabled()) {
+    if (Graphic* graphic = parts.graphic; graphic && graphic->isActiveAndEnabled()) {
         graphic->SetDepth(static_cast<int>(out.size()));
         out.push_back(graphic);
     }

@@ -5,11 +5,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
-#include "engine/ui/MaskableGraphic.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/UiNodeParts.h"
 
 namespace engine {
 
@@ -38,29 +38,29 @@ class Walker {
         if (!node->activeInHierarchy()) {
             return;
         }
-        if (!isStart) {
-            if (Canvas* nested = node->GetComponent<Canvas>();
-                nested && nested->isActiveAndEnabled() && nested->overrideSorting()) {
-                return;  // draws on its own
-            }
+        const UiNodeParts parts = UiNodeParts::Of(*node);
+        if (!isStart && parts.canvas && parts.canvas->isActiveAndEnabled() &&
+            parts.canvas->overrideSorting()) {
+            return;  // draws on its own
         }
-        Graphic* graphic = node->GetComponent<Graphic>();
-        if (graphic && !graphic->isActiveAndEnabled()) {
-            graphic = nullptr;
-        }
-        const Mask* mask = node->GetComponent<Mask>();
+        Graphic* graphic = parts.graphic && parts.graphic->isActiveAndEnabled() ? parts.graphic : nullptr;
+        const Mask* mask = parts.mask;
         const bool masking = mask && mask->isActiveAndEnabled() && graphic;
-        const RectMask2D* rectMask = node->GetComponent<RectMask2D>();
-        const bool clipping = (rectMask && rectMask->isActiveAndEnabled()) || (masking && !stencilMasks_);
+        const bool clipping =
+            (parts.rectMask && parts.rectMask->isActiveAndEnabled()) || (masking && !stencilMasks_);
 
         const bool savedClip = clip_;
         const Rect savedRect = clipRect_;
+        const float savedAlpha = alpha_;
+        if (const CanvasGroup* group = parts.group; group && group->isActiveAndEnabled()) {
+            alpha_ = group->ignoreParentGroups ? group->alpha : alpha_ * group->alpha;
+        }
         if (graphic) {
             if (masking && stencilMasks_) {
                 ++depth_;
-                Emit(*graphic, UiStencil::Push, mask->showMaskGraphic);
+                Emit(*graphic, parts.renderer, UiStencil::Push, mask->showMaskGraphic);
             } else if (!masking || mask->showMaskGraphic) {
-                Emit(*graphic, depth_ > 0 ? UiStencil::Test : UiStencil::None, true);
+                Emit(*graphic, parts.renderer, depth_ > 0 ? UiStencil::Test : UiStencil::None, true);
             }
         }
         if (clipping) {
@@ -75,28 +75,27 @@ class Walker {
         }
         clip_ = savedClip;
         clipRect_ = savedRect;
+        alpha_ = savedAlpha;
         if (masking && stencilMasks_) {
-            Emit(*graphic, UiStencil::Pop, false);
+            Emit(*graphic, parts.renderer, UiStencil::Pop, false);
             --depth_;
         }
     }
 
   private:
-    void Emit(const Graphic& graphic, UiStencil stencil, bool colorWrite) {
-        const CanvasRenderer* renderer = graphic.canvasRenderer();
+    void Emit(const Graphic& graphic, const CanvasRenderer* renderer, UiStencil stencil, bool colorWrite) {
         if (!renderer || renderer->cull() || renderer->indices().empty()) {
             return;
         }
         if (stencil != UiStencil::Pop && stencil != UiStencil::Push &&
-            renderer->GetAlpha() * CanvasGroup::InheritedAlpha(graphic.node()) <= 0.0f) {
+            renderer->GetAlpha() * alpha_ <= 0.0f) {
             return;
         }
-        const auto* maskable = dynamic_cast<const MaskableGraphic*>(&graphic);
-        const bool masked = maskable && maskable->maskable();
+        const bool masked = graphic.IsMaskable();
         UiBatch batch;
         batch.texture = renderer->texture();
         batch.material = renderer->material();
-        batch.text = dynamic_cast<const Text*>(&graphic) != nullptr;
+        batch.text = graphic.DrawsText();
         batch.clip = clip_ && masked;
         batch.clipRect = batch.clip ? clipRect_ : Rect();
         batch.stencil = stencil == UiStencil::Test && !masked ? UiStencil::None : stencil;
@@ -105,7 +104,7 @@ class Walker {
         out_.usesStencil = out_.usesStencil || batch.stencil != UiStencil::None;
 
         const auto base = static_cast<std::uint32_t>(out_.vertices.size());
-        graphic.AppendScreenMesh(out_.vertices, camera_);
+        graphic.AppendScreenMesh(out_.vertices, camera_, alpha_);
         batch.firstIndex = static_cast<int>(out_.indices.size());
         for (int index : renderer->indices()) {
             out_.indices.push_back(base + static_cast<std::uint32_t>(index));
@@ -125,6 +124,7 @@ class Walker {
     UiDrawList& out_;
     bool clip_ = false;
     Rect clipRect_;
+    float alpha_ = 1.0f;  // canvas groups at and above the node
     int depth_ = 0;
 };
 

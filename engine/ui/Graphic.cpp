@@ -97,7 +97,11 @@ Canvas* Graphic::canvas() const {
 }
 
 CanvasRenderer* Graphic::canvasRenderer() const {
-    return node() ? node()->GetComponent<CanvasRenderer>() : nullptr;
+    if (CanvasRenderer* cached = renderer_.Get()) {
+        return cached;
+    }
+    renderer_ = node() ? node()->GetComponent<CanvasRenderer>() : nullptr;
+    return renderer_.Get();
 }
 
 Component* Graphic::eventCamera() const {
@@ -271,16 +275,16 @@ void Graphic::GetScreenCorners(glm::vec2 corners[4]) const {
 
 void Graphic::BuildScreenMesh(std::vector<UIVertex>& out) const {
     out.clear();
-    AppendScreenMesh(out, eventCamera());
+    AppendScreenMesh(out, eventCamera(), CanvasGroup::InheritedAlpha(node()));
 }
 
-void Graphic::AppendScreenMesh(std::vector<UIVertex>& out, const Component* camera) const {
+void Graphic::AppendScreenMesh(std::vector<UIVertex>& out, const Component* camera, float groupAlpha) const {
     const CanvasRenderer* renderer = canvasRenderer();
     if (!renderer) {
         return;
     }
     Color tint = renderer->GetColor();
-    tint.a *= CanvasGroup::InheritedAlpha(node());
+    tint.a *= groupAlpha;
     const glm::mat4& toWorld = transform()->localToWorldMatrix();
     out.reserve(out.size() + renderer->vertices().size());
     for (const UIVertex& v : renderer->vertices()) {

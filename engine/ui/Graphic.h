@@ -85,8 +85,13 @@ class Graphic : public UIBehaviour, public ICanvasElement {
     // The mesh as a renderer draws it: positions in screen pixels (z kept from world space),
     // colours multiplied by the renderer tint and the alpha of canvas groups above.
     void BuildScreenMesh(std::vector<UIVertex>& vertices) const;
-    // The same as seen through `camera` (null: world space is screen pixels), appended to out.
-    void AppendScreenMesh(std::vector<UIVertex>& out, const Component* camera) const;
+    // The same as seen through `camera` (null: world space is screen pixels), appended to out, with
+    // the canvas-group alpha the caller worked out.
+    void AppendScreenMesh(std::vector<UIVertex>& out, const Component* camera, float groupAlpha) const;
+    // Whether masks above clip this graphic (MaskableGraphic with maskable on).
+    virtual bool IsMaskable() const { return false; }
+    // Whether the default material is the text one (labels draw from a glyph atlas).
+    virtual bool DrawsText() const { return false; }
     // The camera that sees this graphic's canvas (null for overlay canvases).
     Component* eventCamera() const;
 
@@ -111,6 +116,7 @@ class Graphic : public UIBehaviour, public ICanvasElement {
     void ApplyFade(const Color& start, const Color& target, float t, int mode);
 
     WeakRef<Material> material_;
+    mutable WeakRef<CanvasRenderer> renderer_;
     AssetRef materialRef_;
     bool materialResolved_ = true;
     int depth_ = -1;

@@ -12,6 +12,7 @@ class MaskableGraphic : public Graphic {
   public:
     bool maskable() const { return maskable_; }
     void SetMaskable(bool value);
+    bool IsMaskable() const override { return maskable_; }
 
     // The intersection of the screen rects of enabled masks above; false when none clips.
     bool GetClipRect(Rect& clip) const;

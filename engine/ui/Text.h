@@ -61,6 +61,7 @@ class Text final : public MaskableGraphic, public ILayoutElement {
     int fontSizeUsedForBestFit() const { return sizeUsed_; }
 
     Object* mainTexture() const override;
+    bool DrawsText() const override { return true; }
 
     // Rebuilds the mesh after the font's atlas moved its glyphs.
     void FontTextureChanged();

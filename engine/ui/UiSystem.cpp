@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasDrawer.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -34,6 +35,7 @@ void UiSystem::EnsureInstalled() {
         });
     }
     installed = true;
+    CanvasDrawer::Install();
     if (!RectTransformUtility::cameraBridge().screenPointToRay) {
         RectTransformUtility::InstallCameraBridge();
     }

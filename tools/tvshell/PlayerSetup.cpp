@@ -1,5 +1,9 @@
 #include "tools/tvshell/PlayerSetup.h"
 
+#include "engine/assets/NodeTemplateAsset.h"
+#include "engine/assets/Resources.h"
+#include "engine/scene/Node.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -111,6 +115,14 @@ bool PlacePatchArchive(const PlayerOptions& options, const std::string& dataPath
         return false;
     }
     return true;
+}
+
+void CreateUiRoot() {
+    auto* root = engine::Resources::Load<engine::NodeTemplateAsset>("UIRoot", engine::AssetType::Template);
+    if (engine::Node* ui = root != nullptr ? root->Instantiate(nullptr, false) : nullptr) {
+        ui->SetName("UIRoot");
+        engine::Node::DontDestroyOnLoad(ui);
+    }
 }
 
 }  // namespace tvshell

@@ -21,4 +21,9 @@ bool PreparePlatform(const PlayerOptions& options, engine::Platform& platform, s
 // Copies --patch's archive to <DataPath>_patchs/patch.zip (the platform must be current).
 bool PlacePatchArchive(const PlayerOptions& options, const std::string& dataPath, std::string& error);
 
+// The start scene's UI root from the built-in resources (template "UIRoot": a screen canvas
+// tagged "Canvas", where the loading view and the game's dialogs attach, and an event system),
+// kept across scene loads. Nothing when the resources have no such template.
+void CreateUiRoot();
+
 }  // namespace tvshell

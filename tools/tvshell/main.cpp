@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
         Qorv_main::InstallMainSceneFallback();
         engine::Node::Create("Qorv_main")->AddComponent<Qorv_main>();
     } else {
+        tvshell::CreateUiRoot();
         engine::Node::Create("Main")->AddComponent<TvFramework::Main>();
     }
 

@@ -5,6 +5,7 @@
 #include "engine/ui/TextGenerator.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -15,6 +15,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/render/RenderFixture.h"
 #include "tests/engine/ui/TextTestSupport.h"
@@ -141,6 +142,39 @@ TEST_F(UiDrawTest, CameraCanvasButtonClickedThroughTheCamera) {
     EXPECT_TRUE(MatchesGolden("ui-camera-canvas-button", kPicture, kPicture, pixels));
     EXPECT_GT(At(pixels, 64, 64).g, 200);
     EXPECT_LT(At(pixels, 64, 64).r, 80);
+}
+
+TEST_F(UiDrawTest, AMaskTakesTheShapeOfItsSpritesOpaqueTexels) {
+    // A mask sprite opaque on its right half only: the child shows there and nowhere else.
+    Texture2D shape(8, 8, "shape");
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            shape.SetPixel32(x, y, Color32(255, 255, 255, x < 4 ? 0 : 255));
+        }
+    }
+    shape.filterMode = FilterMode::Point;
+    shape.Apply();
+    Sprite sprite(&shape, Rect(0, 0, 8, 8), {0.5f, 0.5f}, 100.0f, glm::vec4(0.0f), "shape");
+    Image* mask = Box(canvasNode, "mask", {32, 32}, {64, 64})->node()->AddComponent<Image>();
+    mask->SetSprite(&sprite);
+    mask->node()->AddComponent<Mask>()->showMaskGraphic = false;
+    Filled(mask->node(), "child", {0, 0}, {64, 64}, Color(1, 0, 0, 1));
+    const std::vector<Color32> pixels = Frame();
+    EXPECT_GT(At(pixels, 80, 64).r, 200);  // right half: the child
+    EXPECT_LT(At(pixels, 48, 64).r, 60);   // left half: transparent in the mask, so clipped
+    EXPECT_LT(At(pixels, 20, 64).r, 60);   // outside the mask
+}
+
+TEST_F(UiDrawTest, ARectMaskScissorsItsChildrenToItsRect) {
+    Image* clip = Filled(canvasNode, "clip", {40, 40}, {48, 48}, Color(0, 0, 0, 0));
+    clip->node()->AddComponent<RectMask2D>();
+    Filled(clip->node(), "child", {-30, -30}, {100, 100}, Color(0, 1, 0, 1));
+    const std::vector<Color32> pixels = Frame();
+    EXPECT_GT(At(pixels, 40, 40).g, 200);  // the mask's first pixel
+    EXPECT_GT(At(pixels, 87, 87).g, 200);  // and its last
+    EXPECT_LT(At(pixels, 39, 60).g, 200);
+    EXPECT_LT(At(pixels, 88, 60).g, 200);
+    EXPECT_LT(At(pixels, 60, 30).g, 200);
 }
 
 TEST_F(UiDrawTest, OverlayGuiLabelsDrawInTheBuiltInFont) {

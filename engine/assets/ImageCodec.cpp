@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -13,6 +14,9 @@ extern "C" {
 namespace engine {
 
 namespace {
+
+std::atomic<int> limitDimension{ImageCodec::Limits{}.maxDimension};
+std::atomic<std::uint64_t> limitPixels{ImageCodec::Limits{}.maxPixels};
 
 bool StartsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::uint8_t> magic) {
     if (bytes.size() < magic.size()) {
@@ -28,6 +32,18 @@ void AppendToVector(void* context, void* data, int size) {
 }
 
 }  // namespace
+
+ImageCodec::Limits ImageCodec::GetLimits() {
+    return Limits{limitDimension.load(std::memory_order_relaxed), limitPixels.load(std::memory_order_relaxed)};
+}
+
+void ImageCodec::SetLimits(Limits limits) {
+    const Limits defaults;
+    limitDimension.store(limits.maxDimension >= 1 && limits.maxDimension <= kMaxDimension ? limits.maxDimension
+                                                                                          : defaults.maxDimension,
+                         std::memory_order_relaxed);
+    limitPixels.store(limits.maxPixels >= 1 ? limits.maxPixels : defaults.maxPixels, std::memory_order_relaxed);
+}
 
 ImageFormat ImageCodec::DetectFormat(std::span<const std::uint8_t> bytes) {
     if (StartsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) {
@@ -97,8 +113,13 @@ bool ImageCodec::Decode(std::span<const std::uint8_t> bytes, DecodedImage& out, 
         error = Concat("not a readable image (", reason != nullptr ? reason : "unknown format", ")");
         return false;
     }
-    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) {
-        error = Concat("image size ", width, "x", height, " is outside 1..", kMaxDimension);
+    const Limits limits = GetLimits();
+    if (width <= 0 || height <= 0 || width > limits.maxDimension || height > limits.maxDimension) {
+        error = Concat("image size ", width, "x", height, " is outside 1..", limits.maxDimension, " per side");
+        return false;
+    }
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > limits.maxPixels) {
+        error = Concat("image size ", width, "x", height, " exceeds the limit of ", limits.maxPixels, " pixels");
         return false;
     }
     stbi_uc* decoded = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);

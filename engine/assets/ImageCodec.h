@@ -24,8 +24,18 @@ struct DecodedImage {
 // under a ".jpg" name still loads. Safe to call from any thread.
 class ImageCodec {
   public:
-    // The largest width or height accepted; larger images are refused before any pixel is decoded.
+    // The largest texture side the engine makes; no decoded image may exceed it either.
     static constexpr int kMaxDimension = 16384;
+
+    // What an image from outside may declare, checked from its header before a pixel is
+    // decoded: a 1 MB file can claim 16384 x 16384 and would take gigabytes and many seconds.
+    struct Limits {
+        int maxDimension = 8192;                 // per side
+        std::uint64_t maxPixels = 4096ull * 4096;  // width x height, 64 MiB decoded
+    };
+    static Limits GetLimits();
+    // Values outside 1..kMaxDimension (dimension) or below 1 (pixels) fall back to the defaults.
+    static void SetLimits(Limits limits);
 
     // What the first bytes say the image is (Tga has no magic and is reported Unknown).
     static ImageFormat DetectFormat(std::span<const std::uint8_t> bytes);

@@ -10,6 +10,7 @@ namespace {
 using assets_test::MakePng;
 using assets_test::Pattern;
 using engine::Color32;
+using engine::ImageCodec;
 using engine::Texture2D;
 
 TEST(Texture2DTest, PngRoundTripKeepsEveryPixelAndBottomUpRows) {
@@ -77,6 +78,43 @@ TEST(Texture2DTest, HugeDeclaredSizeIsRefusedBeforeDecoding) {
     std::string error;
     EXPECT_FALSE(texture.LoadImage(png, &error));
     EXPECT_EQ(texture.width(), 1);
+}
+
+// A small file whose header claims a huge picture (the advert image attack) is refused from the
+// header alone, by the side and by the decoded size.
+TEST(Texture2DTest, DeclaredSizesBeyondTheLimitsAreRefusedFromTheHeader) {
+    auto claim = [](std::uint32_t width, std::uint32_t height) {
+        auto png = MakePng(1, 1);
+        for (int i = 0; i < 4; ++i) {  // IHDR width at 16..19, height at 20..23, big-endian
+            png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+            png[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+        }
+        return png;
+    };
+    struct Case {
+        std::uint32_t width, height;
+        const char* error;
+    };
+    const Case cases[] = {
+        {16384, 16384, "outside 1..8192 per side"},
+        {9000, 1, "outside 1..8192 per side"},
+        {8192, 4096, "exceeds the limit of 16777216 pixels"},
+    };
+    for (const Case& c : cases) {
+        Texture2D texture(1, 1);
+        std::string error;
+        EXPECT_FALSE(texture.LoadImage(claim(c.width, c.height), &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.width << "x" << c.height << ": " << error;
+    }
+    // The limits are a setting.
+    ImageCodec::SetLimits({100, 50});
+    Texture2D texture(1, 1);
+    std::string error;
+    EXPECT_FALSE(texture.LoadImage(MakePng(10, 10), &error));
+    EXPECT_NE(error.find("exceeds the limit of 50 pixels"), std::string::npos) << error;
+    ImageCodec::SetLimits({});
+    EXPECT_TRUE(texture.LoadImage(MakePng(10, 10), &error)) << error;
+    EXPECT_EQ(ImageCodec::GetLimits().maxDimension, 8192);
 }
 
 TEST(Texture2DTest, GetPixelOutsideFollowsWrapMode) {

@@ -1,12 +1,16 @@
 #include "net/EventDispatcher.h"
 
+#include <chrono>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "net/GQueue.h"
+#include "net/SysEvent.h"
 
 namespace DaxFramework {
 
@@ -28,12 +32,34 @@ struct EventList {
     int walkers = 0;
 };
 
-using QueuedEvent = std::pair<int, EventData>;
+// An event with its place in the order of queuing, so events of capped ids (kept apart, in
+// queues of their own) run interleaved with the others exactly as they came.
+struct QueuedEvent {
+    int first = 0;
+    EventData second;
+    std::uint64_t sequence = 0;
+};
+
+// The queue of one capped id: fixed, the oldest dropped to make room.
+struct CappedLane {
+    explicit CappedLane(int cap) : limit(cap), events(cap), draining(cap) {}
+    int limit;
+    GQueue<QueuedEvent> events;
+    GQueue<QueuedEvent> draining;
+};
 
 struct DispatcherState {
+    DispatcherState() { lanes.emplace(SysEvent::SYS_UDP_RECV_DATA, EventDispatcher::kDefaultDatagramLimit); }
+
     std::mutex m_LockObject;
     GQueue<QueuedEvent> m_Events{128, true};
     GQueue<QueuedEvent> m_EventsMid{128, true};
+    // Guarded by m_LockObject, like the queue.
+    std::uint64_t sequence = 0;
+    std::map<int, CappedLane> lanes;
+    long long dropped = 0;            // in all
+    long long droppedUnreported = 0;  // since the last warning
+    std::chrono::steady_clock::time_point lastDropWarning{};
     // Recursive: a handler run by DispatchEventImm may register or remove listeners.
     std::recursive_mutex m_ListenerLock;
     std::map<int, EventList> m_EventListeners;
@@ -79,10 +105,97 @@ void EventDispatcher::RemoveCommonEvent() {
     RemoveEvent(&CommonLisener::Instance);
 }
 
+namespace {
+
+// The drop warning, at most once a second; called with m_LockObject held, logs after it.
+std::string TakeDropReport(DispatcherState& state) {
+    if (state.droppedUnreported == 0) {
+        return {};
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - state.lastDropWarning < std::chrono::seconds(1)) {
+        return {};
+    }
+    state.lastDropWarning = now;
+    const long long count = state.droppedUnreported;
+    state.droppedUnreported = 0;
+    return engine::Concat("EventDispatcher: dropped the oldest ", count, count == 1 ? " event" : " events",
+                          " of capped ids (UDP datagrams) that were not handled in time");
+}
+
+}  // namespace
+
 void EventDispatcher::DispatchEvent(int eventId, EventData data) {
     auto& state = State();
+    std::string report;
+    {
+        std::lock_guard lock(state.m_LockObject);
+        QueuedEvent event{eventId, std::move(data), state.sequence++};
+        auto lane = state.lanes.find(eventId);
+        if (lane == state.lanes.end()) {
+            state.m_Events.enqueue(std::move(event));
+            return;
+        }
+        if (lane->second.events.size() >= lane->second.limit) {
+            lane->second.events.dequeue();
+            ++state.dropped;
+            ++state.droppedUnreported;
+            report = TakeDropReport(state);
+        }
+        lane->second.events.enqueue(std::move(event));
+    }
+    if (!report.empty()) {
+        engine::Log::Warning(report);
+    }
+}
+
+void EventDispatcher::SetQueueLimit(int eventId, int limit) {
+    auto& state = State();
     std::lock_guard lock(state.m_LockObject);
-    state.m_Events.enqueue(QueuedEvent(eventId, std::move(data)));
+    auto lane = state.lanes.find(eventId);
+    // Waiting events of the id move with the change, oldest dropped should the new cap be smaller.
+    std::vector<QueuedEvent> waiting;
+    if (lane != state.lanes.end()) {
+        while (lane->second.events.size() > 0) {
+            waiting.push_back(lane->second.events.dequeue());
+        }
+        state.lanes.erase(lane);
+    }
+    if (limit <= 0) {
+        // Back into the shared queue in their order; the shared queue is merged by sequence at
+        // the drain, so their place among the others is kept.
+        GQueue<QueuedEvent> merged(128, true);
+        size_t next = 0;
+        while (state.m_Events.size() > 0 || next < waiting.size()) {
+            if (next < waiting.size() &&
+                (state.m_Events.size() == 0 || waiting[next].sequence < state.m_Events.peek().sequence)) {
+                merged.enqueue(std::move(waiting[next++]));
+            } else {
+                merged.enqueue(state.m_Events.dequeue());
+            }
+        }
+        std::swap(state.m_Events, merged);
+        return;
+    }
+    CappedLane& created = state.lanes.emplace(eventId, limit).first->second;
+    const size_t skip = waiting.size() > static_cast<size_t>(limit) ? waiting.size() - limit : 0;
+    state.dropped += static_cast<long long>(skip);
+    for (size_t i = skip; i < waiting.size(); ++i) {
+        created.events.enqueue(std::move(waiting[i]));
+    }
+}
+
+int EventDispatcher::QueueLimit(int eventId) {
+    auto& state = State();
+    std::lock_guard lock(state.m_LockObject);
+    auto lane = state.lanes.find(eventId);
+    return lane == state.lanes.end() ? 0 : lane->second.limit;
+}
+
+long long EventDispatcher::DroppedCount() {
+    auto& state = State();
+    std::lock_guard lock(state.m_LockObject);
+    return state.dropped;
 }
 
 void EventDispatcher::DispatchEventImm(int eventId, EventData data) {
@@ -97,13 +210,33 @@ void EventDispatcher::Update() {
     if (state.draining) {
         return;
     }
+    std::vector<GQueue<QueuedEvent>*> capped;
+    std::string report;
     {
         std::lock_guard lock(state.m_LockObject);
         std::swap(state.m_Events, state.m_EventsMid);
+        for (auto& [id, lane] : state.lanes) {
+            std::swap(lane.events, lane.draining);
+            capped.push_back(&lane.draining);
+        }
+        report = TakeDropReport(state);
+    }
+    if (!report.empty()) {
+        engine::Log::Warning(report);
     }
     state.draining = true;
-    while (state.m_EventsMid.size() > 0) {
-        QueuedEvent event = state.m_EventsMid.dequeue();
+    // The oldest of the queues' heads each time: the order events were queued in.
+    for (;;) {
+        GQueue<QueuedEvent>* next = state.m_EventsMid.size() > 0 ? &state.m_EventsMid : nullptr;
+        for (GQueue<QueuedEvent>* queue : capped) {
+            if (queue->size() > 0 && (next == nullptr || queue->peek().sequence < next->peek().sequence)) {
+                next = queue;
+            }
+        }
+        if (next == nullptr) {
+            break;
+        }
+        QueuedEvent event = next->dequeue();
         HandleEvent(event.first, event.second);
     }
     state.draining = false;
@@ -146,7 +279,11 @@ void EventDispatcher::HandleEvent(int eventId, const EventData& data) {
 int EventDispatcher::PendingCount() {
     auto& state = State();
     std::lock_guard lock(state.m_LockObject);
-    return state.m_Events.size();
+    int count = state.m_Events.size();
+    for (const auto& [id, lane] : state.lanes) {
+        count += lane.events.size();
+    }
+    return count;
 }
 
 int EventDispatcher::ListenerCount(int eventId) {
@@ -168,6 +305,11 @@ void EventDispatcher::Reset() {
     {
         std::lock_guard lock(state.m_LockObject);
         state.m_Events.clear();
+        state.lanes.clear();
+        state.lanes.emplace(SysEvent::SYS_UDP_RECV_DATA, kDefaultDatagramLimit);
+        state.dropped = 0;
+        state.droppedUnreported = 0;
+        state.lastDropWarning = {};
     }
     std::lock_guard lock(state.m_ListenerLock);
     state.m_EventListeners.clear();

@@ -38,6 +38,18 @@ class EventDispatcher {
 
     // Queues the event for the next Update(); safe from any thread, calls nothing.
     static void DispatchEvent(int eventId, EventData data = {});
+
+    // Caps how many events of one id may wait for the next Update(); beyond it the oldest of
+    // that id is dropped, and the drops are counted in a warning at most once a second. Events
+    // still run in the order they were queued. 0 removes the cap. UDP datagrams
+    // (SysEvent::SYS_UDP_RECV_DATA) are capped at kDefaultDatagramLimit from the start: a
+    // flood while the main loop stalls would otherwise grow the queue without end (TCP has its
+    // own back-pressure).
+    static constexpr int kDefaultDatagramLimit = 4096;
+    static void SetQueueLimit(int eventId, int limit);
+    static int QueueLimit(int eventId);
+    // Events of capped ids dropped since the process started (diagnostics and tests).
+    static long long DroppedCount();
     // Handles the event at once on the calling thread, under the listener-table lock.
     static void DispatchEventImm(int eventId, EventData data = {});
     // Swaps the queue under its lock and handles every event queued before the swap.
@@ -48,7 +60,7 @@ class EventDispatcher {
     static int PendingCount();
     // Live (not stopped) registrations for an id (diagnostics and tests).
     static int ListenerCount(int eventId);
-    // Forgets every queued event and registration (tests).
+    // Forgets every queued event and registration, and restores the default caps (tests).
     static void Reset();
 };
 

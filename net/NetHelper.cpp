@@ -42,7 +42,12 @@ int32_t NetHelper::DefaultPort() {
 }
 
 void NetHelper::Connect() {
-    network().StartTcp(DefaultHost(), DefaultPort());
+    const std::string host = DefaultHost();
+    const int32_t port = DefaultPort();
+    network().StartTcp(host, port);
+    // The socket outlives the setting: a default changed since the first start must be the one
+    // connected to.
+    network().SetServer(host, port);
     network().Connect();
 }
 

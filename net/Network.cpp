@@ -60,6 +60,11 @@ void Network::StartTcp(const std::string& ip, int32_t port) {
     }
 }
 
+void Network::SetServer(const std::string& ip, int32_t port) {
+    m_ServerIp = ip;
+    m_ServerPort = port;
+}
+
 void Network::Connect() {
     if (!NeedTcp("Connect")) {
         return;

@@ -36,6 +36,8 @@ class Network {
 
     void AddProtoDecoder(ProtoDecoderDelegate decoder);
     void StartTcp(const std::string& ip, int32_t port);
+    // The endpoint the next Connect goes to; StartTcp fixes it only the first time.
+    void SetServer(const std::string& ip, int32_t port);
     void Connect();
     void Disconnect();
     bool IsConnected() const;

@@ -34,15 +34,18 @@ void AppendToVector(void* context, void* data, int size) {
 }  // namespace
 
 ImageCodec::Limits ImageCodec::GetLimits() {
-    return Limits{limitDimension.load(std::memory_order_relaxed), limitPixels.load(std::memory_order_relaxed)};
+    return Limits{limitDimension.load(std::memory_order_relaxed),
+                  limitPixels.load(std::memory_order_relaxed)};
 }
 
 void ImageCodec::SetLimits(Limits limits) {
     const Limits defaults;
-    limitDimension.store(limits.maxDimension >= 1 && limits.maxDimension <= kMaxDimension ? limits.maxDimension
-                                                                                          : defaults.maxDimension,
+    limitDimension.store(limits.maxDimension >= 1 && limits.maxDimension <= kMaxDimension
+                             ? limits.maxDimension
+                             : defaults.maxDimension,
                          std::memory_order_relaxed);
-    limitPixels.store(limits.maxPixels >= 1 ? limits.maxPixels : defaults.maxPixels, std::memory_order_relaxed);
+    limitPixels.store(limits.maxPixels >= 1 ? limits.maxPixels : defaults.maxPixels,
+                      std::memory_order_relaxed);
 }
 
 ImageFormat ImageCodec::DetectFormat(std::span<const std::uint8_t> bytes) {
@@ -115,11 +118,13 @@ bool ImageCodec::Decode(std::span<const std::uint8_t> bytes, DecodedImage& out, 
     }
     const Limits limits = GetLimits();
     if (width <= 0 || height <= 0 || width > limits.maxDimension || height > limits.maxDimension) {
-        error = Concat("image size ", width, "x", height, " is outside 1..", limits.maxDimension, " per side");
+        error =
+            Concat("image size ", width, "x", height, " is outside 1..", limits.maxDimension, " per side");
         return false;
     }
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > limits.maxPixels) {
-        error = Concat("image size ", width, "x", height, " exceeds the limit of ", limits.maxPixels, " pixels");
+        error =
+            Concat("image size ", width, "x", height, " exceeds the limit of ", limits.maxPixels, " pixels");
         return false;
     }
     stbi_uc* decoded = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);

@@ -30,7 +30,7 @@ class ImageCodec {
     // What an image from outside may declare, checked from its header before a pixel is
     // decoded: a 1 MB file can claim 16384 x 16384 and would take gigabytes and many seconds.
     struct Limits {
-        int maxDimension = 8192;                 // per side
+        int maxDimension = 8192;                   // per side
         std::uint64_t maxPixels = 4096ull * 4096;  // width x height, 64 MiB decoded
     };
     static Limits GetLimits();

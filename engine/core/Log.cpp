@@ -54,8 +54,31 @@ char ConsoleLogSink::Prefix(LogLevel level) {
     return '?';
 }
 
+std::string ConsoleLogSink::Format(const LogEntry& entry) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string line;
+    line.reserve(entry.message.size() + 4);
+    line += Prefix(entry.level);
+    line += ": ";
+    for (const char c : entry.message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            line += "\n   ";  // under the text of the entry's first line
+        } else if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+            line += "\\x";
+            line += kHex[byte >> 4];
+            line += kHex[byte & 0xF];
+        } else {
+            line += c;
+        }
+    }
+    line += '\n';
+    return line;
+}
+
 void ConsoleLogSink::Write(const LogEntry& entry) {
-    std::fprintf(out_, "%c: %s\n", Prefix(entry.level), entry.message.c_str());
+    const std::string line = Format(entry);
+    std::fwrite(line.data(), 1, line.size(), out_);
     std::fflush(out_);
 }
 

@@ -36,12 +36,19 @@ class Log {
     static void RemoveSink(const std::shared_ptr<LogSink>& sink);
 };
 
-// The player's console: one line per entry, prefixed "I: ", "W: " or "E: ".
+// The player's console: one entry per line, prefixed "I: ", "W: " or "E: ". Messages carry
+// names and texts from outside (node names, file names, script strings), so control characters
+// are escaped ("\x00", "\x1B"): a NUL cannot cut an entry short, nor a carriage return or an
+// escape sequence rewrite what the terminal shows. A line break stays one (tracebacks read as
+// they should) but the line after it is indented, so no text can start a line that looks like
+// an entry of its own.
 class ConsoleLogSink final : public LogSink {
   public:
     explicit ConsoleLogSink(std::FILE* out = stdout) : out_(out) {}
     void Write(const LogEntry& entry) override;
     static char Prefix(LogLevel level);
+    // The text Write prints for the entry, with its final line break.
+    static std::string Format(const LogEntry& entry);
 
   private:
     std::FILE* out_;

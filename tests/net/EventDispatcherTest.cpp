@@ -114,3 +114,44 @@ TEST_F(EventDispatcherTest, EventWithoutListenersIsDropped) {
     EventDispatcher::Update();
     EXPECT_EQ(EventDispatcher::PendingCount(), 0);
 }
+
+TEST_F(EventDispatcherTest, ACappedIdDropsItsOldestAndKeepsTheOrderOfQueuing) {
+    EventDispatcher::SetQueueLimit(kEvent, 3);
+    std::vector<std::string> seen;
+    for (int id : {kEvent, kEvent + 1}) {
+        EventDispatcher::RegisterCommonEvent(id, [&seen, id](const EventData& data) {
+            seen.push_back((id == kEvent ? "c" : "o") + std::to_string(std::any_cast<int>(data)));
+        });
+    }
+    engine::ScopedLogCapture log;
+    // c1 and c2 are the oldest of the capped id when c4 and c5 come.
+    for (auto [id, value] : std::vector<std::pair<int, int>>{{kEvent, 1},
+                                                             {kEvent + 1, 1},
+                                                             {kEvent, 2},
+                                                             {kEvent, 3},
+                                                             {kEvent + 1, 2},
+                                                             {kEvent, 4},
+                                                             {kEvent, 5}}) {
+        EventDispatcher::DispatchEvent(id, value);
+    }
+    EXPECT_EQ(EventDispatcher::PendingCount(), 5);
+    EXPECT_EQ(EventDispatcher::DroppedCount(), 2);
+    EventDispatcher::Update();
+    EXPECT_EQ(seen, (std::vector<std::string>{"o1", "c3", "o2", "c4", "c5"}));
+    // One warning for the burst: the second drop came within the second.
+    EXPECT_EQ(log->Count("dropped the oldest"), 1u);
+    EXPECT_EQ(EventDispatcher::QueueLimit(kEvent), 3);
+    EXPECT_EQ(EventDispatcher::QueueLimit(SysEvent::SYS_UDP_RECV_DATA),
+              EventDispatcher::kDefaultDatagramLimit);
+
+    // Uncapped again: what waits keeps its place among the others.
+    seen.clear();
+    EventDispatcher::DispatchEvent(kEvent, 6);
+    EventDispatcher::DispatchEvent(kEvent + 1, 3);
+    EventDispatcher::SetQueueLimit(kEvent, 0);
+    for (int i = 7; i < 12; ++i) {
+        EventDispatcher::DispatchEvent(kEvent, i);
+    }
+    EventDispatcher::Update();
+    EXPECT_EQ(seen, (std::vector<std::string>{"c6", "o3", "c7", "c8", "c9", "c10", "c11"}));
+}

@@ -96,3 +96,31 @@ TEST_F(UdpSocketTest, BadAddressesAreLoggedNotThrown) {
     taken.Send(Bytes{1}, UdpEndpoint{"nowhere", 1});
     EXPECT_TRUE(log->Contains(LogLevel::Error, "UDP send to nowhere:1 failed"));
 }
+
+// A flood while the main loop does not drain: the queue holds the newest datagrams up to the cap,
+// the rest are dropped and counted, and memory stays bounded.
+TEST_F(UdpSocketTest, AFloodWhileTheLoopStallsKeepsOnlyTheNewestDatagrams) {
+    EventDispatcher::SetQueueLimit(SysEvent::SYS_UDP_RECV_DATA, 100);
+    UdpSocket server("127.0.0.1", 0);
+    UdpSocket client("127.0.0.1", 0);
+    server.Start();
+    constexpr int kSent = 2000;
+    for (int i = 0; i < kSent; ++i) {
+        client.Send(Bytes{static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i)}, server.Host());
+    }
+    // Every datagram the kernel delivered has been queued or dropped by then.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return EventDispatcher::DroppedCount() >= 1 && EventDispatcher::PendingCount() == 100; },
+        [] {}));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "dropped the oldest"));
+    // Let the stragglers land, then drain once.
+    PumpUntil([&] { return log->Count("[info]send msg success.") >= static_cast<size_t>(kSent); }, [] {});
+    EventDispatcher::Update();
+    ASSERT_EQ(received.size(), 100u);
+    int previous = -1;
+    for (const UdpStateData& datagram : received) {
+        const int index = datagram.data[0] << 8 | datagram.data[1];
+        EXPECT_GT(index, previous) << "the oldest are the ones dropped, the order is kept";
+        previous = index;
+    }
+}

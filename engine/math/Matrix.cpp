@@ -90,12 +90,8 @@ glm::mat4 Inverse(const glm::mat4& m) {
     return glm::inverse(m);
 }
 
-glm::mat4 GetGPUProjectionMatrix(const glm::mat4& projection, bool renderIntoTexture) {
-    glm::mat4 device(1.0f);
-    device[1][1] = renderIntoTexture ? -1.0f : 1.0f;
-    device[2][2] = 0.5f;  // z' = 0.5 z + 0.5 w
-    device[3][2] = 0.5f;
-    return device * projection;
+glm::mat4 GetGPUProjectionMatrix(const glm::mat4& projection, bool /*renderIntoTexture*/) {
+    return projection;
 }
 
 }  // namespace engine

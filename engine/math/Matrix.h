@@ -39,15 +39,11 @@ glm::vec3 MultiplyVector(const glm::mat4& m, glm::vec3 vector);
 
 glm::mat4 Inverse(const glm::mat4& m);
 
-// The device convention, written down once: depth in 0..1 and, for render targets, row 0 at the
-// top of the image.
-//  - z: clip z is remapped from -1..1 to 0..1 (z' = (z + w) / 2), so near maps to depth 0 and far
-//    to depth 1. Depth is not reversed.
-//  - y: when renderIntoTexture is true, clip y is negated. Our render targets and textures store
-//    their first row at the top (as PNG does), while clip +y points up; negating y makes NDC
-//    y = +1 land on row 0. Rendering straight to the screen keeps y.
-// Everything else (x, w) is unchanged. Use this wherever a matrix is handed to a shader that
-// samples a render target, e.g. the world-to-image matrix of a projected shadow: G * V.
+// The device convention, written down once (docs/math.md): the device is OpenGL ES 3, whose
+// conventions are the engine's. Textures, render targets and the screen all keep row 0 at the
+// bottom, so rendering into a texture needs no y flip; clip z stays -1..1 (near -> -1). The
+// result is therefore `projection` itself for both values of renderIntoTexture: the function
+// stays so that code written against the device convention says so, and one place would change.
 glm::mat4 GetGPUProjectionMatrix(const glm::mat4& projection, bool renderIntoTexture);
 
 }  // namespace engine

@@ -56,27 +56,24 @@ TEST(Matrix, OrthoMapsTheBoxToTheClipCube) {
     EXPECT_TRUE(Near(MultiplyPoint(proj, glm::vec3(0, 0, -6)), glm::vec3(0, 0, 0)));
 }
 
-TEST(Matrix, GpuProjectionRemapsDepthAndFlipsYForTextures) {
+TEST(Matrix, GpuProjectionKeepsTheDeviceConventionForScreenAndTextures) {
+    // OpenGL ES: clip z -1..1 and row 0 at the bottom of screens and targets alike, so neither
+    // target kind changes the projection (docs/math.md).
     glm::mat4 proj = Perspective(60.0f, 1.0f, 1.0f, 50.0f);
     float top = 5.0f * std::tan(30.0f * 3.14159265f / 180.0f);
     glm::vec3 nearTop(0, top / 5.0f, -1.0f);  // on the top edge at the near plane
-    glm::vec3 farPoint(0, 0, -50.0f);
-
-    glm::mat4 screen = GetGPUProjectionMatrix(proj, false);
-    EXPECT_TRUE(Near(MultiplyPoint(screen, nearTop), glm::vec3(0, 1, 0), 1e-4f));
-    EXPECT_NEAR(MultiplyPoint(screen, farPoint).z, 1.0f, 1e-4f);
-
-    glm::mat4 texture = GetGPUProjectionMatrix(proj, true);
-    EXPECT_TRUE(Near(MultiplyPoint(texture, nearTop), glm::vec3(0, -1, 0), 1e-4f));
-    EXPECT_NEAR(MultiplyPoint(texture, farPoint).z, 1.0f, 1e-4f);
-
+    for (bool intoTexture : {false, true}) {
+        glm::mat4 device = GetGPUProjectionMatrix(proj, intoTexture);
+        EXPECT_TRUE(Near(MultiplyPoint(device, nearTop), glm::vec3(0, 1, -1), 1e-4f)) << intoTexture;
+        EXPECT_NEAR(MultiplyPoint(device, glm::vec3(0, 0, -50.0f)).z, 1.0f, 1e-4f) << intoTexture;
+    }
     // The centre of a camera's view maps to the centre of its image.
     glm::mat4 view = WorldToCameraMatrix(glm::vec3(3, 4, 5), EulerToQuat(glm::vec3(30, 60, 0)));
     glm::vec3 ahead = glm::vec3(3, 4, 5) + EulerToQuat(glm::vec3(30, 60, 0)) * glm::vec3(0, 0, 10);
-    glm::vec3 clip = MultiplyPoint(texture * view, ahead);
+    glm::vec3 clip = MultiplyPoint(GetGPUProjectionMatrix(proj, true) * view, ahead);
     EXPECT_NEAR(clip.x, 0.0f, 1e-4f);
     EXPECT_NEAR(clip.y, 0.0f, 1e-4f);
-    EXPECT_GT(clip.z, 0.0f);
+    EXPECT_GT(clip.z, -1.0f);
     EXPECT_LT(clip.z, 1.0f);
 }
 

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine/math/Quaternion.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneDraw.h"
+#include "engine/render/Shader.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Transform.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace engine::test {
+namespace {
+
+// A cube of the given half size: four vertices per face with the face's normal, wound clockwise
+// seen from outside (the engine's front faces).
+Mesh* Cube(float half) {
+    Mesh* mesh = AssetRegistry::Adopt(std::make_unique<Mesh>("cube"));
+    std::vector<glm::vec3> vertices;
+    std::vector<glm::vec3> normals;
+    std::vector<std::uint32_t> triangles;
+    const std::array<glm::vec3, 6> faces = {glm::vec3(1, 0, 0),  glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0),
+                                            glm::vec3(0, -1, 0), glm::vec3(0, 0, 1),  glm::vec3(0, 0, -1)};
+    for (const glm::vec3& n : faces) {
+        const glm::vec3 v = std::abs(n.y) > 0.5f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        const glm::vec3 u = glm::cross(n, v);  // so that cross(v, u) = n: clockwise from outside
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        for (const glm::vec2 corner :
+             {glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, 1), glm::vec2(1, -1)}) {
+            vertices.push_back((n + u * corner.x + v * corner.y) * half);
+            normals.push_back(n);
+        }
+        triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetTriangles(triangles, 0);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+class MeshDrawTest : public RenderFixture {
+  protected:
+    Camera* MakeCamera(glm::vec3 position, glm::vec3 euler) {
+        Node* node = Node::Create("Camera");
+        node->transform()->SetPosition(position);
+        node->transform()->SetEulerAngles(euler);
+        auto* camera = node->AddComponent<Camera>();
+        camera->SetClearFlags(CameraClearFlags::SolidColor);
+        camera->SetBackgroundColor(Color(0.1f, 0.1f, 0.15f, 1.0f));
+        return camera;
+    }
+    Node* Draw(Mesh* mesh, Material* material, glm::vec3 position, glm::vec3 euler = glm::vec3(0)) {
+        Node* node = Node::Create("Cube");
+        node->transform()->SetPosition(position);
+        node->transform()->SetEulerAngles(euler);
+        node->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+        node->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+        return node;
+    }
+    static Material* Lit(const Color& color) {
+        Material* material = AssetRegistry::Adopt(std::make_unique<Material>(Shader::Find("Simple/Lit")));
+        material->SetMainColor(color);
+        return material;
+    }
+};
+
+TEST_F(MeshDrawTest, PerspectiveCubeWithDepth) {
+    MakeCamera({0, 1.5f, -4}, {20, 0, 0});
+    Mesh* cube = Cube(0.5f);
+    // The near cube draws first (front to back); the big one behind it fails the depth test
+    // where the near one covers it.
+    Draw(cube, Lit(Color(1.0f, 0.3f, 0.2f, 1.0f)), {0.3f, 0.3f, -1.0f}, {0, 30, 0});
+    Node* far = Draw(cube, Lit(Color(0.3f, 0.6f, 1.0f, 1.0f)), {-0.3f, 0.5f, 1.0f}, {0, 45, 0});
+    far->transform()->SetLocalScale({2, 2, 2});
+    Runtime::Step(1.0 / 30.0);
+    EXPECT_EQ(SceneDraw::lastDrawnCount(), 2);
+    EXPECT_TRUE(MatchesGolden("perspective-cube-depth", kSize, kSize, Screen()));
+}
+
+TEST_F(MeshDrawTest, CullingMaskAndFrustumLeaveRenderersOut) {
+    Camera* camera = MakeCamera({0, 0, -5}, {0, 0, 0});
+    Mesh* cube = Cube(0.5f);
+    Draw(cube, Lit(Color::white()), {0, 0, 0});
+    Draw(cube, Lit(Color::white()), {0, 0, -10});  // behind the camera
+    Draw(cube, Lit(Color::white()), {30, 0, 0});   // far to the side
+    Node* other = Draw(cube, Lit(Color::white()), {0.5f, 0, 0});
+    other->SetLayer(5);
+    Runtime::Step(1.0 / 30.0);
+    EXPECT_EQ(SceneDraw::lastDrawnCount(), 2);
+    camera->SetCullingMask(~(1 << 5));
+    Runtime::Step(1.0 / 30.0);
+    EXPECT_EQ(SceneDraw::lastDrawnCount(), 1);
+}
+
+TEST_F(MeshDrawTest, SkinnedMeshWithOneBoneTurned) {
+    // A bar from y = 0 to 2 facing the camera; the lower half follows bone 0 at the origin, the
+    // upper half bone 1 at y = 1, which is turned 90 degrees about z.
+    Mesh* bar = AssetRegistry::Adopt(std::make_unique<Mesh>("bar"));
+    std::vector<glm::vec3> vertices;
+    std::vector<BoneWeight> weights;
+    std::vector<std::uint32_t> triangles;
+    for (int segment = 0; segment < 2; ++segment) {
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        const float y0 = static_cast<float>(segment);
+        for (const glm::vec2 corner :
+             {glm::vec2(-0.2f, 0), glm::vec2(-0.2f, 1), glm::vec2(0.2f, 1), glm::vec2(0.2f, 0)}) {
+            vertices.emplace_back(corner.x, y0 + corner.y, 0.0f);
+            BoneWeight weight;
+            weight.boneIndex = glm::u16vec4(static_cast<std::uint16_t>(segment), 0, 0, 0);
+            weight.weight = glm::vec4(1, 0, 0, 0);
+            weights.push_back(weight);
+        }
+        triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    bar->SetVertices(std::move(vertices));
+    bar->SetBoneWeights(std::move(weights));
+    bar->SetBindposes({glm::mat4(1.0f), glm::inverse(glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, 0)))});
+    bar->SetTriangles(triangles, 0);
+    bar->RecalculateBounds();
+    std::string problem;
+    ASSERT_TRUE(bar->Validate(problem)) << problem;
+
+    Camera* camera = MakeCamera({0, 1, -5}, {0, 0, 0});
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.5f);
+    Node* body = Node::Create("Body");
+    Node* root = Node::Create("Root");
+    root->transform()->SetParent(body->transform());
+    Node* upper = Node::Create("Upper");
+    upper->transform()->SetParent(root->transform());
+    upper->transform()->SetLocalPosition({0, 1, 0});
+    auto* skinned = body->AddComponent<SkinnedMeshRenderer>();
+    skinned->SetSharedMesh(bar);
+    skinned->SetBones({root->transform(), upper->transform()});
+    skinned->SetRootBone(root->transform());
+    Material* material = AssetRegistry::Adopt(std::make_unique<Material>(Shader::Find("Unlit/Color")));
+    material->SetMainColor(Color(1.0f, 0.8f, 0.2f, 1.0f));
+    skinned->SetSharedMaterial(material);
+
+    upper->transform()->SetLocalEulerAngles({0, 0, 90});
+    Runtime::Step(1.0 / 30.0);
+    const auto pixels = Screen();
+    EXPECT_TRUE(MatchesGolden("skinned-bone-turned", kSize, kSize, pixels));
+    // Where the upper half stood before the turn is background now.
+    const Color32 background = pixels[static_cast<size_t>(kSize * 53 + 32)];
+    EXPECT_LT(background.r, 40);
+    EXPECT_GT(pixels[static_cast<size_t>(kSize * 16 + 32)].r, 200) << "the lower half stays";
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -190,6 +190,28 @@ bool ImportGltf(const fs::path& file, const std::string& relativePath, std::span
         error = file.string() + ": " + what;
         return false;
     };
+    for (const std::string& extension : model.extensionsRequired) {
+        // Material and light extensions change nothing the import reads; any other would change
+        // what the geometry means (compression, quantisation), so guessing is worse than refusing.
+        if (extension.rfind("KHR_materials_", 0) != 0 && extension != "KHR_texture_transform" &&
+            extension != "KHR_lights_punctual") {
+            return fail("requires the extension " + extension + ", which the import does not read");
+        }
+    }
+    for (const tinygltf::Mesh& mesh : model.meshes) {
+        for (const tinygltf::Primitive& primitive : mesh.primitives) {
+            if (!primitive.targets.empty()) {
+                out.notes.push_back("mesh '" + mesh.name + "': morph targets are not imported");
+                break;
+            }
+            if (primitive.attributes.count("JOINTS_1") != 0) {
+                out.notes.push_back(
+                    "mesh '" + mesh.name +
+                    "': only the first four bone weights of a vertex (JOINTS_0) are imported");
+                break;
+            }
+        }
+    }
     for (std::size_t i = 0; i < model.nodes.size(); ++i) {
         const tinygltf::Node& node = model.nodes[i];
         if (node.mesh >= static_cast<int>(model.meshes.size()) ||

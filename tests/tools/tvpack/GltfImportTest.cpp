@@ -235,6 +235,11 @@ TEST_F(GltfImportTest, InvalidModelsAreErrorsNamingTheFileAndTheProblem) {
              d["skins"][0]["joints"] = Json::array({1, 9});
          }),
          "does not exist"},
+        {"required extension", spoil([](Json& d) {
+             d["extensionsUsed"] = {"KHR_draco_mesh_compression"};
+             d["extensionsRequired"] = {"KHR_draco_mesh_compression"};
+         }),
+         "requires the extension KHR_draco_mesh_compression"},
         {"unknown interpolation",
          spoil([](Json& d) { d["animations"][0]["samplers"][0]["interpolation"] = "BOUNCY"; }),
          "unknown interpolation 'BOUNCY'"},

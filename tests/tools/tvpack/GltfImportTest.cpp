@@ -7,7 +7,10 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/NodeTemplateAsset.h"
+#include "engine/assets/Texture2D.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Runtime.h"
@@ -137,6 +140,36 @@ TEST_F(GltfImportTest, ImportedTrianglesFaceTheWayTheirNormalsPoint) {
     }
     // The face at glTF's +x lies at the engine's -x.
     EXPECT_EQ(crate->bounds().size(), glm::vec3(1.0f));
+}
+
+TEST_F(GltfImportTest, TheSampleGamesCrateLoadsWithItsMeshMaterialAndTexture) {
+    tvpack::BuildOptions options;
+    options.srcDir = fs::path(TV_TEST_SOURCE_DIR) / "content/sample";
+    options.outDir = temp.path() / "out";
+    options.bindingLuaDir = tvpack::DefaultBindingLuaDir();
+    const auto result = tvpack::BuildPack(std::move(options));
+    ASSERT_TRUE(result.ok) << result.error;
+    engine::AssetBundle* bundle = nullptr;
+    for (auto& entry : TvFramework::DataPack::Decode(ReadFileBytes(temp.path() / "out/data.tavrekosh"))) {
+        if (entry.name == "scene3d") {
+            bundle = engine::AssetBundle::LoadFromMemory(entry.content);
+        }
+    }
+    ASSERT_NE(bundle, nullptr);
+    auto* scene = bundle->LoadAsset<engine::NodeTemplateAsset>("Scene3D", engine::AssetType::Template);
+    ASSERT_NE(scene, nullptr);
+    engine::Node* root = engine::Instantiate(*scene->Prototype(), nullptr, false);
+    engine::Node* crate = root->transform()->Find("Crate")->node();
+    engine::Mesh* mesh = crate->GetComponent<engine::MeshFilter>()->sharedMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->vertexCount(), 24);
+    const auto materials = crate->GetComponent<engine::MeshRenderer>()->sharedMaterials();
+    ASSERT_EQ(materials.size(), 1u);
+    ASSERT_NE(materials[0], nullptr);
+    auto* texture = dynamic_cast<engine::Texture2D*>(materials[0]->mainTexture());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width(), 64);
+    EXPECT_NE(root->transform()->Find("Camera")->node()->GetComponent<engine::Camera>(), nullptr);
 }
 
 // A template written by hand that dresses the imported bar: its own skinned renderer on the

@@ -25,7 +25,7 @@ set(TV_BUILTIN_RESOURCES_OUT ${PROJECT_BINARY_DIR}/builtin-resources)
 if(NOT EXISTS ${TV_BUILTIN_FONT_FILE})
   message(FATAL_ERROR "built-in font ${TV_BUILTIN_FONT_FILE} not found (install fonts-wqy-microhei)")
 endif()
-find_package(SDL2 QUIET)
+find_package(SDL2 REQUIRED)
 # glTF models are read by the packer only; the player reads the engine's own mesh assets.
 find_package(TinyGLTF REQUIRED)
 # OpenGL ES 3 through the system's libGLESv2 and EGL (Mesa headless; a window's driver otherwise).

@@ -13,4 +13,9 @@ namespace tvshell {
 bool StartGraphics(const PlayerOptions& options, std::string& error);
 void StopGraphics();
 
+// Runs the game's frames: headless, FramesToRun frames of the fixed delta; in the window, in real
+// time paced to Application.targetFrameRate (60 when it is not positive) until the window closes,
+// or for --frames / --seconds frames when given. Returns the frames run.
+int RunFrames(const PlayerOptions& options);
+
 }  // namespace tvshell

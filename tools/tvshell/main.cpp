@@ -79,10 +79,7 @@ int main(int argc, char** argv) {
         engine::Node::Create("Main")->AddComponent<TvFramework::Main>();
     }
 
-    const int frames = tvshell::FramesToRun(options);
-    for (int frame = 0; frame < frames; ++frame) {
-        engine::Runtime::Step(options.dt);
-    }
+    tvshell::RunFrames(options);
 
     // Stored settings outlive the process; then the game is torn down while the log still
     // listens, so destroy hooks are seen.

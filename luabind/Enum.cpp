@@ -13,40 +13,11 @@
 
 namespace luabind {
 
-const EnumTag::Entry* EnumTag::FindValue(std::int64_t value) const {
-    for (const Entry& entry : entries) {
-        if (entry.value == value) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
-const EnumTag::Entry* EnumTag::FindName(std::string_view wanted) const {
-    for (const Entry& entry : entries) {
-        if (entry.name == wanted) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
-std::string EnumTag::ValidNames() const {
-    std::string names;
-    for (const Entry& entry : entries) {
-        if (!names.empty()) {
-            names += ", ";
-        }
-        names += entry.name;
-    }
-    return names;
-}
-
 namespace {
 [[noreturn]] void EnumError(lua_State* L, int idx, const EnumTag& tag, const std::string& got) {
     detail::ArgError(L, idx,
-                     (tag.name.empty() ? std::string("enum") : tag.name) + " expected, got " + got +
-                         " (valid: " + tag.ValidNames() + ")");
+                     (tag.Name().empty() ? std::string("enum") : std::string(tag.Name())) +
+                         " expected, got " + got + " (valid: " + tag.NameList() + ")");
 }
 }  // namespace
 
@@ -57,14 +28,14 @@ std::int64_t CheckEnum(lua_State* L, int idx, const EnumTag& tag) {
             EnumError(L, idx, tag, lua_tostring(L, idx));
         }
         auto value = static_cast<std::int64_t>(n);
-        if (!tag.entries.empty() && tag.FindValue(value) == nullptr) {
+        if (!tag.Entries().empty() && tag.FindByValue(value) == nullptr) {
             EnumError(L, idx, tag, std::to_string(value));
         }
         return value;
     }
     if (lua_type(L, idx) == LUA_TSTRING) {
         const char* name = lua_tostring(L, idx);
-        if (const EnumTag::Entry* entry = tag.FindName(name)) {
+        if (const engine::EnumInfo::Entry* entry = tag.FindByName(name)) {
             return entry->value;
         }
         EnumError(L, idx, tag, std::string("'") + name + "'");
@@ -78,10 +49,10 @@ int ScoreEnum(lua_State* L, int idx, const EnumTag& tag) {
         if (!detail::IsIntegral(n)) {
             return -1;
         }
-        return tag.entries.empty() || tag.FindValue(static_cast<std::int64_t>(n)) != nullptr ? 3 : -1;
+        return tag.Entries().empty() || tag.FindByValue(static_cast<std::int64_t>(n)) != nullptr ? 3 : -1;
     }
     if (lua_type(L, idx) == LUA_TSTRING) {
-        return tag.FindName(lua_tostring(L, idx)) != nullptr ? 2 : -1;
+        return tag.FindByName(lua_tostring(L, idx)) != nullptr ? 2 : -1;
     }
     return -1;
 }
@@ -118,11 +89,10 @@ namespace luabind::detail {
 void BindEnumTable(Registry& registry, EnumTag& tag, const std::string& name,
                    std::vector<EnumTag::Entry> entries) {
     registry.Record(name, "", ApiKind::Class, ApiAccess::None);
-    tag.name = name;
-    tag.entries = std::move(entries);
+    static_cast<engine::EnumInfo&>(tag) = engine::EnumInfo(name, std::move(entries));
     lua_State* L = registry.state();
-    lua_createtable(L, 0, static_cast<int>(tag.entries.size()));
-    for (const EnumTag::Entry& entry : tag.entries) {
+    lua_createtable(L, 0, static_cast<int>(tag.Entries().size()));
+    for (const EnumTag::Entry& entry : tag.Entries()) {
         lua_pushnumber(L, static_cast<lua_Number>(entry.value));
         lua_setfield(L, -2, entry.name.c_str());
         registry.Record(name, entry.name, ApiKind::Enum, ApiAccess::ReadOnly, true);

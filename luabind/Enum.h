@@ -3,26 +3,22 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "engine/reflect/FieldType.h"
 
 struct lua_State;
 
 namespace luabind {
 
-// The named values of a bound enum. Scripts see a global table of the enum's name mapping each
-// name to its number; arguments accept either form.
-struct EnumTag {
-    struct Entry {
-        std::string name;
-        std::int64_t value;
-    };
-    std::string name;
-    std::vector<Entry> entries;
-
-    const Entry* FindValue(std::int64_t value) const;
-    const Entry* FindName(std::string_view name) const;
-    // "A, B, C", for errors.
-    std::string ValidNames() const;
+// The named values of a bound enum: the reflection's own enum description, so a reflected enum and
+// its Lua table share one lookup. Scripts see a global table of the enum's name mapping each name
+// to its number; arguments accept either form. Empty until the enum is bound.
+struct EnumTag : engine::EnumInfo {
+    EnumTag() : engine::EnumInfo({}, {}) {}
+    EnumTag(std::string name, std::vector<Entry> entries)
+        : engine::EnumInfo(std::move(name), std::move(entries)) {}
 };
 
 template <typename E>

@@ -70,8 +70,8 @@ struct LuaTypeOf<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <typename E>
 struct LuaTypeOf<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string Name() {
-        const std::string& name = EnumTagOf<E>().name;
-        return name.empty() ? "integer" : name;
+        const std::string_view name = EnumTagOf<E>().Name();
+        return name.empty() ? "integer" : std::string(name);
     }
 };
 // Strings and bytes (bytes travel as Lua strings).

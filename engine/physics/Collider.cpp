@@ -6,6 +6,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 
@@ -83,3 +84,27 @@ physics::WorldShape CapsuleCollider::WorldShape() const {
 }
 
 }  // namespace engine
+
+TV_REFLECT(engine::Collider, "Collider", engine::Behaviour) {
+    using engine::Collider;
+    type.Abstract()
+        .Property("center", &Collider::center, &Collider::SetCenter)
+        .Property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger);
+}
+
+TV_REFLECT(engine::BoxCollider, "BoxCollider", engine::Collider) {
+    using engine::BoxCollider;
+    type.Property("size", &BoxCollider::size, &BoxCollider::SetSize);
+}
+
+TV_REFLECT(engine::SphereCollider, "SphereCollider", engine::Collider) {
+    using engine::SphereCollider;
+    type.Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius);
+}
+
+TV_REFLECT(engine::CapsuleCollider, "CapsuleCollider", engine::Collider) {
+    using engine::CapsuleCollider;
+    type.Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius)
+        .Property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight)
+        .Property("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection);
+}

@@ -7,6 +7,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIBehaviour.h"
 #include "engine/ui/UiNodeParts.h"
 #include "engine/ui/UiSystem.h"
@@ -140,6 +141,8 @@ void Canvas::SetScaleFactor(float factor) {
     }
     scaleFactor_ = factor;
     UpdateRootPlacement();
+    // Labels rasterise at their size × the scale: they rebuild for the new one.
+    Text::CanvasScaleChanged(*this);
 }
 
 float Canvas::referencePixelsPerUnit() const {

@@ -63,6 +63,15 @@ void Text::FontTextureChanged() {
     SetVerticesDirty();
 }
 
+void Text::CanvasScaleChanged(const Canvas& root) {
+    const std::vector<Text*> texts = Tracked();
+    for (Text* text : texts) {
+        if (const Canvas* c = text->canvas(); c && c->rootCanvas() == &root) {
+            text->SetVerticesDirty();
+        }
+    }
+}
+
 void Text::SetText(std::string text) {
     if (text_ != text) {
         text_ = std::move(text);

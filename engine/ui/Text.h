@@ -65,6 +65,8 @@ class Text final : public MaskableGraphic, public ILayoutElement {
 
     // Rebuilds the mesh after the font's atlas moved its glyphs.
     void FontTextureChanged();
+    // Rebuilds the labels below a root canvas whose scale factor changed.
+    static void CanvasScaleChanged(const Canvas& canvas);
 
     void CalculateLayoutInputHorizontal() override {}
     void CalculateLayoutInputVertical() override {}

@@ -324,6 +324,24 @@ TEST_F(TextComponentTest, NamedFontsResolveAndUnknownOnesFallBackToTheBuiltIn) {
     EXPECT_EQ(text->mainTexture(), own->texture());
 }
 
+TEST_F(TextComponentTest, LabelsRasteriseAtTheCanvasScale) {
+    RectTransform* rect = MakeRect(canvasNode, "label", {0, 0}, {0, 0}, {300, 40}, {0, 0}, {0, 0});
+    auto* text = rect->node()->AddComponent<Text>();
+    text->SetFontSize(20);
+    text->SetText("W");
+    Step();
+    const float width =
+        text->canvasRenderer()->vertices()[2].position.x - text->canvasRenderer()->vertices()[0].position.x;
+    canvas->SetScaleFactor(2.0f);
+    Step();
+    const auto& v = text->canvasRenderer()->vertices();
+    // Rasterised at 40 pixels, placed in units of half a pixel: about as wide in units, twice as sharp.
+    EXPECT_NEAR(v[2].position.x - v[0].position.x, width, 1.0f);
+    CharacterInfo info;
+    ASSERT_TRUE(font->GetCharacterInfo(U'W', info, 40));
+    EXPECT_NEAR(v[2].uv0.x - v[0].uv0.x, info.uvTopRight.x - info.uvBottomLeft.x, 1e-6f);
+}
+
 TEST_F(TextComponentTest, AnAtlasRebuildRebuildsTheLabelsOfThatFont) {
     RectTransform* rect = MakeRect(canvasNode, "label", {0, 0}, {0, 0}, {300, 40});
     auto* text = rect->node()->AddComponent<Text>();

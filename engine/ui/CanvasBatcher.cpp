@@ -24,6 +24,7 @@ void UiDrawList::Clear() {
     indices.clear();
     batches.clear();
     usesStencil = false;
+    worldSpace = false;
 }
 
 namespace {
@@ -104,7 +105,14 @@ class Walker {
         out_.usesStencil = out_.usesStencil || batch.stencil != UiStencil::None;
 
         const auto base = static_cast<std::uint32_t>(out_.vertices.size());
-        graphic.AppendScreenMesh(out_.vertices, camera_, alpha_);
+        if (out_.worldSpace) {
+            graphic.AppendScreenMesh(out_.vertices, nullptr, alpha_);  // no camera: world space as is
+        } else {
+            graphic.AppendScreenMesh(out_.vertices, camera_, alpha_);
+            for (std::size_t i = base; i < out_.vertices.size(); ++i) {
+                out_.vertices[i].position.z = 0.0f;
+            }
+        }
         batch.firstIndex = static_cast<int>(out_.indices.size());
         for (int index : renderer->indices()) {
             out_.indices.push_back(base + static_cast<std::uint32_t>(index));
@@ -135,6 +143,7 @@ void CanvasBatcher::Build(const Canvas& canvas, const Component* camera, bool st
     if (!canvas.node() || !canvas.node()->activeInHierarchy()) {
         return;
     }
+    out.worldSpace = canvas.renderMode() == RenderMode::WorldSpace && camera != nullptr;
     Walker(camera, stencilMasks, out).Walk(canvas.transform(), true);
 }
 

@@ -35,20 +35,23 @@ struct UiBatch {
     bool SameState(const UiBatch& other) const;
 };
 
-// One canvas's geometry for the frame: vertices in screen pixels (z from world space), indices
-// (three per triangle) and the batches over them, in draw order.
+// One canvas's geometry for the frame: vertices in screen pixels (z 0), or in world space for a
+// world-space canvas, indices (three per triangle) and the batches over them, in draw order.
 struct UiDrawList {
     std::vector<UIVertex> vertices;
     std::vector<std::uint32_t> indices;
     std::vector<UiBatch> batches;
     bool usesStencil = false;
+    bool worldSpace = false;
 
     void Clear();
 };
 
 // Builds the draw list of a sorting-root canvas (its graphics and those of nested canvases that do
-// not sort on their own, in draw order) as seen through `camera` (null: overlay). With stencil
-// masks off (a target without a stencil buffer), a Mask clips to its rect like a RectMask2D.
+// not sort on their own, in draw order) as seen through `camera` (null: overlay). A world-space
+// canvas keeps its vertices in world space (drawn with the camera's matrices); clip rects are
+// screen pixels either way. With stencil masks off (a target without a stencil buffer), a Mask
+// clips to its rect like a RectMask2D.
 // Graphics culled, without geometry or fully transparent (tint × group alpha 0) add nothing.
 class CanvasBatcher {
   public:

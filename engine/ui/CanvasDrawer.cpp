@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasDrawer.h"
 
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GpuTextures.h"
 #include "engine/render/Gui.h"
@@ -10,7 +11,6 @@
 #include "engine/render/gl/Buffer.h"
 #include "engine/render/gl/Device.h"
 #include "engine/render/gl/VertexArray.h"
-#include "engine/core/Time.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextGenerator.h"
@@ -96,7 +96,7 @@ void Upload(Slot& slot, const UiDrawList& list) {
         const gl::Buffer* buffers[] = {&slot.vertices};
         constexpr int kStride = sizeof(UIVertex);
         const gl::VertexAttribute attributes[] = {
-            {gl::kAttribPosition, 2, gl::AttributeType::Float, false, kStride, offsetof(UIVertex, position),
+            {gl::kAttribPosition, 3, gl::AttributeType::Float, false, kStride, offsetof(UIVertex, position),
              0},
             {gl::kAttribColor, 4, gl::AttributeType::Float, false, kStride, offsetof(UIVertex, color), 0},
             {gl::kAttribTexCoord0, 2, gl::AttributeType::Float, false, kStride, offsetof(UIVertex, uv0), 0}};
@@ -251,7 +251,12 @@ void CanvasDrawer::Submit(const UiDrawList& list, const CameraView& view) {
         gl::Device::Clear(false, nullptr, false, 1.0f, true, 0);
     }
     DrawUniforms uniforms;
-    uniforms.projection = glm::ortho(vp.xMin(), vp.xMax(), vp.yMin(), vp.yMax(), -1.0f, 1.0f);
+    if (list.worldSpace) {
+        uniforms.view = view.view;
+        uniforms.projection = view.projection;
+    } else {
+        uniforms.projection = glm::ortho(vp.xMin(), vp.xMax(), vp.yMin(), vp.yMax(), -1.0f, 1.0f);
+    }
     uniforms.targetSize = {static_cast<float>(view.targetWidth), static_cast<float>(view.targetHeight)};
     for (const UiBatch& batch : list.batches) {
         Material* material = MaterialFor(batch);
@@ -262,6 +267,13 @@ void CanvasDrawer::Submit(const UiDrawList& list, const CameraView& view) {
         }
         gl::RenderState state = pass->state();
         state.stencil = StencilFor(batch);
+        if (list.worldSpace) {
+            // Hidden behind the scene where it is nearer, never hiding what is drawn later.
+            state.depthTest = gl::CompareFunction::LessEqual;
+            state.depthWrite = false;
+            // The camera's view flips handedness: seen through it a canvas winds the other way.
+            state.cull = gl::CullMode::Off;
+        }
         if (!batch.colorWrite) {
             state.colorMask = 0;
         }

@@ -17,6 +17,8 @@ struct CameraView;
 // clip rect and the stencil for masks (the stencil is cleared first when a list needs it), and draw
 // with their material (or the built-in "UI/Default", "UI/Text" for labels), with the batch's
 // texture as "_MainTex". Mask graphics write the stencil where their alpha is above zero.
+// Screen-space canvases draw in pixels with an orthographic projection of the viewport; world-space
+// canvases draw in world space with the camera's matrices, depth-tested against the scene.
 class CanvasDrawer {
   public:
     // Hands the drawers to the render stage (done by the UI when it starts).

@@ -3,7 +3,12 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Gui.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/RenderStage.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Screen.h"
 #include "engine/scene/Node.h"
@@ -175,6 +180,57 @@ TEST_F(UiDrawTest, ARectMaskScissorsItsChildrenToItsRect) {
     EXPECT_LT(At(pixels, 39, 60).g, 200);
     EXPECT_LT(At(pixels, 88, 60).g, 200);
     EXPECT_LT(At(pixels, 60, 30).g, 200);
+}
+
+TEST_F(UiDrawTest, AWorldSpaceCanvasIsSeenInPerspective) {
+    camera->SetCullingMask(-1);
+    camera->SetFieldOfView(60.0f);
+    canvas->SetRenderMode(RenderMode::WorldSpace);
+    auto* rect = static_cast<RectTransform*>(canvasNode->transform());
+    rect->SetSizeDelta({100, 100});
+    rect->SetLocalScale(glm::vec3(0.01f));  // one world unit square
+    // Turned 60 degrees about y, 5 units ahead: its near edge wider on screen than its far one.
+    rect->SetPosition({0, 0, 5});
+    rect->SetRotation(glm::angleAxis(glm::radians(60.0f), glm::vec3(0, 1, 0)));
+    Image* face = Filled(canvasNode, "face", {0, 0}, {100, 100}, Color(1, 1, 1, 1));
+    face->rectTransform()->SetAnchorMin({0.5f, 0.5f});
+    face->rectTransform()->SetAnchorMax({0.5f, 0.5f});
+    face->rectTransform()->SetPivot({0.5f, 0.5f});
+    const std::vector<Color32> pixels = Frame();
+    auto height = [&](int x) {
+        int lit = 0;
+        for (int y = 0; y < kPicture; ++y) {
+            lit += At(pixels, x, y).r > 200 ? 1 : 0;
+        }
+        return lit;
+    };
+    EXPECT_GT(height(64), 15);
+    int left = 0, right = kPicture - 1;
+    while (left < kPicture && height(left) == 0)
+        ++left;
+    while (right > 0 && height(right) == 0)
+        --right;
+    ASSERT_LT(left, right);
+    EXPECT_NE(height(left + 1), height(right - 1));  // foreshortened: one edge taller than the other
+
+    // An opaque quad nearer the camera over the left of the screen hides the canvas there; the
+    // canvas does not hide it.
+    Mesh quad("blocker");
+    quad.SetVertices({{-3, -3, 2}, {-3, 3, 2}, {0, 3, 2}, {0, -3, 2}});
+    quad.SetSubMeshCount(1);
+    const std::uint32_t triangles[] = {0, 1, 2, 2, 3, 0};
+    ASSERT_TRUE(quad.SetTriangles(triangles, 0));
+    Material blue(Shader::Find("Unlit/Color"), "blue");
+    blue.SetMainColor(Color(0, 0, 1, 1));
+    Node* blocker = Node::Create("blocker");
+    blocker->AddComponent<MeshFilter>()->SetSharedMesh(&quad);
+    blocker->AddComponent<MeshRenderer>()->SetSharedMaterial(&blue);
+    const std::vector<Color32> hidden = Frame();
+    for (int x = left + 1; x < 63; ++x) {
+        EXPECT_GT(At(hidden, x, 64).b, 200) << x;
+        EXPECT_LT(At(hidden, x, 64).r, 60) << x;
+    }
+    EXPECT_GT(At(hidden, 66, 64).r, 200);
 }
 
 TEST_F(UiDrawTest, OverlayGuiLabelsDrawInTheBuiltInFont) {

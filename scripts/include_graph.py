@@ -3,6 +3,7 @@
 
     scripts/include_graph.py [--layers build/layers.json]          print the graph, exit 1 on faults
     scripts/include_graph.py --layers FILE --check TARGET --stamp S  check one target (the build does)
+    scripts/include_graph.py --figure engine_                      the links of one family, top first
 
 The layer table (layers.json) is written by CMake: every library and tool of ours with its folder,
 its sources and the targets it links. A file belongs to the target of the deepest folder holding it
@@ -168,6 +169,16 @@ def print_graph(layers):
     return 1 if faults else 0
 
 
+def print_figure(layers, prefix):
+    family = [name for name in layers.targets if name.startswith(prefix)]
+    width = max(len(name) - len(prefix) for name in family) + 2
+    for name in reversed(family):
+        links = [link[len(prefix):] for link in layers.links[name] if link.startswith(prefix)]
+        short = name[len(prefix):]
+        print((f"  {short:<{width}}" + (f"→ {'  '.join(links)}" if links else "")).rstrip())
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     here = Path(__file__).resolve().parent.parent
@@ -175,10 +186,14 @@ def main():
                         help="the layer table CMake writes (default: build/layers.json)")
     parser.add_argument("--check", metavar="TARGET", help="check one target and exit 1 on a fault")
     parser.add_argument("--stamp", help="file touched when the check passes")
+    parser.add_argument("--figure", metavar="PREFIX",
+                        help="print the links of the targets named PREFIX..., top first (docs/engine.md)")
     args = parser.parse_args()
     if not Path(args.layers).is_file():
         sys.exit(f"include_graph: no layer table at {args.layers}; configure the build first")
     layers = Layers(args.layers)
+    if args.figure is not None:
+        return print_figure(layers, args.figure)
     if not args.check:
         return print_graph(layers)
     if args.check not in layers.dir:

@@ -9,6 +9,7 @@ namespace tvpack::gltf {
 
 namespace {
 
+// Where the elements of an accessor (or of a sparse accessor's indices or values) lie.
 struct Layout {
     const unsigned char* base = nullptr;  // null: all zeros (an accessor without a buffer view)
     std::size_t stride = 0;
@@ -22,75 +23,91 @@ std::string Where(int index) {
     return "accessor " + std::to_string(index);
 }
 
-bool Locate(const tinygltf::Model& model, int index, int components, Layout& layout, std::string& error) {
-    if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) {
-        error = Where(index) + " does not exist (" + std::to_string(model.accessors.size()) + " accessors)";
-        return false;
-    }
-    const tinygltf::Accessor& accessor = model.accessors[index];
-    if (accessor.sparse.isSparse) {
-        error = Where(index) + ": sparse accessors are not supported";
-        return false;
-    }
-    const int found = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(accessor.type));
-    if (found != components) {
-        error = Where(index) + " has " + std::to_string(found) + " components per element, " +
-                std::to_string(components) + " expected";
-        return false;
-    }
-    layout.componentType = accessor.componentType;
+// Checks that `count` elements of `components` components from `byteOffset` into the buffer view
+// lie inside it, and the view inside its buffer. Sparse data is tightly packed (useViewStride
+// false); accessors use the view's stride.
+bool LocateView(const tinygltf::Model& model, int viewIndex, std::size_t byteOffset, std::size_t count,
+                int components, bool useViewStride, const std::string& where, Layout& layout,
+                std::string& error) {
+    layout.count = count;
     layout.componentSize =
-        tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
+        tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(layout.componentType));
     if (layout.componentSize <= 0) {
-        error = Where(index) + " has unknown component type " + std::to_string(accessor.componentType);
+        error = where + " has unknown component type " + std::to_string(layout.componentType);
         return false;
     }
-    layout.normalized = accessor.normalized;
-    layout.count = accessor.count;
     const std::uint64_t element = static_cast<std::uint64_t>(layout.componentSize) * components;
-    if (accessor.bufferView < 0) {
-        if (layout.count > (1u << 24)) {
-            error = Where(index) + " has " + std::to_string(layout.count) + " elements and no data";
-            return false;
-        }
-        return true;
-    }
-    if (static_cast<std::size_t>(accessor.bufferView) >= model.bufferViews.size()) {
-        error = Where(index) + " names buffer view " + std::to_string(accessor.bufferView) + " of " +
+    if (viewIndex < 0 || static_cast<std::size_t>(viewIndex) >= model.bufferViews.size()) {
+        error = where + " names buffer view " + std::to_string(viewIndex) + " of " +
                 std::to_string(model.bufferViews.size());
         return false;
     }
-    const tinygltf::BufferView& view = model.bufferViews[accessor.bufferView];
+    const tinygltf::BufferView& view = model.bufferViews[viewIndex];
     if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size()) {
-        error = "buffer view " + std::to_string(accessor.bufferView) + " names buffer " +
-                std::to_string(view.buffer) + " of " + std::to_string(model.buffers.size());
+        error = "buffer view " + std::to_string(viewIndex) + " names buffer " + std::to_string(view.buffer) +
+                " of " + std::to_string(model.buffers.size());
         return false;
     }
     const std::vector<unsigned char>& data = model.buffers[view.buffer].data;
     if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset) {
-        error = "buffer view " + std::to_string(accessor.bufferView) + " reaches past the end of buffer " +
+        error = "buffer view " + std::to_string(viewIndex) + " reaches past the end of buffer " +
                 std::to_string(view.buffer) + " (" + std::to_string(data.size()) + " bytes)";
         return false;
     }
-    layout.stride = view.byteStride != 0 ? view.byteStride : static_cast<std::size_t>(element);
+    layout.stride =
+        useViewStride && view.byteStride != 0 ? view.byteStride : static_cast<std::size_t>(element);
     if (layout.stride < element) {
-        error =
-            Where(index) + ": byte stride " + std::to_string(view.byteStride) + " is shorter than an element";
+        error = where + ": byte stride " + std::to_string(view.byteStride) + " is shorter than an element";
         return false;
     }
-    if (layout.count > 0) {
+    if (count > 0) {
         // The last element must end inside the view; each product is bounded by the view's size.
-        const std::uint64_t last = accessor.byteOffset + element;
-        if (accessor.byteOffset > view.byteLength || last > view.byteLength ||
-            layout.count - 1 > (view.byteLength - last) / layout.stride) {
-            error = Where(index) + " of " + std::to_string(layout.count) +
-                    " elements reaches past the end of buffer view " + std::to_string(accessor.bufferView) +
-                    " (" + std::to_string(view.byteLength) + " bytes)";
+        const std::uint64_t last = byteOffset + element;
+        if (byteOffset > view.byteLength || last > view.byteLength ||
+            count - 1 > (view.byteLength - last) / layout.stride) {
+            error = where + " of " + std::to_string(count) +
+                    " elements reaches past the end of buffer view " + std::to_string(viewIndex) + " (" +
+                    std::to_string(view.byteLength) + " bytes)";
             return false;
         }
     }
-    layout.base = data.data() + view.byteOffset + accessor.byteOffset;
+    layout.base = data.data() + view.byteOffset + byteOffset;
     return true;
+}
+
+const tinygltf::Accessor* Find(const tinygltf::Model& model, int index, int components, std::string& error) {
+    if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) {
+        error = Where(index) + " does not exist (" + std::to_string(model.accessors.size()) + " accessors)";
+        return nullptr;
+    }
+    const tinygltf::Accessor& accessor = model.accessors[index];
+    const int found = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(accessor.type));
+    if (found != components) {
+        error = Where(index) + " has " + std::to_string(found) + " components per element, " +
+                std::to_string(components) + " expected";
+        return nullptr;
+    }
+    return &accessor;
+}
+
+bool Locate(const tinygltf::Model& model, int index, const tinygltf::Accessor& accessor, int components,
+            Layout& layout, std::string& error) {
+    layout.componentType = accessor.componentType;
+    layout.normalized = accessor.normalized;
+    if (accessor.bufferView < 0) {
+        // All zeros (a sparse accessor's base): no bytes bound the count, so a limit does.
+        layout.count = accessor.count;
+        layout.componentSize =
+            tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
+        if (layout.componentSize <= 0 || layout.count > (std::size_t{1} << 24) / components) {
+            error = Where(index) + " has " + std::to_string(layout.count) + " elements of component type " +
+                    std::to_string(accessor.componentType) + " and no data";
+            return false;
+        }
+        return true;
+    }
+    return LocateView(model, accessor.bufferView, accessor.byteOffset, accessor.count, components, true,
+                      Where(index), layout, error);
 }
 
 template <typename T>
@@ -100,31 +117,13 @@ T Load(const unsigned char* at) {
     return value;
 }
 
-}  // namespace
-
-long long AccessorCount(const tinygltf::Model& model, int index, std::string& error) {
-    if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) {
-        error = Where(index) + " does not exist (" + std::to_string(model.accessors.size()) + " accessors)";
-        return -1;
-    }
-    return static_cast<long long>(model.accessors[index].count);
-}
-
-bool ReadFloats(const tinygltf::Model& model, int index, int components, std::vector<float>& out,
+bool LoadFloats(const Layout& layout, int components, float* out, const std::string& where,
                 std::string& error) {
-    Layout layout;
-    if (!Locate(model, index, components, layout, error)) {
-        return false;
-    }
     if (layout.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT && !layout.normalized) {
-        error = Where(index) + " holds integers that are not normalized; floats expected";
+        error = where + " holds integers that are not normalized; floats expected";
         return false;
     }
-    out.assign(layout.count * components, 0.0f);
-    if (layout.base == nullptr) {
-        return true;
-    }
-    for (std::size_t i = 0; i < layout.count; ++i) {
+    for (std::size_t i = 0; i < layout.count && layout.base != nullptr; ++i) {
         const unsigned char* row = layout.base + i * layout.stride;
         for (int c = 0; c < components; ++c) {
             const unsigned char* at = row + static_cast<std::size_t>(c) * layout.componentSize;
@@ -146,7 +145,7 @@ bool ReadFloats(const tinygltf::Model& model, int index, int components, std::ve
                     value = std::max(Load<std::int16_t>(at) / 32767.0f, -1.0f);
                     break;
                 default:
-                    error = Where(index) + " has component type " + std::to_string(layout.componentType) +
+                    error = where + " has component type " + std::to_string(layout.componentType) +
                             ", which cannot be normalized";
                     return false;
             }
@@ -156,17 +155,9 @@ bool ReadFloats(const tinygltf::Model& model, int index, int components, std::ve
     return true;
 }
 
-bool ReadUints(const tinygltf::Model& model, int index, int components, std::vector<std::uint32_t>& out,
+bool LoadUints(const Layout& layout, int components, std::uint32_t* out, const std::string& where,
                std::string& error) {
-    Layout layout;
-    if (!Locate(model, index, components, layout, error)) {
-        return false;
-    }
-    out.assign(layout.count * components, 0u);
-    if (layout.base == nullptr) {
-        return true;
-    }
-    for (std::size_t i = 0; i < layout.count; ++i) {
+    for (std::size_t i = 0; i < layout.count && layout.base != nullptr; ++i) {
         const unsigned char* row = layout.base + i * layout.stride;
         for (int c = 0; c < components; ++c) {
             const unsigned char* at = row + static_cast<std::size_t>(c) * layout.componentSize;
@@ -181,13 +172,85 @@ bool ReadUints(const tinygltf::Model& model, int index, int components, std::vec
                     out[i * components + c] = Load<std::uint32_t>(at);
                     break;
                 default:
-                    error = Where(index) + " has component type " + std::to_string(layout.componentType) +
+                    error = where + " has component type " + std::to_string(layout.componentType) +
                             "; unsigned integers expected";
                     return false;
             }
         }
     }
     return true;
+}
+
+// A sparse accessor replaces some elements of its base: `count` indices (unsigned, tightly
+// packed) name the elements, and as many values replace them.
+template <typename T, typename LoadFn>
+bool ApplySparse(const tinygltf::Model& model, int index, const tinygltf::Accessor& accessor, int components,
+                 std::vector<T>& out, LoadFn load, std::string& error) {
+    if (!accessor.sparse.isSparse) {
+        return true;
+    }
+    const std::string where = Where(index) + " sparse";
+    if (accessor.sparse.count < 0 || static_cast<std::size_t>(accessor.sparse.count) > accessor.count) {
+        error = where + " count " + std::to_string(accessor.sparse.count) + " exceeds the accessor's " +
+                std::to_string(accessor.count) + " elements";
+        return false;
+    }
+    const auto count = static_cast<std::size_t>(accessor.sparse.count);
+    Layout indices;
+    indices.componentType = accessor.sparse.indices.componentType;
+    std::vector<std::uint32_t> targets(count);
+    if (!LocateView(model, accessor.sparse.indices.bufferView,
+                    static_cast<std::size_t>(std::max(accessor.sparse.indices.byteOffset, 0)), count, 1,
+                    false, where + " indices", indices, error) ||
+        !LoadUints(indices, 1, targets.data(), where + " indices", error)) {
+        return false;
+    }
+    Layout values;
+    values.componentType = accessor.componentType;
+    values.normalized = accessor.normalized;
+    std::vector<T> replaced(count * components);
+    if (!LocateView(model, accessor.sparse.values.bufferView,
+                    static_cast<std::size_t>(std::max(accessor.sparse.values.byteOffset, 0)), count,
+                    components, false, where + " values", values, error) ||
+        !load(values, components, replaced.data(), where + " values", error)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (targets[i] >= accessor.count) {
+            error = where + " index " + std::to_string(targets[i]) + " is past its " +
+                    std::to_string(accessor.count) + " elements";
+            return false;
+        }
+        std::copy_n(replaced.begin() + static_cast<std::ptrdiff_t>(i * components), components,
+                    out.begin() + static_cast<std::ptrdiff_t>(targets[i] * components));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadFloats(const tinygltf::Model& model, int index, int components, std::vector<float>& out,
+                std::string& error) {
+    const tinygltf::Accessor* accessor = Find(model, index, components, error);
+    Layout layout;
+    if (accessor == nullptr || !Locate(model, index, *accessor, components, layout, error)) {
+        return false;
+    }
+    out.assign(layout.count * components, 0.0f);
+    return LoadFloats(layout, components, out.data(), Where(index), error) &&
+           ApplySparse(model, index, *accessor, components, out, LoadFloats, error);
+}
+
+bool ReadUints(const tinygltf::Model& model, int index, int components, std::vector<std::uint32_t>& out,
+               std::string& error) {
+    const tinygltf::Accessor* accessor = Find(model, index, components, error);
+    Layout layout;
+    if (accessor == nullptr || !Locate(model, index, *accessor, components, layout, error)) {
+        return false;
+    }
+    out.assign(layout.count * components, 0u);
+    return LoadUints(layout, components, out.data(), Where(index), error) &&
+           ApplySparse(model, index, *accessor, components, out, LoadUints, error);
 }
 
 }  // namespace tvpack::gltf

@@ -231,6 +231,26 @@ TEST_F(GltfImportTest, HandWrittenTemplatesWithRenderersAndControllersPackAndLoa
     }
 }
 
+TEST_F(GltfImportTest, SparseAccessorsReplaceTheElementsTheyName) {
+    nlohmann::json doc = nlohmann::json::parse(ReadFileText(kModels / "bar.gltf"));
+    // Vertices 0 and 1 (the first two of the index buffer) take the positions of vertices 8 and 9.
+    doc["accessors"][0]["sparse"] = {{"count", 2},
+                                     {"indices", {{"bufferView", 3}, {"componentType", 5123}}},
+                                     {"values", {{"bufferView", 0}, {"byteOffset", 96}}}};
+    fs::create_directories(Models());
+    fs::copy_file(kModels / "bar.bin", Models() / "bar.bin");
+    WriteFile(Models() / "sparse.gltf", doc.dump());
+    const auto result = Build();
+    ASSERT_TRUE(result.ok) << result.error;
+    engine::AssetBundle* bundle = LoadModelsBundle();
+    ASSERT_NE(bundle, nullptr);
+    auto* mesh = bundle->LoadAsset<engine::Mesh>("sparse.gltf/bar.mesh", engine::AssetType::Mesh);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->vertices()[0], glm::vec3(0.25f, 1.0f, 0.25f));  // mirrored x
+    EXPECT_EQ(mesh->vertices()[1], glm::vec3(-0.25f, 1.0f, 0.25f));
+    EXPECT_EQ(mesh->vertices()[2], mesh->vertices()[10] - glm::vec3(0, 1, 0));
+}
+
 // Each case spoils a copy of the bar and names what the error must say.
 TEST_F(GltfImportTest, InvalidModelsAreErrorsNamingTheFileAndTheProblem) {
     using Json = nlohmann::json;

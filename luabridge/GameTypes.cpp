@@ -4,19 +4,16 @@
 #include "engine/reflect/Reflect.h"
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/TvNativeBridge.h"
-#include "luabridge/TweenFillAmount.h"
 #include "ui/UiKitTypes.h"
 
 TV_REFLECT_DECLARE(TvFramework::LuaBehaviour);
 TV_REFLECT_DECLARE(TvNativeBridge);
-TV_REFLECT_DECLARE(TvFramework::TweenFillAmount);
 
 namespace TvFramework {
 
 void RegisterLuabridgeTypes(engine::TypeRegistry& registry) {
     registry.Register<LuaBehaviour>();
     registry.Register<TvNativeBridge>();
-    registry.Register<TweenFillAmount>();
 }
 
 void RegisterGameTypes() {

@@ -12,7 +12,7 @@ namespace TvFramework {
 // Adding a library with component types = one AddModule line in GameTypes.cpp.
 void RegisterGameTypes();
 
-// This library's own components (LuaBehaviour, TvNativeBridge, TweenFillAmount).
+// This library's own components (LuaBehaviour, TvNativeBridge).
 void RegisterLuabridgeTypes(engine::TypeRegistry& registry);
 
 }  // namespace TvFramework

@@ -5,6 +5,7 @@
 
 #include "luabind/engine/EngineApi.h"
 #include "luabridge/GameTypes.h"
+#include "ui/TweenPackage.h"
 
 // The one list of the system's script-visible classes, in registration order. Each line gives the
 // class's full name (what LuaHelper.GetType takes) and its registration function, defined beside the
@@ -26,7 +27,11 @@
     N(TvFramework, "TvFramework.AssetBundleManager", RegisterAssetBundleManager) \
     N(TvFramework, "TvFramework.ResourceManager", RegisterResourceManager)       \
     G("Curve", RegisterCurve)                                                    \
-    G("TvScrollRect", RegisterTvScrollRect)
+    G("TvScrollRect", RegisterTvScrollRect)                                      \
+    G("TweenCurve", RegisterTweenCurve)                                          \
+    G("TweenNumber", RegisterTweenNumber)                                        \
+    G("TweenScrollItem", RegisterTweenScrollItem)                                \
+    G("TweenGroup", RegisterTweenGroup)
 
 #define TV_DECLARE_IN(ns, fullName, function)   \
     namespace ns {                              \
@@ -79,6 +84,8 @@ void RegisterScriptApi(luabind::Registry& registry, std::vector<std::string>* sy
     // Classes bind their reflected fields, so every type is described first.
     RegisterGameTypes();
     RegisterEngineApi(registry);
+    // A package the system's tweens derive from, documented apart like the engine's classes.
+    RegisterTweenPackage(registry);
     std::set<std::string> before = ClassNames(registry);
     for (const ScriptClass& scriptClass : ScriptClasses()) {
         scriptClass.registerFunction(registry);
@@ -199,6 +206,11 @@ std::string ScriptApiMarkdown(const luabind::Registry& registry,
     }
     out += "\n### The system's classes\n\n";
     out += ClassTables(registry, systemClasses);
+    out +=
+        "### The tween package\n\nThe base tween and the ready-made tweens the game's own tweens "
+        "stand beside (`TweenNumber`, `TweenCurve`, ... derive from `UITweener` and reach its members). "
+        "See `docs/tweens.md`.\n\n";
+    out += ClassTables(registry, TweenPackageClasses());
     out +=
         "The engine's classes, bound first by `RegisterEngineApi`, are described in "
         "`docs/lua-engine-api.md`.\n\n";

@@ -4,6 +4,7 @@
 #include "engine/scene/ObjectFields.h"
 #include "engine/scene/RectTransform.h"
 #include "ui/TvScrollRect.h"
+#include "ui/TweenTypes.h"
 
 // The fields a content author sets on the node, by their script names. The callbacks and the
 // run-time state are not saved.
@@ -32,4 +33,5 @@ TV_REFLECT(TvScrollRect, "TvScrollRect", engine::UIBehaviour) {
 
 void RegisterUiKitTypes(engine::TypeRegistry& registry) {
     registry.Register<TvScrollRect>();
+    RegisterTweenTypes(registry);
 }

@@ -1652,6 +1652,173 @@ SteppedTask = {}
 
 function SteppedTask:Start() end
 
+---@class TweenMethod
+---@field Linear TweenMethod (read-only)
+---@field EaseIn TweenMethod (read-only)
+---@field EaseOut TweenMethod (read-only)
+---@field EaseInOut TweenMethod (read-only)
+---@field BounceIn TweenMethod (read-only)
+---@field BounceOut TweenMethod (read-only)
+TweenMethod = {}
+
+---@class TweenStyle
+---@field Once TweenStyle (read-only)
+---@field Loop TweenStyle (read-only)
+---@field PingPong TweenStyle (read-only)
+TweenStyle = {}
+
+---@class TweenDirection
+---@field Reverse TweenDirection (read-only)
+---@field Toggle TweenDirection (read-only)
+---@field Forward TweenDirection (read-only)
+TweenDirection = {}
+
+---@class TweenCallback
+TweenCallback = {}
+
+---@param arg1? TweenCallback|function
+---@return TweenCallback|function
+function TweenCallback.New(arg1) end
+
+---@class TweenItemCallback
+TweenItemCallback = {}
+
+---@param arg1? TweenItemCallback|function
+---@return TweenItemCallback|function
+function TweenItemCallback.New(arg1) end
+
+---The base of every tween: duration, delay, style, easing, direction and finished callbacks.
+---@class UITweener : Behaviour
+---@field method TweenMethod The easing: Linear, EaseIn, EaseOut, EaseInOut, BounceIn, BounceOut (TweenMethod).
+---@field style TweenStyle Once (then onFinished), Loop or PingPong (TweenStyle).
+---@field animationCurve AnimationCurve Applied after the easing; the default is the line 0..1.
+---@field ignoreTimeScale boolean Runs on real time, so it plays while Time.timeScale is 0 (default true).
+---@field delay number Seconds from the start of a play before the factor moves.
+---@field duration number Seconds from one end to the other.
+---@field steeperCurves boolean Sharper EaseIn/EaseOut/EaseInOut.
+---@field tweenGroup integer The number a TweenGroup collects by.
+---@field onFinished TweenCallback|function Called when a Once play reaches its end (a TweenCallback: + and - combine).
+---@field tweenFactor number The factor before easing, 0..1.
+---@field amountPerDelta number Factor per second, negative when playing backwards. (read-only)
+---@field direction TweenDirection Forward or Reverse (TweenDirection). (read-only)
+---@field current UITweener The tween whose onFinished callbacks are running, or nil. (read-only)
+UITweener = {}
+
+---Plays forwards (default) or backwards from where it is.
+---@param forward? boolean
+function UITweener:Play(forward) end
+
+---Plays towards the end.
+function UITweener:PlayForward() end
+
+---Plays towards the start.
+function UITweener:PlayReverse() end
+
+---Shows the start of the current direction; the next play waits the delay again.
+function UITweener:ResetToBeginning() end
+
+---Plays towards the end it is not at.
+function UITweener:Toggle() end
+
+---Stops where it is, without onFinished.
+function UITweener:Stop() end
+
+---Shows the value at factor without playing.
+---@param factor number
+---@param isFinished boolean
+function UITweener:Sample(factor, isFinished) end
+
+---Copies the current value into from.
+function UITweener:SetStartToCurrentValue() end
+
+---Copies the current value into to.
+function UITweener:SetEndToCurrentValue() end
+
+---Makes callback the only finished callback.
+---@param callback function
+function UITweener:SetOnFinished(callback) end
+
+---Adds a finished callback.
+---@param callback function
+function UITweener:AddOnFinished(callback) end
+
+---Removes the most recent finished callback equal to it.
+---@param callback function
+function UITweener:RemoveOnFinished(callback) end
+
+---Moves its node: local position, or world with worldSpace.
+---@class TweenPosition : UITweener
+---@field from Vector3 The value at the start.
+---@field to Vector3 The value at the end.
+---@field worldSpace boolean Tween the world position instead of the local one.
+---@field value Vector3 The current value on the node.
+TweenPosition = {}
+
+---The node's position tween (added if missing), from where it is to pos; 0 s puts it there.
+---@param go Node
+---@param duration number
+---@param pos Vector3
+---@param worldSpace? boolean
+---@return TweenPosition
+function TweenPosition.Begin(go, duration, pos, worldSpace) end
+
+---Scales its node (local scale).
+---@class TweenScale : UITweener
+---@field from Vector3 The value at the start.
+---@field to Vector3 The value at the end.
+---@field value Vector3 The current value on the node.
+TweenScale = {}
+
+---The node's scale tween, from its scale to scale.
+---@param go Node
+---@param duration number
+---@param scale Vector3
+---@return TweenScale
+function TweenScale.Begin(go, duration, scale) end
+
+---Turns its node between Euler angles (degrees), local rotation.
+---@class TweenRotation : UITweener
+---@field from Vector3 The value at the start.
+---@field to Vector3 The value at the end.
+---@field quaternionLerp boolean Take the shortest way instead of turning each angle in full.
+---@field value Quaternion The current value on the node.
+TweenRotation = {}
+
+---The node's rotation tween, from its rotation to rot.
+---@param go Node
+---@param duration number
+---@param rot Quaternion
+---@return TweenRotation
+function TweenRotation.Begin(go, duration, rot) end
+
+---Fades the CanvasGroup on its node, or else its Graphic's alpha.
+---@class TweenAlpha : UITweener
+---@field from number The value at the start.
+---@field to number The value at the end.
+---@field value number The current value on the node.
+TweenAlpha = {}
+
+---The node's alpha tween, to alpha.
+---@param go Node
+---@param duration number
+---@param alpha number
+---@return TweenAlpha
+function TweenAlpha.Begin(go, duration, alpha) end
+
+---Tints the Graphic on its node.
+---@class TweenColor : UITweener
+---@field from Color The value at the start.
+---@field to Color The value at the end.
+---@field value Color The current value on the node.
+TweenColor = {}
+
+---The node's colour tween, to color.
+---@param go Node
+---@param duration number
+---@param color Color
+---@return TweenColor
+function TweenColor.Begin(go, duration, color) end
+
 ---Application switches, fixed file names and the paths derived from them (read through the class).
 ---@class AppConst
 ---@field LuaByteMode boolean When false, scripts from the Lua bundle are deciphered (XXTEA) before they run. (read-only)
@@ -2338,7 +2505,7 @@ function LuaHelper.SetEuler(t, x, y, z) end
 function LuaHelper.SetTextureScale(material, x, y) end
 
 ---A tween of the fill amount of the Image on its node: value = from*(1-f) + to*f.
----@class TweenFillAmount : Behaviour
+---@class TweenFillAmount : UITweener
 ---@field from number The fill amount at the start of the tween.
 ---@field to number The fill amount at its end.
 ---@field value number The fill amount of the Image on the same node.
@@ -2633,4 +2800,62 @@ function TvScrollRect:RefreshList(arg1) end
 
 ---@param arg1 Vector2
 function TvScrollRect:handleScrollRectValueChange(arg1) end
+
+---Moves its node along a Curve, facing a target or the way it travels.
+---@class TweenCurve : UITweener
+---@field curve Curve The path.
+---@field lookAtTarget Transform When set, the node turns to face this transform.
+---@field lookAtDirection boolean Without a target: face along the curve.
+---@field softLook boolean Turn gradually instead of at once.
+---@field lookStrength number Turning rate of the soft look, per second (default 2).
+TweenCurve = {}
+
+---Places the node at curve parameter t (0..1) and turns it.
+---@param t number
+function TweenCurve:UpdateCurve(t) end
+
+---Counts the number on the Text of its node from `from` to `to` (whole numbers round up).
+---@class TweenNumber : UITweener
+---@field from number The number at the start.
+---@field to number The number at the end.
+---@field isInteger boolean Whole numbers (rounded up) instead of two decimals (default true).
+---@field value number The number the label shows (0 when it is not one); setting it writes the label.
+TweenNumber = {}
+
+---from = value.
+function TweenNumber:SetStartToCurrentValue() end
+
+---to = value.
+function TweenNumber:SetEndToCurrentValue() end
+
+---A reel: its items scroll down by scrollCount items, each wrapping to the top with a new index.
+---@class TweenScrollItem : UITweener
+---@field from Vector3 Local position of the bottom slot (x and z shared by every item).
+---@field scrollCount integer How many items the reel advances over the whole tween.
+---@field space integer Gap between items.
+---@field itemSize integer Item height.
+---@field items Transform[] The item transforms, item 1 at the top of the reel.
+---@field onChange TweenItemCallback|function Called as onChange(item, index) when an item gets a new index (counting from 0).
+TweenScrollItem = {}
+
+---Spins from the start of the step count; a reel without items does not play.
+function TweenScrollItem:PlayForward() end
+
+---Plays the tweens on its node and below that carry its group number together.
+---@class TweenGroup : Behaviour
+---@field tweenGroup integer The group number collected, once, when the group is created.
+---@field children UITweener[] The collected tweens, in hierarchy order.
+TweenGroup = {}
+
+---ResetToBeginning on every tween of the group.
+function TweenGroup:ResetToBeginning() end
+
+---PlayForward on every tween of the group.
+function TweenGroup:PlayForward() end
+
+---PlayReverse on every tween of the group.
+function TweenGroup:PlayReverse() end
+
+---Stop on every tween of the group.
+function TweenGroup:Stop() end
 

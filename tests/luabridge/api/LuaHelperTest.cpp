@@ -12,7 +12,7 @@
 #include "engine/ui/Text.h"
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/LuaHelper.h"
-#include "luabridge/TweenFillAmount.h"
+#include "ui/TweenFillAmount.h"
 #include "tests/luabind/TestClasses.h"
 #include "tests/luabridge/api/ScriptApiFixture.h"
 

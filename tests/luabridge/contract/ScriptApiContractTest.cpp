@@ -16,12 +16,14 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Text.h"
 #include "luabind/engine/EngineBinding.h"
 #include "luabridge/LuaBehaviour.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/ResourceManager.h"
 #include "tests/luabind/LuaTestRunner.h"
 #include "tests/luabridge/api/ScriptApiFixture.h"
+#include "ui/TweenNumber.h"
 
 namespace contract_test {
 namespace {
@@ -81,6 +83,12 @@ const std::map<std::string, std::function<engine::Component*(engine::Node*)>>& C
         {"AssetBundleManager",
          [](engine::Node* n) { return n->AddComponent<TvFramework::AssetBundleManager>(); }},
         {"ResourceManager", [](engine::Node* n) { return n->AddComponent<TvFramework::ResourceManager>(); }},
+        // Its value is the label's, and a node without one is an error.
+        {"TweenNumber",
+         [](engine::Node* n) {
+             n->AddComponent<engine::Text>();
+             return n->AddComponent<TweenNumber>();
+         }},
     };
     return makers;
 }

@@ -1,12 +1,7 @@
-#include "luabridge/TweenFillAmount.h"
+#include "ui/TweenFillAmount.h"
 
-#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
-
-TV_REFLECT(TvFramework::TweenFillAmount, "TweenFillAmount", engine::Behaviour) {
-    type.Field("from", &TvFramework::TweenFillAmount::from).Field("to", &TvFramework::TweenFillAmount::to);
-}
 
 namespace TvFramework {
 

@@ -1,0 +1,40 @@
+#include "ui/TweenGroup.h"
+
+#include "engine/scene/Node.h"
+#include "ui/UITweener.h"
+
+void TweenGroup::Awake() {
+    children.clear();
+    for (UITweener* tween : node()->GetComponentsInChildren<UITweener>(true)) {
+        if (tween->tweenGroup == tweenGroup) {
+            children.emplace_back(tween);
+        }
+    }
+}
+
+template <typename F>
+void TweenGroup::ForEach(F&& operation) {
+    // A copy: an operation's callbacks may change the list.
+    const std::vector<engine::WeakRef<UITweener>> tweens = children;
+    for (const engine::WeakRef<UITweener>& child : tweens) {
+        if (UITweener* tween = child.Get()) {
+            operation(*tween);
+        }
+    }
+}
+
+void TweenGroup::ResetToBeginning() {
+    ForEach([](UITweener& tween) { tween.ResetToBeginning(); });
+}
+
+void TweenGroup::PlayForward() {
+    ForEach([](UITweener& tween) { tween.PlayForward(); });
+}
+
+void TweenGroup::PlayReverse() {
+    ForEach([](UITweener& tween) { tween.PlayReverse(); });
+}
+
+void TweenGroup::Stop() {
+    ForEach([](UITweener& tween) { tween.Stop(); });
+}

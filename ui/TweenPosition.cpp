@@ -1,0 +1,28 @@
+#include "ui/TweenPosition.h"
+
+#include "engine/scene/Transform.h"
+
+glm::vec3 TweenPosition::value() const {
+    return worldSpace ? transform()->position() : transform()->localPosition();
+}
+
+void TweenPosition::SetValue(const glm::vec3& position) {
+    if (worldSpace) {
+        transform()->SetPosition(position);
+    } else {
+        transform()->SetLocalPosition(position);
+    }
+}
+
+void TweenPosition::OnUpdate(float factor, bool /*isFinished*/) {
+    SetValue(from * (1.0f - factor) + to * factor);
+}
+
+TweenPosition* TweenPosition::Begin(engine::Node* node, float duration, const glm::vec3& position,
+                                    bool worldSpace) {
+    return UITweener::Begin<TweenPosition>(node, duration, [&](TweenPosition& tween) {
+        tween.worldSpace = worldSpace;
+        tween.from = tween.value();
+        tween.to = position;
+    });
+}

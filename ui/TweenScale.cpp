@@ -1,0 +1,22 @@
+#include "ui/TweenScale.h"
+
+#include "engine/scene/Transform.h"
+
+glm::vec3 TweenScale::value() const {
+    return transform()->localScale();
+}
+
+void TweenScale::SetValue(const glm::vec3& scale) {
+    transform()->SetLocalScale(scale);
+}
+
+void TweenScale::OnUpdate(float factor, bool /*isFinished*/) {
+    SetValue(from * (1.0f - factor) + to * factor);
+}
+
+TweenScale* TweenScale::Begin(engine::Node* node, float duration, const glm::vec3& scale) {
+    return UITweener::Begin<TweenScale>(node, duration, [&](TweenScale& tween) {
+        tween.from = tween.value();
+        tween.to = scale;
+    });
+}

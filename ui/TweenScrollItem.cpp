@@ -1,0 +1,109 @@
+#include "ui/TweenScrollItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Transform.h"
+
+void TweenScrollItem::Awake() {
+    const int n = static_cast<int>(items.size());
+    m_TotalLen = n * Pitch();
+    m_BottomY = from.y - static_cast<float>(itemSize) - static_cast<float>(space);
+    m_Tags.assign(items.size(), 0);
+}
+
+void TweenScrollItem::OnEnable() {
+    // Items set after creation (by a script) get their tags here.
+    if (m_Tags.size() != items.size()) {
+        Awake();
+    }
+    const int n = static_cast<int>(items.size());
+    for (int t = 0; t < n; ++t) {
+        OnChangeItem(t, n - 1 - t, false);
+        m_Tags[static_cast<size_t>(t)] = n - 1 - t;
+    }
+}
+
+bool TweenScrollItem::HasItems() {
+    if (!items.empty()) {
+        warned_ = false;
+        return true;
+    }
+    if (!warned_) {
+        warned_ = true;
+        engine::Log::Warning("TweenScrollItem on '" + node()->name() +
+                             "' has no items: the reel does not play");
+    }
+    return false;
+}
+
+void TweenScrollItem::PlayForward() {
+    if (!HasItems()) {
+        Stop();
+        return;
+    }
+    m_TopIndex = 0;
+    m_LastIndex = static_cast<int>(items.size());
+    UITweener::PlayForward();
+}
+
+void TweenScrollItem::OnChangeItem(int tIdx, int idx, bool init) {
+    if (!onChange || tIdx < 0 || tIdx >= static_cast<int>(m_Tags.size())) {
+        return;
+    }
+    int& tag = m_Tags[static_cast<size_t>(tIdx)];
+    if (init || idx != tag) {
+        tag = idx;
+        onChange(items[static_cast<size_t>(tIdx)].Get(), idx);
+    }
+}
+
+int TweenScrollItem::GetItemIdx(int idx) const {
+    const int n = static_cast<int>(items.size());
+    if (n == 0) {
+        return 0;
+    }
+    while (idx < 0) {
+        idx += n;
+    }
+    return idx % n;
+}
+
+void TweenScrollItem::OnUpdate(float factor, bool /*isFinished*/) {
+    if (!HasItems()) {
+        Stop();
+        return;
+    }
+    if (m_Tags.size() != items.size()) {
+        Awake();
+    }
+    const int n = static_cast<int>(items.size());
+    const float pitch = static_cast<float>(Pitch());
+    const float scrolled = pitch * static_cast<float>(scrollCount) * std::clamp(factor, 0.0f, 1.0f);
+    const int k = pitch != 0.0f ? static_cast<int>(scrolled / pitch) : 0;
+    if (k != m_TopIndex) {
+        int a = n - k;
+        if (a < 0) {
+            a += ((-a + n - 1) / n) * n;
+        }
+        OnChangeItem(a % n, k + n - 1, false);
+        m_TopIndex = k;
+    }
+    const float totalLength = static_cast<float>(m_TotalLen);
+    for (int i = 0; i < n; ++i) {
+        engine::Transform* item = items[static_cast<size_t>(i)].Get();
+        float y = from.y + static_cast<float>(n - 1 - i) * pitch - scrolled;
+        if (totalLength > 0.0f && y < m_BottomY) {
+            y += totalLength * std::ceil((m_BottomY - y) / totalLength);
+            // The ceil can land exactly on the bottom edge; the rule is strictly below.
+            if (y < m_BottomY) {
+                y += totalLength;
+            }
+        }
+        if (item != nullptr) {
+            item->SetLocalPosition(glm::vec3(from.x, y, from.z));
+        }
+    }
+}

@@ -125,7 +125,12 @@ std::unique_ptr<Material> MaterialCodec::Decode(const std::string& name, std::st
         error = "\"shader\" must name a shader";
         return nullptr;
     }
-    auto material = std::make_unique<Material>(Shader::Find(root["shader"].get<std::string>()), name);
+    // A shader not defined yet (its bundle's source loads later) is held by name and defined in
+    // place when its source arrives.
+    const std::string shaderName = root["shader"].get<std::string>();
+    Shader* shader = Shader::Find(shaderName);
+    auto material =
+        std::make_unique<Material>(shader != nullptr ? shader : Shader::Register(shaderName), name);
     if (root.contains("properties")) {
         if (!root["properties"].is_object()) {
             error = "\"properties\" must be an object of property name -> value";

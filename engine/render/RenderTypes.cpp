@@ -6,6 +6,7 @@
 #include "engine/render/MeshCodec.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderAsset.h"
 #include "engine/scene/ObjectFields.h"
 
 TV_REFLECT_DECLARE(engine::Renderer);
@@ -31,6 +32,10 @@ void RegisterRenderTypes(TypeRegistry& registry) {
                                 const std::string_view text(reinterpret_cast<const char*>(bytes.data()),
                                                             bytes.size());
                                 return MaterialCodec::Decode(name, text, error);
+                            });
+    AssetDecoders::Register(AssetType::Shader,
+                            [](const std::string& name, std::vector<std::uint8_t> bytes, std::string& error) {
+                                return ShaderAsset::Decode(name, bytes, error);
                             });
 }
 

@@ -60,6 +60,7 @@ bool AddAsset(engine::AssetBundleWriter& writer, const BundleAssetSource& asset,
         case engine::AssetType::Skeleton:
         case engine::AssetType::AnimationClip:
         case engine::AssetType::AnimatorController:
+        case engine::AssetType::Shader:
             return writer.AddEncoded(asset.relativePath, asset.type, bytes);
         case engine::AssetType::Font:
             return writer.AddFont(asset.relativePath, bytes);

@@ -64,6 +64,10 @@ bool ClassifyFile(BundleAssetSource& asset, engine::AssetType& type, std::string
         type = engine::AssetType::Material;
         return true;
     }
+    if (extension == ".shader") {
+        type = engine::AssetType::Shader;
+        return true;
+    }
     if (extension == ".ttf" || extension == ".ttc" || extension == ".otf") {
         type = engine::AssetType::Font;
         return true;

@@ -86,7 +86,8 @@ bool CheckAssetContent(const BundleAssetSource& asset, std::span<const uint8_t> 
         case engine::AssetType::Material:
         case engine::AssetType::Skeleton:
         case engine::AssetType::AnimationClip:
-        case engine::AssetType::AnimatorController: {
+        case engine::AssetType::AnimatorController:
+        case engine::AssetType::Shader: {
             // Read by the player's own decoder.
             const engine::AssetDecoder* decoder = engine::AssetDecoders::Find(asset.type);
             std::string problem;

@@ -7,6 +7,8 @@
 #include "cinematics/curves/CurvePoint.h"
 #include "engine/core/Log.h"
 #include "engine/math/Vector.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/scene/Transform.h"
 
 namespace {
@@ -145,4 +147,14 @@ glm::vec3 Curve::Interpolate(std::span<const glm::vec3> p, float pos) {
     const SegmentAt segment = LocateSegment(std::clamp(pos, 0.0f, 1.0f), n);
     const std::size_t i = segment.index;
     return CatmullRom(p[i], p[i + 1], p[i + 2], p[i + 3], segment.fraction);
+}
+
+// The padded point list is derived state: it is rebuilt before the curve's first frame, so content
+// saves only the children.
+TV_REFLECT(Curve, "Curve", engine::Behaviour) {
+    // Scripts see a curve only as a type to pass on, so its fields are for templates alone.
+    using engine::FieldFlags;
+    type.Field("refreshPoints", &Curve::refreshPoints, FieldFlags::ScriptHidden)
+        .Field("points", &Curve::points, FieldFlags::Transient | FieldFlags::ScriptHidden)
+        .Field("pointsLength", &Curve::pointsLength, FieldFlags::Transient | FieldFlags::ScriptHidden);
 }

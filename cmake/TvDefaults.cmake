@@ -19,7 +19,16 @@ if(TV_BUILD_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-if(TV_SANITIZE)
+if(TV_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  # asio orders its work queues with std::atomic_thread_fence, which ThreadSanitizer does not
+  # model; GCC warns about every use (-Wtsan), which -Werror would turn into a failed build. The
+  # queues also take a mutex, which is what ThreadSanitizer follows.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-tsan>)
+  endif()
+elseif(TV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

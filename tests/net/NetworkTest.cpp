@@ -269,11 +269,17 @@ TEST_F(NetworkTest, UdpSendsToTheRemoteAndRepliesComeBackAsEvents) {
 TEST(NetHelperTest, DefaultEndpointIsASetting) {
     EXPECT_EQ(NetHelper::DefaultHost(), "127.0.0.1");
     EXPECT_EQ(NetHelper::DefaultPort(), 50001);
-    TestServer server;
-    NetHelper::SetDefaultEndpoint(server.Host(), server.Port());
-    NetHelper::Connect();
-    EXPECT_TRUE(PumpUntil([] { return NetHelper::IsConnected(); }, [] { NetHelper::Update(); }));
-    NetHelper::network().Disconnect();
+    // Twice, each time with another server: the helper's one network outlives the first.
+    for (int round = 0; round < 2; ++round) {
+        TestServer server;
+        NetHelper::SetDefaultEndpoint(server.Host(), server.Port());
+        NetHelper::Connect();
+        EXPECT_TRUE(PumpUntil([] { return NetHelper::IsConnected(); }, [] { NetHelper::Update(); }))
+            << "round " << round;
+        EXPECT_EQ(NetHelper::network().ServerPort(), server.Port());
+        NetHelper::network().Disconnect();
+        PumpUntil([] { return !NetHelper::IsConnected(); }, [] { NetHelper::Update(); });
+    }
     NetHelper::SetDefaultEndpoint("127.0.0.1", 50001);
 }
 

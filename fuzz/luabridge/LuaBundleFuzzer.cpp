@@ -20,12 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform.persistentDataPath = root.string();
     engine::Platform::SetCurrent(platform);
     engine::Runtime::Reset();
-    TvFramework::RuntimeEnv::Reset();
-    TvFramework::AppConst::Reset();
+    RuntimeEnv::Reset();
+    AppConst::Reset();
     std::error_code ignored;
-    std::filesystem::create_directories(TvFramework::RuntimeEnv::PatchDataPath(), ignored);
-    tvfuzz::WriteBytes(TvFramework::RuntimeEnv::PatchDataPath() + TvFramework::LuaLoader::LuaBundleName, data,
-                       size);
+    std::filesystem::create_directories(RuntimeEnv::PatchDataPath(), ignored);
+    tvfuzz::WriteBytes(RuntimeEnv::PatchDataPath() + TvFramework::LuaLoader::LuaBundleName, data, size);
 
     TvFramework::LuaLoader loader;
     loader.AddBundle(TvFramework::LuaLoader::LuaBundleName);

@@ -48,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ProtoUtil::Bytes2Proto(std::vector<uint8_t>(data, data + size), proto);
     } catch (const ByteBufferError&) {
     }
-    (void)ProtoUtil::FromBase64(text);
+    try {
+        (void)ProtoUtil::FromBase64(text);
+    } catch (const std::invalid_argument&) {
+    }
     return 0;
 }

@@ -8,7 +8,8 @@
 #
 # Per-target libFuzzer flags (a larger -max_len where nesting depth matters) are in
 # fuzz/<folder>/<target>.flags; seeds in fuzz/<folder>/corpus/<name>/, dictionaries in
-# fuzz/<folder>/<name>.dict (<name> is the target without its "fuzz_" or "_fuzz").
+# fuzz/<folder>/<name>.dict (<name> is the target without its "fuzz_" or "_fuzz"). All targets
+# run at once unless TV_FUZZ_JOBS says how many.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -65,5 +66,5 @@ export -f run_one
 
 status=0
 printf '%s\n' "${targets[@]}" |
-  xargs -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$root" "$build" || status=1
+  xargs -P "${TV_FUZZ_JOBS:-${#targets[@]}}" -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$root" "$build" || status=1
 exit $status

@@ -26,19 +26,26 @@ std::string Skeleton::PathOf(int bone) const {
 }
 
 std::vector<Transform*> Skeleton::Instantiate(Transform* parent) const {
+    std::string problem;
+    if (!Validate(problem)) {
+        Log::Error(Concat("Skeleton '", name(), "' cannot be built: ", problem));
+        return {};
+    }
     std::vector<Transform*> made;
     made.reserve(bones_.size());
     for (const SkeletonBone& bone : bones_) {
-        Transform* transform = Node::Create(bone.name)->transform();
-        Transform* above =
-            bone.parent >= 0 && bone.parent < static_cast<int>(made.size()) ? made[bone.parent] : parent;
+        made.push_back(Node::Create(bone.name)->transform());
+    }
+    // Parented once all exist: a skin may list a bone before its parent.
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+        const SkeletonBone& bone = bones_[i];
+        Transform* above = bone.parent >= 0 ? made[bone.parent] : parent;
         if (above != nullptr) {
-            transform->SetParent(above, false);
+            made[i]->SetParent(above, false);
         }
-        transform->SetLocalPosition(bone.localPosition);
-        transform->SetLocalRotation(bone.localRotation);
-        transform->SetLocalScale(bone.localScale);
-        made.push_back(transform);
+        made[i]->SetLocalPosition(bone.localPosition);
+        made[i]->SetLocalRotation(bone.localRotation);
+        made[i]->SetLocalScale(bone.localScale);
     }
     return made;
 }

@@ -188,6 +188,19 @@ TEST_F(AssetCodecTest, ReadersNameWhatIsWrong) {
     EXPECT_NE(error.find("out of order"), std::string::npos) << error;
 }
 
+TEST_F(AssetCodecTest, SkeletonsBuildTheirTreeWhateverTheBoneOrder) {
+    Skeleton skeleton("rig");
+    // A skin may list a child before its parent.
+    skeleton.SetBones({{"hand", 1, {0, 0.5f, 0}}, {"arm", -1, {1, 0, 0}}});
+    Node* root = Node::Create("hero");
+    const auto bones = skeleton.Instantiate(root->transform());
+    ASSERT_EQ(bones.size(), 2u);
+    EXPECT_EQ(bones[0]->parent(), bones[1]);
+    EXPECT_EQ(root->transform()->Find("arm/hand"), bones[0]);
+    EXPECT_EQ(bones[0]->position(), glm::vec3(1, 0.5f, 0));
+    EXPECT_EQ(skeleton.PathOf(0), "arm/hand");
+}
+
 TEST_F(AssetCodecTest, ClipsPoseTheNodesTheirPathsName) {
     auto clip = SampleClip();
     Node* root = Node::Create("hero");

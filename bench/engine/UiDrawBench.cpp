@@ -1,7 +1,8 @@
 // A 720x1280 UI frame of 2,000 images from one sprite atlas, 500 of them moving each frame: the
 // engine's frame (UI rebuild, batching, drawing, glFinish) against a hand-written GLES 3 program
 // drawing the same 2,000 textured quads from one vertex buffer in one draw call, on the same kind
-// of context (headless EGL) into the same kind of target (a 720x1280 RGBA8 framebuffer).
+// of context (headless EGL) into the same kind of target (a 720x1280 RGBA8 framebuffer with a
+// 24-bit depth and 8-bit stencil buffer, cleared as the engine's camera clears the screen).
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/render/Camera.h"
@@ -157,13 +158,17 @@ void BM_UiFrameBaseline(benchmark::State& state) {
         return;
     }
     engine::gl::Device::InvalidateState();
-    GLuint colour = 0, framebuffer = 0, texture = 0, program = 0, vbo = 0, ibo = 0, vao = 0;
+    GLuint colour = 0, depth = 0, framebuffer = 0, texture = 0, program = 0, vbo = 0, ibo = 0, vao = 0;
     glGenTextures(1, &colour);
     glBindTexture(GL_TEXTURE_2D, colour);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     auto atlas = MakeAtlas();
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -239,7 +244,7 @@ void BM_UiFrameBaseline(benchmark::State& state) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                      vertices.data(), GL_DYNAMIC_DRAW);
         glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
         glFinish();
     }
@@ -253,6 +258,7 @@ void BM_UiFrameBaseline(benchmark::State& state) {
     glDeleteTextures(1, &colour);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &depth);
     engine::gl::Device::InvalidateState();
 }
 BENCHMARK(BM_UiFrameBaseline)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "luabridge/GameTypes.h"
 
+#include "character/CharacterKitTypes.h"
 #include "cinematics/curves/CurvesTypes.h"
 #include "engine/reflect/Reflect.h"
 #include "luabridge/LuaBehaviour.h"
@@ -21,6 +22,7 @@ void RegisterGameTypes() {
     engine::TypeRegistry& registry = engine::TypeRegistry::Global();
     registry.AddModule(&RegisterCurvesTypes);
     registry.AddModule(&RegisterUiKitTypes);
+    registry.AddModule(&RegisterCharacterKitTypes);
     registry.AddModule(&RegisterLuabridgeTypes);
 }
 

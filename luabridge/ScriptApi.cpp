@@ -31,7 +31,10 @@
     G("TweenCurve", RegisterTweenCurve)                                          \
     G("TweenNumber", RegisterTweenNumber)                                        \
     G("TweenScrollItem", RegisterTweenScrollItem)                                \
-    G("TweenGroup", RegisterTweenGroup)
+    G("TweenGroup", RegisterTweenGroup)                                          \
+    G("GCharacter", RegisterGCharacter)                                          \
+    G("GCharacterPart", RegisterGCharacterPart)                                  \
+    G("GStageCamera", RegisterGStageCamera)
 
 #define TV_DECLARE_IN(ns, fullName, function)   \
     namespace ns {                              \

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/scene/Behaviour.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace Swaykit {
+
+// Names a group of colliders; a bone of group UP or DOWN is handed that group by its manager.
+enum class BoneColliderPart : std::int32_t { NONE = 0, UP = 1, DOWN = 2 };
+inline constexpr int kBoneColliderPartCount = 3;
+
+// A sphere that pushes spring-bone tips out of the body (a head, a shoulder). Its centre is its
+// node's world position.
+class BoneCollider final : public engine::Behaviour {
+  public:
+    static constexpr std::string_view kTypeName = "Swaykit.BoneCollider";
+    std::string_view TypeName() const override { return kTypeName; }
+
+    // radius = preRadius * scale: the character's size scales the authored radius, never a
+    // radius already scaled.
+    void SetScale(float scale) { radius = preRadius * scale; }
+
+    float radius = 0.1f;
+    BoneColliderPart part = BoneColliderPart::NONE;
+    // The authored radius, taken before the first frame.
+    float preRadius = 0.1f;
+
+  protected:
+    void Start() override { preRadius = radius; }
+};
+
+}  // namespace Swaykit

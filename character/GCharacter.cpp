@@ -1,0 +1,473 @@
+#include "character/GCharacter.h"
+
+#include "character/BoneManager.h"
+#include "character/TreeWalk.h"
+#include "engine/core/Log.h"
+#include "engine/core/ScriptMessages.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Transform.h"
+#include "engine/serialize/Instantiate.h"
+
+#include <cctype>
+#include <memory>
+
+using character_detail::ForEachInTree;
+using engine::Log;
+using engine::Node;
+using engine::Transform;
+
+namespace {
+
+std::string TrimmedLower(std::string_view text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])) != 0) {
+        ++begin;
+    }
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])) != 0) {
+        --end;
+    }
+    std::string out(text.substr(begin, end - begin));
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+void DestroyNode(engine::WeakRef<Node>& field) {
+    if (Node* live = field.Get()) {
+        Node::Destroy(live);
+    }
+    field.Reset();
+}
+
+}  // namespace
+
+GCharacter::GCharacter() : handRoots(2) {}
+
+bool GCharacter::RequireInit(std::string_view operation) const {
+    if (!initialized_) {
+        Log::Error(std::string("GCharacter.") + std::string(operation) + ": Init has not run on " + name());
+    }
+    return initialized_;
+}
+
+void GCharacter::Init() {
+    mainBones.clear();
+    ForEachInTree(boneRoot.Get(), true, [this](Transform& bone) {
+        if (!mainBones.try_emplace(bone.name(), &bone).second) {
+            Log::Info("重复骨骼名" + bone.name());
+        }
+    });
+    if (const engine::SkinnedMeshRenderer* body = rootSMR.Get()) {
+        bodyPartInfo = GetPartInfo(*body);
+    } else {
+        bodyPartInfo = PartInfo();
+        Log::Warning("GCharacter.Init: " + name() + " has no rootSMR; Combine will have no body to dress");
+    }
+    curPartName.assign(kSlotCount, std::string());
+    allPart.assign(kSlotCount, std::nullopt);
+    partBones.assign(kSlotCount, {});
+    partEffects.assign(kSlotCount, {});
+    boneManager = GetComponent<Swaykit::BoneManager>();
+    initialized_ = true;
+}
+
+PartInfo GCharacter::GetPartInfo(const engine::SkinnedMeshRenderer& smr) {
+    PartInfo info;
+    for (engine::Material* material : smr.sharedMaterials()) {
+        info.mats.emplace_back(material);
+    }
+    for (const Transform* bone : smr.bones()) {
+        info.bonesName.push_back(bone != nullptr ? bone->name() : std::string());
+    }
+    // Bodies and parts are made with one sub-mesh; of several, the last one is the one combined.
+    if (engine::Mesh* mesh = smr.sharedMesh(); mesh != nullptr && mesh->subMeshCount() > 0) {
+        info.ci.mesh = mesh;
+        info.ci.subMeshIndex = mesh->subMeshCount() - 1;
+    }
+    return info;
+}
+
+// --- Dressing -----------------------------------------------------------------------------------
+
+void GCharacter::AddPart(const std::string& name, int part, int loc, Node* go) {
+    if (!RequireInit("AddPart")) {
+        return;
+    }
+    const int index = part - GCharacterPart::FACE;
+    // Numbers below FACE are refused like those past the end: they name no slot.
+    if (index < 0 || index >= static_cast<int>(curPartName.size())) {
+        Log::Error("超出部件范围! " + name + " " + std::to_string(part) + " " + std::to_string(loc));
+        return;
+    }
+    if (go == nullptr) {
+        Log::Error("GCharacter.AddPart: no template for " + name + " (part " + std::to_string(part) + ")");
+        return;
+    }
+    curPartName[static_cast<size_t>(index)] = name;
+    switch (part) {
+        case GCharacterPart::FACE:
+            AddFace(go);
+            break;
+        case GCharacterPart::HAIR:
+            AddHair(go);
+            break;
+        case GCharacterPart::WING:
+            AddWing(go);
+            break;
+        case GCharacterPart::HEAD:
+            AddHead(go);
+            break;
+        case GCharacterPart::EAR:
+            AddEar(go);
+            break;
+        case GCharacterPart::NECK:
+            AddNeck(go);
+            break;
+        case GCharacterPart::HAND:
+            AddHand(go, loc);
+            break;
+        case GCharacterPart::BG:
+            AddBg(go);
+            break;
+        case GCharacterPart::EFFECT:
+            AddEffect(go);
+            break;
+        default:
+            AddSkinnedPart(index, *go);
+            break;
+    }
+}
+
+void GCharacter::AddSkinnedPart(int index, const Node& go) {
+    RemoveNewBone(index);
+    RemoveNewEffect(index);
+    std::vector<const engine::SkinnedMeshRenderer*> renderers;
+    ForEachInTree(go.transform(), true, [&renderers](Transform& at) {
+        for (const engine::SkinnedMeshRenderer* smr :
+             at.node()->GetComponents<engine::SkinnedMeshRenderer>()) {
+            renderers.push_back(smr);
+        }
+    });
+    std::vector<PartInfo>& infos = allPart[static_cast<size_t>(index)].emplace();
+    for (const engine::SkinnedMeshRenderer* smr : renderers) {
+        infos.push_back(GetPartInfo(*smr));
+    }
+    // Keys are added as bones are copied, so a chain of new bones is copied from its top, and a
+    // bone met again later is not copied twice.
+    for (const engine::SkinnedMeshRenderer* smr : renderers) {
+        for (const Transform* bone : smr->bones()) {
+            if (bone != nullptr && bone->parent() != nullptr && !mainBones.contains(bone->name()) &&
+                mainBones.contains(bone->parent()->name())) {
+                AddNewBone(index, *bone);
+            }
+        }
+    }
+    // After the bones, so an effect may hang under a bone this part brought.
+    ForEachInTree(go.transform(), true, [this, index](Transform& at) {
+        if (TrimmedLower(at.name()) == "eff") {
+            AddNewEffect(index, at);
+        }
+    });
+}
+
+Transform* GCharacter::SkeletonParentOf(std::string_view what, int index, const Transform& original) const {
+    const std::string parentName = original.parent() != nullptr ? original.parent()->name() : std::string();
+    auto found = mainBones.find(parentName);
+    Transform* parent = found != mainBones.end() ? found->second.Get() : nullptr;
+    if (parent == nullptr) {
+        Log::Warning("GCharacter: " + std::string(what) + " '" + original.name() + "' of slot " +
+                     std::to_string(index) + " skipped: no skeleton bone named '" + parentName + "'");
+    }
+    return parent;
+}
+
+Node* GCharacter::CopyOnto(Transform& parent, const Transform& original) {
+    Node* copy = engine::Instantiate(*original.node());
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    copy->SetName(original.name());
+    Transform* placed = copy->transform();
+    placed->SetParent(&parent);
+    placed->SetLocalPosition(original.localPosition());
+    placed->SetLocalRotation(original.localRotation());
+    return copy;
+}
+
+void GCharacter::AddNewBone(int index, const Transform& bone) {
+    Transform* parent = SkeletonParentOf("bone", index, bone);
+    Node* copy = parent != nullptr ? CopyOnto(*parent, bone) : nullptr;
+    if (copy == nullptr) {
+        return;
+    }
+    partBones[static_cast<size_t>(index)].emplace_back(copy);
+    mainBones[bone.name()] = copy->transform();
+    ForEachInTree(copy->transform(), true, [this](Transform& at) { mainBones.try_emplace(at.name(), &at); });
+}
+
+void GCharacter::AddNewEffect(int index, const Transform& eff) {
+    // Effects are not entered in mainBones.
+    Transform* parent = SkeletonParentOf("effect", index, eff);
+    if (Node* copy = parent != nullptr ? CopyOnto(*parent, eff) : nullptr) {
+        partEffects[static_cast<size_t>(index)].emplace_back(copy);
+    }
+}
+
+void GCharacter::RemoveNewBone(int index) {
+    for (engine::WeakRef<Node>& partBone : partBones[static_cast<size_t>(index)]) {
+        Node* live = partBone.Get();
+        if (live == nullptr) {
+            continue;
+        }
+        mainBones.erase(live->name());
+        // Also takes out a skeleton entry that happens to carry a name of the copy.
+        ForEachInTree(live->transform(), false, [this](Transform& at) { mainBones.erase(at.name()); });
+        Node::Destroy(live);
+    }
+    partBones[static_cast<size_t>(index)].clear();
+}
+
+void GCharacter::RemoveNewEffect(int index) {
+    for (engine::WeakRef<Node>& effect : partEffects[static_cast<size_t>(index)]) {
+        if (Node* live = effect.Get()) {
+            Node::Destroy(live);
+        }
+    }
+    partEffects[static_cast<size_t>(index)].clear();
+}
+
+void GCharacter::RemovePart(int part) {
+    if (!RequireInit("RemovePart")) {
+        return;
+    }
+    const int index = part - GCharacterPart::FACE;
+    if (index < 0 || index >= kSlotCount) {
+        Log::Error("超出部件范围! " + std::to_string(part));
+        return;
+    }
+    curPartName[static_cast<size_t>(index)].clear();
+    allPart[static_cast<size_t>(index)].reset();
+    RemoveNewBone(index);
+    RemoveNewEffect(index);
+    switch (part) {
+        case GCharacterPart::FACE:
+            RemoveFace();
+            break;
+        case GCharacterPart::HAIR:
+            RemoveHair();
+            break;
+        case GCharacterPart::WING:
+            RemoveWing();
+            break;
+        case GCharacterPart::HEAD:
+            RemoveHead();
+            break;
+        case GCharacterPart::EAR:
+            RemoveEar();
+            break;
+        case GCharacterPart::NECK:
+            RemoveNeck();
+            break;
+        case GCharacterPart::HAND:
+            RemoveHand();
+            break;
+        case GCharacterPart::BG:
+            RemoveBg();
+            break;
+        case GCharacterPart::EFFECT:
+            RemoveEffect();
+            break;
+        default:
+            break;  // a skinned part leaves the body at the next Combine
+    }
+}
+
+// --- Combining ----------------------------------------------------------------------------------
+
+void GCharacter::AppendPart(const PartInfo& info, bool reportMissing, std::vector<Transform*>& bones,
+                            std::vector<engine::Material*>& materials) const {
+    for (const engine::WeakRef<engine::Material>& material : info.mats) {
+        materials.push_back(material.Get());
+    }
+    for (const std::string& boneName : info.bonesName) {
+        auto found = mainBones.find(boneName);
+        if (found != mainBones.end()) {
+            bones.push_back(found->second.Get());
+        } else if (reportMissing) {
+            Log::Info("not part bone:" + boneName);
+        }
+    }
+}
+
+void GCharacter::Combine() {
+    if (!RequireInit("Combine")) {
+        return;
+    }
+    engine::SkinnedMeshRenderer* smr = rootSMR.Get();
+    if (smr == nullptr) {
+        Log::Error("GCharacter.Combine: " + name() + " has no rootSMR");
+        return;
+    }
+    std::vector<engine::CombineInstance> entries;
+    std::vector<engine::Material*> materials;
+    std::vector<Transform*> bones;
+    entries.push_back({bodyPartInfo.ci.mesh.Get(), bodyPartInfo.ci.subMeshIndex, glm::mat4(0.0f)});
+    AppendPart(bodyPartInfo, false, bones, materials);
+    for (const std::optional<std::vector<PartInfo>>& slot : allPart) {
+        if (!slot) {
+            continue;
+        }
+        for (const PartInfo& info : *slot) {
+            entries.push_back({info.ci.mesh.Get(), info.ci.subMeshIndex, glm::mat4(0.0f)});
+            AppendPart(info, true, bones, materials);
+        }
+    }
+    // At once, not at the end of the frame: a character re-dressed many times in one frame keeps
+    // one combined mesh.
+    if (engine::Mesh* previous = tempMesh.Get()) {
+        engine::Object::DestroyImmediate(previous);
+    }
+    engine::Mesh* combined =
+        engine::AssetRegistry::Adopt(std::make_unique<engine::Mesh>(name() + " (combined)"));
+    tempMesh = combined;
+    smr->SetSharedMesh(combined);
+    combined->CombineMeshes(entries, /*mergeSubMeshes=*/false, /*useMatrices=*/false);
+    smr->SetBones(bones);
+    smr->SetSharedMaterials(materials);
+    if (Swaykit::BoneManager* manager = boneManager.Get()) {
+        manager->Refersh();
+    }
+}
+
+// --- Mounting -----------------------------------------------------------------------------------
+
+Node* GCharacter::AddMountObj(const Node& go) {
+    Node* copy = engine::Instantiate(go);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    Transform* placed = copy->transform();
+    placed->SetLocalPosition(glm::vec3(0.0f));
+    placed->SetLocalEulerAngles(glm::vec3(0.0f));
+    placed->SetPosition(transform()->position());
+    return copy;
+}
+
+Node* GCharacter::AddMountObj(const Node& go, Transform* mountRoot) {
+    Node* copy = engine::Instantiate(go);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    Transform* placed = copy->transform();
+    placed->SetParent(mountRoot, /*worldPositionStays=*/true);
+    placed->SetLocalPosition(glm::vec3(0.0f));
+    placed->SetLocalEulerAngles(glm::vec3(0.0f));
+    return copy;
+}
+
+void GCharacter::RemoveMountObj(Node* mountGo) {
+    if (mountGo != nullptr) {
+        Node::Destroy(mountGo);
+    }
+}
+
+void GCharacter::MountInto(engine::WeakRef<Node>& field, Node* go, Transform* root) {
+    DestroyNode(field);
+    if (go == nullptr) {
+        return;
+    }
+    if (root == nullptr) {
+        Log::Warning("GCharacter: '" + go->name() + "' not mounted: " + name() +
+                     " has no mount point for it");
+        return;
+    }
+    field = AddMountObj(*go, root);
+}
+
+void GCharacter::MountFree(engine::WeakRef<Node>& field, Node* go) {
+    DestroyNode(field);
+    if (go != nullptr) {
+        field = AddMountObj(*go);
+    }
+}
+
+void GCharacter::AddHand(Node* go, int loc) {
+    if (loc == -1) {
+        MountFree(goCurHand, go);
+        return;
+    }
+    Transform* root = loc >= 0 && loc < static_cast<int>(handRoots.size())
+                          ? handRoots[static_cast<size_t>(loc)].Get()
+                          : nullptr;
+    MountInto(goCurHand, go, root);
+}
+
+// --- Visibility and messages ------------------------------------------------------------------
+
+Node* GCharacter::GetFace() const {
+    return goCurFace.Get();
+}
+
+void GCharacter::SetVisiblePartEffect(bool visible) {
+    for (const std::vector<engine::WeakRef<Node>>& slot : partEffects) {
+        for (const engine::WeakRef<Node>& effect : slot) {
+            if (Node* live = effect.Get()) {
+                live->SetActive(visible);
+            }
+        }
+    }
+}
+
+void GCharacter::SetVisible(bool visible) {
+    SetVisiblePartEffect(visible);
+    // These may hang outside the character, so its own switch would not reach them.
+    for (const engine::WeakRef<Node>* mounted : {&goCurBg, &goCurEffect, &goCurHand}) {
+        if (Node* live = mounted->Get()) {
+            live->SetActive(visible);
+        }
+    }
+    node()->SetActive(visible);
+}
+
+void GCharacter::ShowEffect() {
+    for (const engine::WeakRef<Node>& effect : effects) {
+        if (Node* live = effect.Get()) {
+            live->SetActive(true);
+        }
+    }
+}
+
+void GCharacter::HideEffect() {
+    for (const engine::WeakRef<Node>& effect : effects) {
+        if (Node* live = effect.Get()) {
+            live->SetActive(false);
+        }
+    }
+}
+
+void GCharacter::OnCallAnim(const std::string& str) {
+    engine::ScriptMessages::Send("MSG_ANIM_STATE", str);
+}
+
+bool GCharacter::ReceiveMessage(std::string_view method, std::string_view argument) {
+    if (method != "OnCallAnim") {
+        return false;
+    }
+    OnCallAnim(std::string(argument));
+    return true;
+}
+
+void GCharacter::OnDestroy() {
+    // These may live outside the character's subtree; the rest goes with its node.
+    DestroyNode(goCurHand);
+    DestroyNode(goCurBg);
+    DestroyNode(goCurEffect);
+    if (engine::Mesh* combined = tempMesh.Get()) {
+        engine::Object::DestroyImmediate(combined);
+    }
+}

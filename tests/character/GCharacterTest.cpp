@@ -162,7 +162,8 @@ TEST_F(GCharacterTest, EffNodesMatchTrimmedAndCaseBlindOnly) {
     Node* eff = character->partEffects[2][0].Get();
     EXPECT_EQ(eff->name(), " EFF ");
     EXPECT_EQ(eff->transform()->parent(), Bone("B"));
-    EXPECT_EQ(character->mainBones.count(" EFF "), 0u);  // effects are not skeleton entries
+    // The copy of B brings its own " EFF " child into mainBones; the effect copy is not entered.
+    EXPECT_NE(Bone(" EFF "), eff->transform());
     EXPECT_EQ(character->mainBones.count("effect"), 0u);
     character->SetVisiblePartEffect(false);
     EXPECT_FALSE(eff->activeSelf());

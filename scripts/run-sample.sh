@@ -2,8 +2,9 @@
 # Installs what is needed, builds, packs the sample game and runs it headless twice: a first
 # start (the data pack is extracted, the game boots into Lua, shows its dialog and ends
 # loading), then a second start that finds the files in place and installs a patch, rebooting
-# into the patched scripts. The first start writes a few frames as PNG files into
-# build/sample/frames/. Arguments go to both `tvshell run`s (e.g. --platform android).
+# into the patched scripts. The first start writes every 20th frame as a PNG file into
+# build/sample/frames/ (frame 20 shows the dialog over the loading panel). Arguments go to both
+# `tvshell run`s (e.g. --platform android).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TV_BUILD_DIR:-$root/build}
@@ -18,7 +19,7 @@ mkdir -p "$out"
 "$tvpack" build --src "$root/content/sample" --out "$out/content" --build-id 1 --patch-id 1
 echo "== first start"
 "$tvshell" run --content "$out/content" --data-root "$out/data" --frames 120 \
-  --frames-out "$out/frames" --frame-every 40 "$@"
+  --frames-out "$out/frames" --frame-every 20 "$@"
 
 # The patch: the sample's sources with the patch's scripts laid over them, built, unpacked
 # into the tree the game's files form, and archived.

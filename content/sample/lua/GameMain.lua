@@ -5,6 +5,7 @@
 --   Native.lua  the native SDK bridge and the advert image cache
 --   Lists.lua   recycled scroll lists: 10,000 rows, pages with Next/Previous, an elastic short list
 --   Scene3D.lua a mesh imported from glTF, turning in front of a perspective camera
+--   Tweens.lua  a counting score, a reel spinning to a result, a queue of moves and turns
 local cjson = require("cjson")
 local Version = require("Version")
 local Dialog = require("Dialog")
@@ -12,6 +13,7 @@ local Patch = require("Patch")
 local Native = require("Native")
 local Lists = require("Lists")
 local Scene3D = require("Scene3D")
+local Tweens = require("Tweens")
 
 GameMain = {}
 
@@ -47,6 +49,7 @@ function GameMain.main()
             EventDispatcher.DispatchEvent(GameEvent.LOADING_END, nil)
             LuaHelper.Log("loading ended")
             Lists.Show()
+            Tweens.Show()
         end)
     end)
 end

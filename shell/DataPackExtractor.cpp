@@ -87,6 +87,11 @@ bool DataPackExtractor::ExtractNext() {
     }
 
     const std::vector<std::string> parts = RootedDirectory::Components(record.name);
+    if (parts.empty()) {  // "." and the like: no file to write
+        Fail(engine::Concat("extract error: data pack file ", written_ + 1, " \"", record.name.substr(0, 200),
+                            "\" rejected: it names no file"));
+        return false;
+    }
     std::string why;
     RootedDirectory::Step step;
     const int dir = Directory(parts, why, step);

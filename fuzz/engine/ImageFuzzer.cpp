@@ -19,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
             std::abort();
         }
-        (void)engine::ImageCodec::EncodePng(image.width, image.height, image.pixels.data());
+        // Encoding back is the writer's test, and slow for big pictures: small ones only.
+        if (image.pixels.size() <= 256 * 256) {
+            (void)engine::ImageCodec::EncodePng(image.width, image.height, image.pixels.data());
+        }
     } else if (error.empty()) {
         std::abort();
     }

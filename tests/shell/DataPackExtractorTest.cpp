@@ -93,7 +93,8 @@ TEST_F(DataPackExtractorTest, WritesNamesWithAndWithoutDirectoriesAndOverwrites)
 }
 
 TEST_F(DataPackExtractorTest, RejectsEscapingNamesKeepsEarlierFilesAndWritesNothingOutside) {
-    for (const std::string bad : {"../x", "/abs", "a/../../b"}) {
+    // "." and "./." name no file at all (they crashed the extractor once).
+    for (const std::string bad : {"../x", "/abs", "a/../../b", ".", "./."}) {
         SCOPED_TRACE(bad);
         const std::string dir = temp.dir() + "t/inner/";
         engine::ScopedLogCapture log;

@@ -57,9 +57,13 @@ BoneManager* Bone::GetParentBoneManager(engine::Transform* t) {
 void Bone::UpdateBone(float dt) {
     engine::Transform* self = transform();
     // Whatever the animation gave this bone is discarded: the swing starts from the rest pose.
-    self->SetLocalRotation(localRotation);
-    const glm::quat rest = self->rotation();
-    const glm::vec3 p = self->position();
+    // The rest pose's world rotation is the parent's times the rest local rotation; the node is
+    // written once, at the end, so its subtree is marked stale once per step, not twice.
+    const engine::Transform* parent = self->parent();
+    const glm::quat parentRotation =
+        parent != nullptr ? parent->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::quat rest = parentRotation * localRotation;
+    const glm::vec3 p = self->position();  // a bone's own rotation never moves its position
     const float s = dt * dt;
 
     glm::vec3 force = (rest * (boneAxis * stiffnessForce)) / s;
@@ -87,11 +91,11 @@ void Bone::UpdateBone(float dt) {
 
     // A bone without a child aims at a zero direction: the shortest arc is then the identity and
     // the bone keeps its reset pose.
-    const glm::vec3 axis = rest * boneAxis;
-    const glm::quat target = engine::FromToRotation(axis, currTipPos - p) * rest;
+    const glm::quat target = engine::FromToRotation(rest * boneAxis, currTipPos - p) * rest;
     const BoneManager* owner = managerRef.Get();
     const float ratio = owner != nullptr ? std::clamp(owner->dynamicRatio, 0.0f, 1.0f) : 1.0f;
-    self->SetRotation(engine::Lerp(rest, target, ratio));
+    const glm::quat world = engine::Lerp(rest, target, ratio);
+    self->SetLocalRotation(parent != nullptr ? glm::inverse(parentRotation) * world : world);
 }
 
 }  // namespace Swaykit

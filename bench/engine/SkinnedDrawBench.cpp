@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/engine/HeadlessDevice.h"
 #include "engine/assets/Asset.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
@@ -32,20 +33,6 @@ constexpr int kRings = 100;  // along the body: 100 rings of 50 vertices = 5,000
 constexpr int kSides = 50;
 constexpr int kBones = 40;
 constexpr float kLength = 4.0f;
-
-bool EnsureDevice() {
-    if (engine::gl::Device::available()) {
-        return true;
-    }
-    std::string error;
-    auto context = engine::gl::EglContext::Create(error);
-    if (!context) {
-        std::fprintf(stderr, "no EGL context: %s\n", error.c_str());
-        return false;
-    }
-    engine::gl::Device::Install(std::move(context));
-    return true;
-}
 
 // A tube along y, each ring weighted between the two bones nearest to it.
 engine::Mesh* Tube(bool skinned) {
@@ -142,7 +129,7 @@ Scene Build(int bodies, bool skinned) {
 }
 
 void Frames(benchmark::State& state, bool skinned) {
-    if (!EnsureDevice()) {
+    if (!bench::EnsureHeadlessDevice()) {
         state.SkipWithError("no EGL context");
         return;
     }

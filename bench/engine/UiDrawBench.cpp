@@ -3,6 +3,7 @@
 // drawing the same 2,000 textured quads from one vertex buffer in one draw call, on the same kind
 // of context (headless EGL) into the same kind of target (a 720x1280 RGBA8 framebuffer with a
 // 24-bit depth and 8-bit stencil buffer, cleared as the engine's camera clears the screen).
+#include "bench/engine/HeadlessDevice.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/render/Camera.h"
@@ -33,20 +34,6 @@ constexpr int kImages = 2000;
 constexpr int kMoving = 500;
 constexpr int kCells = 8;  // the atlas is 8 x 8 sprites of 32 x 32
 constexpr float kQuad = 40.0f;
-
-bool EnsureDevice() {
-    if (engine::gl::Device::available()) {
-        return true;
-    }
-    std::string error;
-    auto context = engine::gl::EglContext::Create(error);
-    if (!context) {
-        std::fprintf(stderr, "no EGL context: %s\n", error.c_str());
-        return false;
-    }
-    engine::gl::Device::Install(std::move(context));
-    return true;
-}
 
 std::unique_ptr<engine::Texture2D> MakeAtlas() {
     // A UI atlas without mipmaps, as the baseline samples it.
@@ -86,7 +73,7 @@ struct Walk {
 };
 
 void BM_UiFrameEngine(benchmark::State& state) {
-    if (!EnsureDevice()) {
+    if (!bench::EnsureHeadlessDevice()) {
         state.SkipWithError("no EGL");
         return;
     }
@@ -153,7 +140,7 @@ struct Vertex {
 };
 
 void BM_UiFrameBaseline(benchmark::State& state) {
-    if (!EnsureDevice()) {
+    if (!bench::EnsureHeadlessDevice()) {
         state.SkipWithError("no EGL");
         return;
     }

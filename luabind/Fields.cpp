@@ -355,7 +355,7 @@ void AddReflectedFields(Registry& registry, const ClassTag* tag, const engine::T
     }
     const_cast<ClassTag*>(tag)->typeInfo = info;
     for (const engine::FieldInfo* field : info->Fields()) {
-        if (ExposedByBase(tag, *field)) {
+        if (ExposedByBase(tag, *field) || engine::HasFlag(field->Flags(), engine::FieldFlags::ScriptHidden)) {
             continue;
         }
         const std::string name(field->Name());

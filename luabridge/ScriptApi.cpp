@@ -34,7 +34,14 @@
     G("TweenGroup", RegisterTweenGroup)                                          \
     G("GCharacter", RegisterGCharacter)                                          \
     G("GCharacterPart", RegisterGCharacterPart)                                  \
-    G("GStageCamera", RegisterGStageCamera)
+    G("GStageCamera", RegisterGStageCamera)                                      \
+    G("UIEventListener", RegisterUIEventListener)                                \
+    G("TvToggle", RegisterTvToggle)                                              \
+    G("SimpleToggle", RegisterSimpleToggle)                                      \
+    G("TvGuideHelper", RegisterTvGuideHelper)                                    \
+    G("TypeWriterEffect", RegisterTypeWriterEffect)                              \
+    G("NodeBar", RegisterNodeBar)                                                \
+    G("SpriteSwitcher", RegisterSpriteSwitcher)
 
 #define TV_DECLARE_IN(ns, fullName, function)   \
     namespace ns {                              \

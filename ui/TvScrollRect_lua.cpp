@@ -4,42 +4,8 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/EventData.h"
 #include "luabind/LuaBind.h"
+#include "ui/ScriptCallback.h"
 #include "ui/TvScrollRect.h"
-
-namespace {
-
-// A script's callback held by the scroll view. Reading the member back gives the script its own
-// function; a callback set from C++ reads as nil.
-template <typename... Args>
-struct ScriptCallback {
-    luabind::LuaFunction function;
-    void operator()(Args... args) const { function.Invoke(args...); }
-};
-
-template <typename... Args>
-std::function<void(Args...)> FromScript(luabind::LuaFunction function) {
-    if (function.IsEmpty()) {
-        return {};
-    }
-    return ScriptCallback<Args...>{std::move(function)};
-}
-
-template <typename... Args>
-luabind::LuaFunction ToScript(const std::function<void(Args...)>& callback) {
-    const auto* held = callback.template target<ScriptCallback<Args...>>();
-    return held != nullptr ? held->function : luabind::LuaFunction();
-}
-
-template <auto Member, typename... Args>
-void BindCallback(luabind::Class<TvScrollRect>& cls, const char* name) {
-    cls.Property(
-        name, [](const TvScrollRect& self) { return ToScript<Args...>(self.*Member); },
-        [](TvScrollRect& self, luabind::LuaFunction function) {
-            self.*Member = FromScript<Args...>(std::move(function));
-        });
-}
-
-}  // namespace
 
 void RegisterTvScrollRect(luabind::Registry& registry) {
     using S = TvScrollRect;
@@ -67,9 +33,9 @@ void RegisterTvScrollRect(luabind::Registry& registry) {
                 [](S& self, std::optional<int> topIdx) { self.RefreshList(topIdx.value_or(-1)); })
         .Method("handleScrollRectValueChange", &S::handleScrollRectValueChange);
 
-    BindCallback<&S::onCenter, int>(cls, "onCenter");
-    BindCallback<&S::createCallback, engine::Node*, int>(cls, "createCallback");
-    BindCallback<&S::changeCallback, engine::Node*, int>(cls, "changeCallback");
+    ui_lua::BindCallback<&S::onCenter, S, int>(cls, "onCenter");
+    ui_lua::BindCallback<&S::createCallback, S, engine::Node*, int>(cls, "createCallback");
+    ui_lua::BindCallback<&S::changeCallback, S, engine::Node*, int>(cls, "changeCallback");
     // The configuration, as templates save it (UiKitTypes.cpp); the run-time members below.
     cls.Fields()
         .Property("velocity", &S::velocity, &S::SetVelocity)

@@ -79,6 +79,8 @@ class ScriptEvent {
     void RemoveAllListeners() { Target().RemoveAllListeners(); }
     void Invoke(Args... args) { Target().Invoke(args...); }
     int listenerCount() { return Target().listenerCount(); }
+    // The control's list itself, for a property that takes another control's list.
+    Event& Listeners() { return Target(); }
 
   private:
     Event& Target() {

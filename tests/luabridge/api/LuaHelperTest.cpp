@@ -15,6 +15,8 @@
 #include "ui/TweenFillAmount.h"
 #include "tests/luabind/TestClasses.h"
 #include "tests/luabridge/api/ScriptApiFixture.h"
+#include "ui/SimpleToggle.h"
+#include "ui/SpriteSwitcher.h"
 
 namespace api_test {
 namespace {
@@ -128,8 +130,25 @@ TEST_F(LuaHelperTest, AddClickWiresTheButtonAndRaisesWhenThereIsNone) {
 }
 
 TEST_F(LuaHelperTest, AddToggleListenerKeepsOnlyTheLatestCallback) {
-    GTEST_SKIP() << "pending: SimpleToggle (the UI widget kit) is not built yet; LuaHelper drives it "
-                    "through its script binding (OnChange, TurnOn) once it exists";
+    auto* toggle = panel->AddComponent<SimpleToggle>();
+    Run(R"(
+        heard = {}
+        t = LuaHelper.AddToggleListener(root, "panel", function(on) heard[#heard + 1] = "first " .. tostring(on) end)
+        same = LuaHelper.AddToggleListener(root, "panel", function(on) heard[#heard + 1] = "second " .. tostring(on) end)
+        LuaHelper.TurnOnToggle(root, "panel")
+        LuaHelper.TurnOnToggle(root, "panel")
+    )");
+    EXPECT_TRUE(Bool("t == same and t.isOn == false"));
+    EXPECT_EQ(String("table.concat(heard, ',')"), "second true,second false")
+        << "outside a group TurnOn flips";
+    EXPECT_FALSE(toggle->isOn);
+}
+
+TEST_F(LuaHelperTest, GetChildSpriteSwitcherFindsTheSwitcher) {
+    auto* switcher = panel->AddComponent<SpriteSwitcher>();
+    SetGlobal("switcher", switcher);
+    EXPECT_TRUE(Bool("LuaHelper.GetChildSpriteSwitcher(root, 'panel') == switcher"));
+    EXPECT_TRUE(Bool("LuaHelper.GetChildSpriteSwitcher(root, '') == nil"));
 }
 
 TEST_F(LuaHelperTest, ToggleHelpersDoNothingWhereThereIsNoToggle) {

@@ -1,0 +1,40 @@
+#include "ui/SimpleToggleGroup.h"
+
+#include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/ObjectFields.h"
+#include "ui/SimpleToggle.h"
+
+void SimpleToggleGroup::RegisterToggle(SimpleToggle* toggle) {
+    if (toggle == nullptr || !toggle->isOn) {
+        return;
+    }
+    if (curActiveToggle_.Get() == nullptr) {
+        curActiveToggle_ = toggle;
+        return;
+    }
+    toggle->isOn = false;
+    toggle->RefreshImage();
+}
+
+bool SimpleToggleGroup::CheckTurn(SimpleToggle* toggle, bool value) {
+    if (toggle == curActiveToggle_.Get()) {
+        return false;
+    }
+    if (!value) {
+        engine::Log::Error("didn't register SimpleToggle:" +
+                           (toggle != nullptr ? toggle->name() : std::string()));
+        return false;
+    }
+    if (SimpleToggle* active = curActiveToggle_.Get()) {
+        active->ChangeValue(false);
+    }
+    curActiveToggle_ = toggle;
+    return true;
+}
+
+TV_REFLECT(SimpleToggleGroup, "SimpleToggleGroup", engine::Behaviour) {
+    type.Field("allowAllOff", &SimpleToggleGroup::allowAllOff)
+        .Property("curActiveToggle", &SimpleToggleGroup::curActiveToggle,
+                  &SimpleToggleGroup::SetCurActiveToggle);
+}

@@ -2859,107 +2859,205 @@ function TweenGroup:PlayReverse() end
 ---Stop on every tween of the group.
 function TweenGroup:Stop() end
 
----A dressable character: skinned parts merged into one body mesh on a shared skeleton, other parts mounted under named roots.
----@class GCharacter : Behaviour
----@field boneRoot Transform Root transform of the shared skeleton.
----@field faceRoot Transform Where a FACE part hangs.
----@field hairRoot Transform Where HAIR and HEAD parts hang.
----@field wingRoot Transform Where a WING part hangs.
----@field earRoot Transform Where an EAR part hangs.
----@field neckRoot Transform Where a NECK part hangs.
----@field handRoots Transform[] The hand transforms a HAND part's loc picks (two entries unless authored).
----@field cameraRoot Transform A transform kept for the scripts; the character does not use it.
----@field rootSMR SkinnedMeshRenderer The body's SkinnedMeshRenderer; Combine gives it the dressed mesh.
----@field effects Node[] Nodes ShowEffect and HideEffect switch on and off.
-GCharacter = {}
+---A pointer handler: function(go, eventData); combine with + and -.
+---@class VoidPointerDelegate
+VoidPointerDelegate = {}
 
----Reads the skeleton and the body; call it before anything else.
-function GCharacter:Init() end
+---A pointer handler: function(go, eventData); combine with + and -.
+---@param handlers? VoidPointerDelegate|function
+---@return VoidPointerDelegate|function
+function VoidPointerDelegate.New(handlers) end
 
----Wears go (a node template) as part (a GCharacterPart number); loc picks the hand root for HAND, -1 puts the item at the character's position. Skinned parts show after Combine.
----@param name string
----@param part integer
----@param loc integer
----@param go Object
-function GCharacter:AddPart(name, part, loc, go) end
+---A selection handler: function(go, eventData); combine with + and -.
+---@class VoidBaseDelegate
+VoidBaseDelegate = {}
 
----Takes off the part in that slot, with the bones and effects it brought.
----@param part integer
-function GCharacter:RemovePart(part) end
+---A selection handler: function(go, eventData); combine with + and -.
+---@param handlers? VoidBaseDelegate|function
+---@return VoidBaseDelegate|function
+function VoidBaseDelegate.New(handlers) end
 
----Rebuilds the body mesh from the body and every worn skinned part.
-function GCharacter:Combine() end
+---The pointer handlers of a UI node: eleven fields of combinable functions (+ and -).
+---@class UIEventListener
+---@field onClick VoidPointerDelegate|function VoidPointerDelegate: a press and release on the node.
+---@field onDown VoidPointerDelegate|function VoidPointerDelegate: the pointer pressed on the node.
+---@field onUp VoidPointerDelegate|function VoidPointerDelegate: the pointer released after a press on the node.
+---@field onEnter VoidPointerDelegate|function VoidPointerDelegate: the pointer enters the node's area.
+---@field onExit VoidPointerDelegate|function VoidPointerDelegate: the pointer leaves it.
+---@field onSelect VoidBaseDelegate|function VoidBaseDelegate: the node becomes the selected UI object.
+---@field onCancel VoidBaseDelegate|function VoidBaseDelegate: the cancel input while the node is selected.
+---@field onScroll VoidPointerDelegate|function VoidPointerDelegate: the mouse wheel over the node.
+---@field onBeginDrag VoidPointerDelegate|function VoidPointerDelegate: a drag starts on the node.
+---@field onDrag VoidPointerDelegate|function VoidPointerDelegate: each drag movement.
+---@field onEndDrag VoidPointerDelegate|function VoidPointerDelegate: the drag ends.
+UIEventListener = {}
 
----The mounted face, or nil.
----@return Node
-function GCharacter:GetFace() end
+---The listener of go, added first when it has none.
+---@param go Node
+---@return UIEventListener
+function UIEventListener.Get(go) end
 
----Switches the effects the worn parts brought on or off.
----@param visible boolean
-function GCharacter:SetVisiblePartEffect(visible) end
+---Calls the matching handler with (node, eventData), if set.
+---@param eventData PointerEventData
+function UIEventListener:OnPointerClick(eventData) end
 
----Shows or hides the character with its part effects, hand item and free mounts.
----@param visible boolean
-function GCharacter:SetVisible(visible) end
+---Calls the matching handler with (node, eventData), if set.
+---@param eventData PointerEventData
+function UIEventListener:OnPointerDown(eventData) end
 
----Switches every node of effects on.
-function GCharacter:ShowEffect() end
+---Calls the matching handler with (node, eventData), if set.
+---@param eventData PointerEventData
+function UIEventListener:OnPointerUp(eventData) end
 
----Switches every node of effects off.
-function GCharacter:HideEffect() end
+---Calls the matching handler with (node, eventData), if set.
+---@param eventData PointerEventData
+function UIEventListener:OnPointerEnter(eventData) end
 
----Sends sendMsg("MSG_ANIM_STATE", str); the character's animation events call it.
----@param str string
-function GCharacter:OnCallAnim(str) end
+---Calls the matching handler with (node, eventData), if set.
+---@param eventData PointerEventData
+function UIEventListener:OnPointerExit(eventData) end
 
----The part numbers of GCharacter.AddPart and RemovePart.
----@class GCharacterPart
----@field FACE integer A face, under faceRoot (10). (read-only)
----@field HAIR integer Hair, under hairRoot (11). (read-only)
----@field DRESS integer A dress, merged into the body (12). (read-only)
----@field UPPER integer An upper garment, merged into the body (13). (read-only)
----@field LOWER integer A lower garment, merged into the body (14). (read-only)
----@field SLEEVE integer Sleeves, merged into the body (15). (read-only)
----@field SOCKS integer Socks, merged into the body (16). (read-only)
----@field SHOES integer Shoes, merged into the body (17). (read-only)
----@field WING integer Wings, under wingRoot (18). (read-only)
----@field HEAD integer Headwear, under hairRoot (19). (read-only)
----@field EAR integer Ear wear, under earRoot (20). (read-only)
----@field NECK integer Neck wear, under neckRoot (21). (read-only)
----@field HAND integer A hand item, under handRoots[loc] or free (22). (read-only)
----@field BG integer A background, free at the character's position (23). (read-only)
----@field EFFECT integer An effect, free at the character's position (24). (read-only)
----@field LENGTH integer The end marker, not a part (25). (read-only)
-GCharacterPart = {}
+---Calls the matching handler with (node, eventData), if set.
+---@param eventData BaseEventData
+function UIEventListener:OnSelect(eventData) end
 
----The part numbers of GCharacter.AddPart and RemovePart.
----@return GCharacterPart
-function GCharacterPart.New() end
+---Calls the matching handler with (node, eventData), if set.
+---@param eventData BaseEventData
+function UIEventListener:OnCancel(eventData) end
 
----The character stage's camera rig: eases its yaw to a chosen angle or by the gyroscope's tilt.
----@class GStageCamera : Behaviour
----@field minRot number The lowest yaw in degrees, the left position.
----@field maxRot number The highest yaw in degrees, the right position.
----@field centerRot number The yaw of the centre position.
----@field isGyro boolean Whether the gyroscope steers the yaw.
-GStageCamera = {}
+---Calls the matching handler with (node, eventData), if set.
+---@param eventData PointerEventData
+function UIEventListener:OnScroll(eventData) end
 
----Lets the gyroscope steer the yaw (clamped to minRot..maxRot).
-function GStageCamera:StartGyro() end
+---Calls the matching handler with (node, eventData), if set.
+---@param eventData PointerEventData
+function UIEventListener:OnBeginDrag(eventData) end
 
----Stops gyroscope steering.
-function GStageCamera:StopGyro() end
+---Calls the matching handler with (node, eventData), if set.
+---@param eventData PointerEventData
+function UIEventListener:OnDrag(eventData) end
 
----Turns to centerRot.
-function GStageCamera:LookCenter() end
+---Calls the matching handler with (node, eventData), if set.
+---@param eventData PointerEventData
+function UIEventListener:OnEndDrag(eventData) end
 
----Turns to minRot.
-function GStageCamera:LookLeft() end
+---An invisible hit area: draws nothing, yet catches pointer events in its rect.
+---@class TvEmpty4Raycast : MaskableGraphic
+TvEmpty4Raycast = {}
 
----Turns to maxRot.
-function GStageCamera:LookRight() end
+---The game's on/off control; its group keeps one member on.
+---@class TvToggle : Selectable
+---@field toggleTransition ToggleTransition None or Fade: how state changes are shown.
+---@field graphic RectTransform The root of the on-visuals: every UI graphic on and under it fades.
+---@field group any The exclusive group (not visible to scripts): leaves the old, joins the new.
+---@field isOn boolean The state; setting it raises onValueChanged when it changes.
+---@field onValueChanged ToggleEvent The ToggleEvent raised with the new state; assign another toggle's to share its listeners.
+TvToggle = {}
 
----Turns to rot degrees; not clamped.
----@param rot number
-function GStageCamera:SetRotation(rot) end
+---Nothing: the toggle has no rebuild step.
+---@param stage integer
+function TvToggle:Rebuild(stage) end
+
+---Nothing.
+function TvToggle:LayoutComplete() end
+
+---Nothing.
+function TvToggle:GraphicUpdateComplete() end
+
+---A left click flips the toggle (when active and interactable).
+---@param eventData PointerEventData
+function TvToggle:OnPointerClick(eventData) end
+
+---Flips the toggle (when active and interactable).
+---@param eventData BaseEventData
+function TvToggle:OnSubmit(eventData) end
+
+---A lightweight switch showing one of two nodes; reports changes to OnChange.
+---@class SimpleToggle : TvEmpty4Raycast
+---@field onImage Node Shown while on.
+---@field offImage Node Shown while off.
+---@field isOn boolean The state (writing it changes no image).
+---@field group SimpleToggleGroup The exclusive group (not visible to scripts).
+---@field OnChange function function(isOn): called on clicks and ChangeValue.
+SimpleToggle = {}
+
+---Sets the state and the images: no callback, no group.
+---@param isOn boolean
+function SimpleToggle:SetValue(isOn) end
+
+---Sets the state and the images, then calls OnChange; no group.
+---@param isOn boolean
+function SimpleToggle:ChangeValue(isOn) end
+
+---A click: flips the toggle, or in a group turns it on.
+function SimpleToggle:TurnOn() end
+
+---Finds, places over and presses UI elements for the tutorial scripts.
+---@class TvGuideHelper : Behaviour
+---@field guideRoot Transform The root under which elements are looked up by path.
+---@field uiCamera Camera The camera of the overlay's canvas.
+TvGuideHelper = {}
+
+---Whether guideRoot has a descendant at the path uiName.
+---@param uiName string
+---@return boolean
+function TvGuideHelper:uiExists(uiName) end
+
+---The element at uiName under guideRoot, else the first active node of that name or path; nil.
+---@param uiName string
+---@return Transform
+function TvGuideHelper:findUi(uiName) end
+
+---Where a child of trans covers the element (camera renders it; default uiCamera); (0, 0) if none.
+---@param uiName string
+---@param trans RectTransform
+---@param camera? Camera
+---@return Vector2
+function TvGuideHelper:getUiPosition(uiName, trans, camera) end
+
+---Presses the element's button, toggle or listener for the player.
+---@param uiName string
+function TvGuideHelper:tryClick(uiName) end
+
+---onDown of the element's listener now, onUp next frame.
+---@param uiName string
+function TvGuideHelper:tryDown(uiName) end
+
+---Reveals a label's text token by token; a colour run is one token.
+---@class TypeWriterEffect : Behaviour
+---@field charsPerSecond number Seconds between two steps (0.05: twenty a second).
+TypeWriterEffect = {}
+
+---Cuts text into tokens (a colour run is one) and starts the reveal.
+---@param text string
+function TypeWriterEffect:SetText(text) end
+
+---Whether a reveal is running.
+---@return boolean
+function TypeWriterEffect:IsActive() end
+
+---The next step shows the whole text and finishes.
+function TypeWriterEffect:ShowAll() end
+
+---Shows the first count nodes of a row.
+---@class NodeBar : Behaviour
+---@field width integer Spacing of the shown items along x; negative leaves them where they are.
+---@field count integer How many are shown.
+---@field items Node[] The row of nodes.
+NodeBar = {}
+
+---Shows the first value items (at most all) and hides the rest.
+---@param value integer
+function NodeBar:SetCount(value) end
+
+---Shows one sprite of a list on the node's image, by index.
+---@class SpriteSwitcher : Behaviour
+---@field nativeSize boolean Resize the image to the sprite's own size after switching.
+---@field sprites Sprite[] The pictures, as sprites.
+---@field index integer Stored only.
+SpriteSwitcher = {}
+
+---Shows sprite i (zero-based); a negative i hides the image.
+---@param i integer
+function SpriteSwitcher:SwitchSprite(i) end
 

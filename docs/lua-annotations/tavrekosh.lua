@@ -2859,6 +2859,110 @@ function TweenGroup:PlayReverse() end
 ---Stop on every tween of the group.
 function TweenGroup:Stop() end
 
+---A dressable character: skinned parts merged into one body mesh on a shared skeleton, other parts mounted under named roots.
+---@class GCharacter : Behaviour
+---@field boneRoot Transform Root transform of the shared skeleton.
+---@field faceRoot Transform Where a FACE part hangs.
+---@field hairRoot Transform Where HAIR and HEAD parts hang.
+---@field wingRoot Transform Where a WING part hangs.
+---@field earRoot Transform Where an EAR part hangs.
+---@field neckRoot Transform Where a NECK part hangs.
+---@field handRoots Transform[] The hand transforms a HAND part's loc picks (two entries unless authored).
+---@field cameraRoot Transform A transform kept for the scripts; the character does not use it.
+---@field rootSMR SkinnedMeshRenderer The body's SkinnedMeshRenderer; Combine gives it the dressed mesh.
+---@field effects Node[] Nodes ShowEffect and HideEffect switch on and off.
+GCharacter = {}
+
+---Reads the skeleton and the body; call it before anything else.
+function GCharacter:Init() end
+
+---Wears go (a node template) as part (a GCharacterPart number); loc picks the hand root for HAND, -1 puts the item at the character's position. Skinned parts show after Combine.
+---@param name string
+---@param part integer
+---@param loc integer
+---@param go Object
+function GCharacter:AddPart(name, part, loc, go) end
+
+---Takes off the part in that slot, with the bones and effects it brought.
+---@param part integer
+function GCharacter:RemovePart(part) end
+
+---Rebuilds the body mesh from the body and every worn skinned part.
+function GCharacter:Combine() end
+
+---The mounted face, or nil.
+---@return Node
+function GCharacter:GetFace() end
+
+---Switches the effects the worn parts brought on or off.
+---@param visible boolean
+function GCharacter:SetVisiblePartEffect(visible) end
+
+---Shows or hides the character with its part effects, hand item and free mounts.
+---@param visible boolean
+function GCharacter:SetVisible(visible) end
+
+---Switches every node of effects on.
+function GCharacter:ShowEffect() end
+
+---Switches every node of effects off.
+function GCharacter:HideEffect() end
+
+---Sends sendMsg("MSG_ANIM_STATE", str); the character's animation events call it.
+---@param str string
+function GCharacter:OnCallAnim(str) end
+
+---The part numbers of GCharacter.AddPart and RemovePart.
+---@class GCharacterPart
+---@field FACE integer A face, under faceRoot (10). (read-only)
+---@field HAIR integer Hair, under hairRoot (11). (read-only)
+---@field DRESS integer A dress, merged into the body (12). (read-only)
+---@field UPPER integer An upper garment, merged into the body (13). (read-only)
+---@field LOWER integer A lower garment, merged into the body (14). (read-only)
+---@field SLEEVE integer Sleeves, merged into the body (15). (read-only)
+---@field SOCKS integer Socks, merged into the body (16). (read-only)
+---@field SHOES integer Shoes, merged into the body (17). (read-only)
+---@field WING integer Wings, under wingRoot (18). (read-only)
+---@field HEAD integer Headwear, under hairRoot (19). (read-only)
+---@field EAR integer Ear wear, under earRoot (20). (read-only)
+---@field NECK integer Neck wear, under neckRoot (21). (read-only)
+---@field HAND integer A hand item, under handRoots[loc] or free (22). (read-only)
+---@field BG integer A background, free at the character's position (23). (read-only)
+---@field EFFECT integer An effect, free at the character's position (24). (read-only)
+---@field LENGTH integer The end marker, not a part (25). (read-only)
+GCharacterPart = {}
+
+---The part numbers of GCharacter.AddPart and RemovePart.
+---@return GCharacterPart
+function GCharacterPart.New() end
+
+---The character stage's camera rig: eases its yaw to a chosen angle or by the gyroscope's tilt.
+---@class GStageCamera : Behaviour
+---@field minRot number The lowest yaw in degrees, the left position.
+---@field maxRot number The highest yaw in degrees, the right position.
+---@field centerRot number The yaw of the centre position.
+---@field isGyro boolean Whether the gyroscope steers the yaw.
+GStageCamera = {}
+
+---Lets the gyroscope steer the yaw (clamped to minRot..maxRot).
+function GStageCamera:StartGyro() end
+
+---Stops gyroscope steering.
+function GStageCamera:StopGyro() end
+
+---Turns to centerRot.
+function GStageCamera:LookCenter() end
+
+---Turns to minRot.
+function GStageCamera:LookLeft() end
+
+---Turns to maxRot.
+function GStageCamera:LookRight() end
+
+---Turns to rot degrees; not clamped.
+---@param rot number
+function GStageCamera:SetRotation(rot) end
+
 ---A pointer handler: function(go, eventData); combine with + and -.
 ---@class VoidPointerDelegate
 VoidPointerDelegate = {}

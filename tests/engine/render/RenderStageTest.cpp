@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Gui.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderImageEffect.h"
 #include "engine/render/RenderStage.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/RenderTexturePool.h"
+#include "engine/render/Shader.h"
+#include "engine/render/ShaderParser.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -77,6 +83,60 @@ TEST_F(RenderStageTest, GuiBoxesDrawOverEverythingWithTopLeftOrigin) {
     EXPECT_EQ(At(pixels, 4, kSize - 4), Color32(255, 255, 255, 255));
     EXPECT_EQ(At(pixels, 4, 4), Color32(0, 0, 0, 255));
     EXPECT_EQ(Gui::pendingCount(), 0) << "drawn once, then forgotten";
+}
+
+// Inverts the picture, or halves it, with a Blit through its own material.
+class ToneEffect final : public Behaviour, public IRenderImageEffect {
+    ENGINE_COMPONENT(ToneEffect)
+  public:
+    void OnRenderImage(RenderTexture* source, RenderTexture* destination) override {
+        seen.push_back(source);
+        ASSERT_NE(source, nullptr);
+        EXPECT_TRUE(source->IsCreated());
+        Graphics::Blit(source, destination, material.get());
+    }
+    void Use(const char* shader) { material = std::make_unique<Material>(Shader::Find(shader)); }
+    std::unique_ptr<Material> material;
+    std::vector<RenderTexture*> seen;
+};
+
+TEST_F(RenderStageTest, PostProcessEffectsChainThroughTemporariesInComponentOrder) {
+    Shader::Definition invert;
+    std::string error;
+    ASSERT_TRUE(ParseShaderFile(R"({"name": "Test/Invert", "passes": [{"vertex": "v", "fragment": "f"}]}
+--- v
+in vec3 a_Position;
+in vec2 a_TexCoord0;
+out vec2 v_uv;
+void main() { v_uv = a_TexCoord0; gl_Position = tv_MatrixMVP * vec4(a_Position, 1.0); }
+--- f
+uniform sampler2D _MainTex;
+in vec2 v_uv;
+out vec4 fragColor;
+void main() { vec4 c = texture(_MainTex, v_uv); fragColor = vec4(1.0 - c.rgb, 1.0); }
+)",
+                                "invert.shader", invert, error))
+        << error;
+    Shader::Define(std::move(invert));
+    Camera* camera = AddCamera("Camera", 0, Color(0.2f, 0.4f, 0.8f, 1.0f));
+    auto* first = camera->node()->AddComponent<ToneEffect>();
+    first->Use("Test/Invert");
+    auto* second = camera->node()->AddComponent<ToneEffect>();
+    second->Use("Hidden/BlitCopy");
+    Runtime::Step(1.0 / 30.0);
+    // Inverted once (the copy keeps it): 1 - (0.2, 0.4, 0.8).
+    const Color32 c = At(Screen(), 32, 32);
+    EXPECT_NEAR(c.r, 204, 1);
+    EXPECT_NEAR(c.g, 153, 1);
+    EXPECT_NEAR(c.b, 51, 1);
+    ASSERT_EQ(first->seen.size(), 1u);
+    ASSERT_EQ(second->seen.size(), 1u);
+    EXPECT_NE(first->seen[0], second->seen[0]) << "each effect reads the one before it";
+    EXPECT_EQ(RenderTexturePool::takenCount(), 0) << "every temporary went back";
+    // A disabled effect is left out of the chain.
+    first->SetEnabled(false);
+    Runtime::Step(1.0 / 30.0);
+    EXPECT_NEAR(At(Screen(), 32, 32).r, 51, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/render/MaterialCodec.h"
 #include "engine/render/MeshCodec.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/Projector.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderAsset.h"
 #include "engine/scene/ObjectFields.h"
@@ -13,6 +14,7 @@ TV_REFLECT_DECLARE(engine::Renderer);
 TV_REFLECT_DECLARE(engine::MeshRenderer);
 TV_REFLECT_DECLARE(engine::MeshFilter);
 TV_REFLECT_DECLARE(engine::SkinnedMeshRenderer);
+TV_REFLECT_DECLARE(engine::Projector);
 
 namespace engine {
 
@@ -22,6 +24,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Register<MeshRenderer>();
     registry.Register<MeshFilter>();
     registry.Register<SkinnedMeshRenderer>();
+    registry.Register<Projector>();
     AssetDecoders::Register(
         AssetType::Mesh,
         [](const std::string& name, std::vector<std::uint8_t> bytes,

@@ -8,6 +8,7 @@
 #include "engine/render/GpuMesh.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Projector.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderPrograms.h"
@@ -29,6 +30,16 @@ struct DrawItem {
     std::size_t order = 0;  // keeps equal items in the order found
 };
 
+int ProjectorId() {
+    static const int id = Shader::PropertyToID("_Projector");
+    return id;
+}
+
+int ProjectorClipId() {
+    static const int id = Shader::PropertyToID("_ProjectorClip");
+    return id;
+}
+
 int& DrawnCount() {
     static int count = 0;
     return count;
@@ -42,6 +53,74 @@ Bounds Transformed(const Bounds& local, const glm::mat4& matrix) {
         extents += glm::abs(glm::vec3(matrix[axis])) * e[axis];
     }
     return Bounds(center, extents * 2.0f);
+}
+
+// Draws one sub-mesh of a renderer with every pass of `material` (the error shader without one).
+// `projector`, when given, is the projector whose matrices the material gets for this renderer.
+void DrawItemWith(const DrawItem& item, Material* material, const CameraView& view,
+                  const glm::vec3& cameraPosition, const Projector* projector) {
+    const RendererGeometry geometry = RendererGeometry::Of(*item.renderer);
+    DrawUniforms uniforms;
+    uniforms.objectToWorld = geometry.objectToWorld;
+    uniforms.view = view.view;
+    uniforms.projection = view.projection;
+    uniforms.cameraPosition = cameraPosition;
+    uniforms.targetSize = {static_cast<float>(view.targetWidth), static_cast<float>(view.targetHeight)};
+    std::uint32_t features = 0;
+    if (geometry.skinning != nullptr && item.mesh->skinned()) {
+        uniforms.boneTexture = geometry.skinning->boneTexture();
+        features |= kFeatureSkinned;
+    }
+    const int lightmapIndex = item.renderer->lightmapIndex();
+    if (projector == nullptr && lightmapIndex >= 0 && item.mesh->hasLightmapUv() &&
+        RenderSettings::lightmap(lightmapIndex) != nullptr) {
+        uniforms.lightmap = RenderSettings::lightmap(lightmapIndex);
+        uniforms.lightmapScaleOffset = item.renderer->lightmapScaleOffset();
+        features |= kFeatureLightmap;
+    }
+    if (projector != nullptr && material != nullptr) {
+        // Object space to the projector's texture space: clip -1..1 biased to 0..1.
+        glm::mat4 bias(0.5f);
+        bias[3] = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+        const glm::mat4 toClip = projector->worldToProjectorClip() * uniforms.objectToWorld;
+        material->SetMatrix(ProjectorId(), bias * toClip);
+        material->SetMatrix(ProjectorClipId(), bias * toClip);
+    }
+    const GpuMesh::Range& range = item.mesh->ranges()[static_cast<std::size_t>(item.range)];
+    const Shader* shader = material != nullptr ? material->shader() : nullptr;
+    const int passes = shader != nullptr && shader->passCount() > 0 ? shader->passCount() : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const CompiledPass* compiled = ShaderPrograms::Get(shader, pass, material, features);
+        if (compiled == nullptr) {
+            continue;
+        }
+        gl::Device::ApplyState(compiled->state());
+        compiled->Apply(material, uniforms);
+        gl::Device::DrawIndexed(item.mesh->vertexArray(), range.topology, gl::IndexType::UInt32,
+                                range.firstIndex, range.indexCount);
+    }
+}
+
+// Each projector's material over the opaque renderers its frustum reaches.
+void DrawProjectors(const std::vector<DrawItem>& items, const CameraView& view,
+                    const glm::vec3& cameraPosition) {
+    for (Projector* projector : Projector::enabledProjectors()) {
+        Material* material = projector->material();
+        if (material == nullptr || !projector->isActiveAndEnabled()) {
+            continue;
+        }
+        const glm::mat4 clip = projector->worldToProjectorClip();
+        for (const DrawItem& item : items) {
+            Node* node = item.renderer->node();
+            Bounds world;
+            if (item.queue > kRenderQueueOpaqueLast ||
+                (projector->ignoreLayers() & (1 << (node->layer() & 31))) != 0 ||
+                !SceneDraw::WorldBounds(*item.renderer, world) || !SceneDraw::InFrustum(clip, world)) {
+                continue;
+            }
+            DrawItemWith(item, material, view, cameraPosition, projector);
+        }
+    }
 }
 
 }  // namespace
@@ -128,43 +207,13 @@ void SceneDraw::DrawRenderers(const CameraView& view, int cullingMask) {
     DrawnCount() = 0;
     Renderer* last = nullptr;
     for (const DrawItem& item : items) {
-        const RendererGeometry geometry = RendererGeometry::Of(*item.renderer);
         if (item.renderer != last) {
             ++DrawnCount();
             last = item.renderer;
         }
-        DrawUniforms uniforms;
-        uniforms.objectToWorld = geometry.objectToWorld;
-        uniforms.view = view.view;
-        uniforms.projection = view.projection;
-        uniforms.cameraPosition = cameraPosition;
-        uniforms.targetSize = {static_cast<float>(view.targetWidth), static_cast<float>(view.targetHeight)};
-        std::uint32_t features = 0;
-        if (geometry.skinning != nullptr && item.mesh->skinned()) {
-            uniforms.boneTexture = geometry.skinning->boneTexture();
-            features |= kFeatureSkinned;
-        }
-        const int lightmapIndex = item.renderer->lightmapIndex();
-        if (lightmapIndex >= 0 && item.mesh->hasLightmapUv() &&
-            RenderSettings::lightmap(lightmapIndex) != nullptr) {
-            uniforms.lightmap = RenderSettings::lightmap(lightmapIndex);
-            uniforms.lightmapScaleOffset = item.renderer->lightmapScaleOffset();
-            features |= kFeatureLightmap;
-        }
-        const GpuMesh::Range& range = item.mesh->ranges()[static_cast<std::size_t>(item.range)];
-        const Shader* shader = item.material != nullptr ? item.material->shader() : nullptr;
-        const int passes = shader != nullptr && shader->passCount() > 0 ? shader->passCount() : 1;
-        for (int pass = 0; pass < passes; ++pass) {
-            const CompiledPass* compiled = ShaderPrograms::Get(shader, pass, item.material, features);
-            if (compiled == nullptr) {
-                continue;
-            }
-            gl::Device::ApplyState(compiled->state());
-            compiled->Apply(item.material, uniforms);
-            gl::Device::DrawIndexed(item.mesh->vertexArray(), range.topology, gl::IndexType::UInt32,
-                                    range.firstIndex, range.indexCount);
-        }
+        DrawItemWith(item, item.material, view, cameraPosition, nullptr);
     }
+    DrawProjectors(items, view, cameraPosition);
 }
 
 int SceneDraw::lastDrawnCount() {

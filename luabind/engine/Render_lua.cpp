@@ -8,6 +8,7 @@
 #include "engine/math/Ray.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Projector.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
@@ -208,6 +209,14 @@ void RegisterRenderers(luabind::Registry& registry) {
 
 void RegisterGraphics(luabind::Registry& registry);
 
+void RegisterProjector(luabind::Registry& registry) {
+    using engine::Projector;
+    ComponentClass<Projector>(registry, "Projector")
+        .Base<engine::Behaviour>()
+        .Fields()
+        .Property("material", &Projector::material, &Projector::SetMaterial);
+}
+
 void RegisterRender(luabind::Registry& registry) {
     RegisterMatrix(registry);
     RegisterGraphics(registry);
@@ -215,6 +224,7 @@ void RegisterRender(luabind::Registry& registry) {
     RegisterCamera(registry);
     RegisterShaderAndMaterial(registry);
     RegisterRenderers(registry);
+    RegisterProjector(registry);
 }
 
 }  // namespace luabind

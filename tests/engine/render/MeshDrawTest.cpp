@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "engine/assets/Texture2D.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/Projector.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneDraw.h"
 #include "engine/render/Shader.h"
@@ -152,6 +154,40 @@ TEST_F(MeshDrawTest, SkinnedMeshWithOneBoneTurned) {
     const Color32 background = pixels[static_cast<size_t>(kSize * 53 + 32)];
     EXPECT_LT(background.r, 40);
     EXPECT_GT(pixels[static_cast<size_t>(kSize * 16 + 32)].r, 200) << "the lower half stays";
+}
+
+TEST_F(MeshDrawTest, ProjectorDarkensWhatItsFrustumReaches) {
+    Camera* camera = MakeCamera({0, 0, -5}, {0, 0, 0});
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(2.0f);
+    Material* white = AssetRegistry::Adopt(std::make_unique<Material>(Shader::Find("Unlit/Color")));
+    Mesh* cube = Cube(1.5f);
+    Node* wall = Draw(cube, white, {0, 0, 0});
+    // Looking at the wall from in front, covering a 1 x 1 square at its centre.
+    Node* node = Node::Create("Projector");
+    node->transform()->SetPosition({0, 0, -4});
+    auto* projector = node->AddComponent<Projector>();
+    projector->SetOrthographic(true);
+    projector->SetOrthographicSize(0.5f);
+    projector->SetFarClipPlane(10.0f);
+    Material* shade = AssetRegistry::Adopt(std::make_unique<Material>(Shader::Find("Projector/Multiply")));
+    Texture2D* grey = Texture2D::Create(1, 1);
+    grey->SetPixel32(0, 0, Color32(128, 128, 128, 255));
+    grey->Apply();
+    shade->SetTexture("_ShadowTex", grey);
+    projector->SetMaterial(shade);
+    Runtime::Step(1.0 / 30.0);
+    auto pixels = Screen();
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * kSize + x)]; };
+    EXPECT_NEAR(at(32, 32).r, 128, 2) << "inside the projector's square";
+    EXPECT_EQ(at(12, 32).r, 255) << "outside it the wall keeps its colour";
+    EXPECT_EQ(at(32, 52).g, 255);
+    // On an ignored layer the wall is left alone.
+    wall->SetLayer(3);
+    projector->SetIgnoreLayers(1 << 3);
+    Runtime::Step(1.0 / 30.0);
+    pixels = Screen();
+    EXPECT_EQ(at(32, 32).r, 255);
 }
 
 }  // namespace

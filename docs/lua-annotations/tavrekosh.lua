@@ -781,6 +781,17 @@ MeshRenderer = {}
 ---@field rootBone Transform
 SkinnedMeshRenderer = {}
 
+---@class Projector : Behaviour
+---@field nearClipPlane number
+---@field farClipPlane number
+---@field fieldOfView number
+---@field aspectRatio number
+---@field orthographic boolean
+---@field orthographicSize number
+---@field ignoreLayers integer
+---@field material Material
+Projector = {}
+
 ---@class Mesh : Asset
 ---@field vertexCount integer (read-only)
 ---@field subMeshCount integer

@@ -3,14 +3,16 @@
 #include "engine/scene/Transform.h"
 
 glm::vec3 TweenPosition::value() const {
-    return worldSpace ? transform()->position() : transform()->localPosition();
+    const engine::Transform* place = this->place();
+    return worldSpace ? place->position() : place->localPosition();
 }
 
 void TweenPosition::SetValue(const glm::vec3& position) {
+    engine::Transform* place = this->place();
     if (worldSpace) {
-        transform()->SetPosition(position);
+        place->SetPosition(position);
     } else {
-        transform()->SetLocalPosition(position);
+        place->SetLocalPosition(position);
     }
 }
 

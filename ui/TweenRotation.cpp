@@ -4,11 +4,11 @@
 #include "engine/scene/Transform.h"
 
 glm::quat TweenRotation::value() const {
-    return transform()->localRotation();
+    return place()->localRotation();
 }
 
 void TweenRotation::SetValue(const glm::quat& rotation) {
-    transform()->SetLocalRotation(rotation);
+    place()->SetLocalRotation(rotation);
 }
 
 void TweenRotation::SetStartToCurrentValue() {

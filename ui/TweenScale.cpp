@@ -3,11 +3,11 @@
 #include "engine/scene/Transform.h"
 
 glm::vec3 TweenScale::value() const {
-    return transform()->localScale();
+    return place()->localScale();
 }
 
 void TweenScale::SetValue(const glm::vec3& scale) {
-    transform()->SetLocalScale(scale);
+    place()->SetLocalScale(scale);
 }
 
 void TweenScale::OnUpdate(float factor, bool /*isFinished*/) {

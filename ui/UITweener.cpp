@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "engine/core/Time.h"
 #include "engine/scene/WeakRef.h"
@@ -31,15 +32,19 @@ float BounceOut(float t) {
     return k * t * t + 0.984375f;
 }
 
+constexpr engine::Keyframe kDefaultStart{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr engine::Keyframe kDefaultEnd{1.0f, 1.0f, 1.0f, 0.0f};
+
+// Checked each sample (scripts may replace the curve at any time), so it must be cheap.
 bool IsDefaultCurve(const engine::AnimationCurve& curve) {
-    static const engine::AnimationCurve identity = UITweener::DefaultCurve();
-    return curve.keys() == identity.keys();
+    const std::vector<engine::Keyframe>& keys = curve.keys();
+    return keys.size() == 2 && keys[0] == kDefaultStart && keys[1] == kDefaultEnd;
 }
 
 }  // namespace
 
 engine::AnimationCurve UITweener::DefaultCurve() {
-    return engine::AnimationCurve({{0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f}});
+    return engine::AnimationCurve({kDefaultStart, kDefaultEnd});
 }
 
 float UITweener::Ease(Method method, bool steeperCurves, float factor) {
@@ -132,15 +137,17 @@ void UITweener::Sample(float factor, bool isFinished) {
 
 void UITweener::Update() {
     // A play started earlier in this frame has had its step.
-    if (lastStepFrame_ != engine::Time::frameCount()) {
+    if (lastStepFrame_ != engine::detail::MutableTime().frameCount) {
         Step();
     }
 }
 
 void UITweener::Step() {
-    lastStepFrame_ = engine::Time::frameCount();
-    const double now = ignoreTimeScale ? engine::Time::unscaledTimeAsDouble() : engine::Time::timeAsDouble();
-    const double delta = ignoreTimeScale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
+    // The frame's clock read once: ten thousand tweens step every frame.
+    const engine::detail::TimeState& clock = engine::detail::MutableTime();
+    lastStepFrame_ = clock.frameCount;
+    const double now = ignoreTimeScale ? clock.unscaledTime : clock.time;
+    const double delta = ignoreTimeScale ? clock.unscaledDeltaTime : clock.deltaTime;
     if (!started_) {
         started_ = true;
         startTime_ = now + delay;
@@ -202,6 +209,11 @@ void UITweener::Finish() {
         again = self.Get() != nullptr && finishedAgain_;
     } while (again);
     current_ = previous;
+}
+
+engine::Transform* UITweener::FindPlace() const {
+    place_ = transform();
+    return place_.Get();
 }
 
 void UITweener::ResetForBegin(float newDuration) {

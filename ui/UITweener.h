@@ -7,6 +7,8 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/WeakRef.h"
 
 // The base of every tween: it keeps the time and hands a subclass the eased factor once per frame
 // through OnUpdate(factor, isFinished); the subclass only maps the factor onto its value.
@@ -105,10 +107,19 @@ class UITweener : public engine::Behaviour {
   protected:
     UITweener() = default;
 
+    // The node's transform, kept weakly: a tween reaches it every frame, and going through the
+    // node each time costs a cache miss per tween. A transform replaced (by a RectTransform) reads
+    // as gone and is found again.
+    engine::Transform* place() const {
+        engine::Transform* held = place_.Get();
+        return held != nullptr ? held : FindPlace();
+    }
+
   private:
     // After a Begin with a duration of 0: shows the end at once and stops.
     void FinishAtOnce();
 
+    engine::Transform* FindPlace() const;
     void ResetForBegin(float newDuration);
     // One step of the clock; Play runs one at once, Update at most one per frame.
     void Step();
@@ -123,6 +134,7 @@ class UITweener : public engine::Behaviour {
     float cachedDuration_ = 0.0f;
     int lastStepFrame_ = -1;
     bool finishedAgain_ = false;
+    mutable engine::WeakRef<engine::Transform> place_;
 };
 
 template <typename T>

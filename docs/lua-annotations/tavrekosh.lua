@@ -2398,28 +2398,28 @@ function LuaHelper.GetChildImage(t, childname) end
 ---@return SpriteSwitcher
 function LuaHelper.GetChildSpriteSwitcher(t, childname) end
 
----The position tween there, or nil.
+---The TweenPosition there, or nil.
 ---@param t Transform
 ---@param childname? string
----@return Component
+---@return TweenPosition
 function LuaHelper.GetChildTweenPosition(t, childname) end
 
----The scale tween there, or nil.
+---The TweenScale there, or nil.
 ---@param t Transform
 ---@param childname? string
----@return Component
+---@return TweenScale
 function LuaHelper.GetChildTweenScale(t, childname) end
 
----The alpha tween there, or nil.
+---The TweenAlpha there, or nil.
 ---@param t Transform
 ---@param childname? string
----@return Component
+---@return TweenAlpha
 function LuaHelper.GetChildTweenAlpha(t, childname) end
 
----The rotation tween there, or nil.
+---The TweenRotation there, or nil.
 ---@param t Transform
 ---@param childname? string
----@return Component
+---@return TweenRotation
 function LuaHelper.GetChildTweenRotation(t, childname) end
 
 ---The TweenNumber there, or nil.
@@ -2446,10 +2446,10 @@ function LuaHelper.GetChildTweenCurve(t, childname) end
 ---@return TweenGroup
 function LuaHelper.GetChildTweenGroup(t, childname) end
 
----Any tween there, or nil.
+---The first tween of any kind there, or nil.
 ---@param t Transform
 ---@param childname? string
----@return Component
+---@return UITweener
 function LuaHelper.GetChildUITweener(t, childname) end
 
 ---The TvScrollRect there, or nil.

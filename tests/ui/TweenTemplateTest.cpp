@@ -49,7 +49,8 @@ TEST_F(TweenTemplateTest, TheSamplePanelsTweensLoadWithTheirSettingsAndItems) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(reel->items[static_cast<size_t>(i)].Get(), window->GetChild(i)) << "item " << i;
     }
-    EXPECT_EQ(reel->m_TotalLen, 4 * 70) << "the reel's arithmetic is set up on creation, from the loaded fields";
+    EXPECT_EQ(reel->m_TotalLen, 4 * 70)
+        << "the reel's arithmetic is set up on creation, from the loaded fields";
     EXPECT_EQ(reel->m_BottomY, -140.0f);
 }
 

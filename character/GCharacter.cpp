@@ -37,6 +37,14 @@ std::string TrimmedLower(std::string_view text) {
     return out;
 }
 
+void SetAllActive(const std::vector<engine::WeakRef<Node>>& nodes, bool active) {
+    for (const engine::WeakRef<Node>& node : nodes) {
+        if (Node* live = node.Get()) {
+            live->SetActive(active);
+        }
+    }
+}
+
 void DestroyNode(engine::WeakRef<Node>& field) {
     if (Node* live = field.Get()) {
         Node::Destroy(live);
@@ -415,11 +423,7 @@ Node* GCharacter::GetFace() const {
 
 void GCharacter::SetVisiblePartEffect(bool visible) {
     for (const std::vector<engine::WeakRef<Node>>& slot : partEffects) {
-        for (const engine::WeakRef<Node>& effect : slot) {
-            if (Node* live = effect.Get()) {
-                live->SetActive(visible);
-            }
-        }
+        SetAllActive(slot, visible);
     }
 }
 
@@ -435,19 +439,11 @@ void GCharacter::SetVisible(bool visible) {
 }
 
 void GCharacter::ShowEffect() {
-    for (const engine::WeakRef<Node>& effect : effects) {
-        if (Node* live = effect.Get()) {
-            live->SetActive(true);
-        }
-    }
+    SetAllActive(effects, true);
 }
 
 void GCharacter::HideEffect() {
-    for (const engine::WeakRef<Node>& effect : effects) {
-        if (Node* live = effect.Get()) {
-            live->SetActive(false);
-        }
-    }
+    SetAllActive(effects, false);
 }
 
 void GCharacter::OnCallAnim(const std::string& str) {

@@ -270,6 +270,12 @@ TEST_F(GCharacterTest, SetVisibleSwitchesTheCharacterAndEverythingItMounted) {
     EXPECT_FALSE(character->partEffects[2][0]->activeSelf());
     character->SetVisible(true);
     EXPECT_TRUE(root->activeSelf());
+    Node* glow = Child(root, "Glow");
+    character->effects = {glow, nullptr};
+    character->HideEffect();
+    EXPECT_FALSE(glow->activeSelf());
+    character->ShowEffect();
+    EXPECT_TRUE(glow->activeSelf());
     EXPECT_TRUE(character->goCurHand->activeSelf());
 
     // Destroying the character takes its free mounts along, though they hang outside it.

@@ -8,6 +8,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/task/Awaitables.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -34,7 +35,11 @@ void TvGuideHelper::SetUiCamera(engine::Camera* value) {
 }
 
 void TvGuideHelper::Start() {
-    if (guideRoot_.Get() == nullptr || uiCamera_.Get() == nullptr) {
+    // An overlay canvas is drawn without a camera, so a guide on one needs none.
+    const engine::Canvas* canvas = node()->GetComponentInParent<engine::Canvas>();
+    const bool overlay =
+        canvas != nullptr && canvas->rootCanvas()->renderMode() == engine::RenderMode::ScreenSpaceOverlay;
+    if (guideRoot_.Get() == nullptr || (uiCamera_.Get() == nullptr && !overlay)) {
         engine::Log::Error("TvGuideHelper not ready.");
     }
 }

@@ -30,7 +30,8 @@ class TvGuideHelper final : public engine::Behaviour {
 
     engine::Transform* guideRoot() const;
     void SetGuideRoot(engine::Transform* value);
-    // The camera of the overlay's canvas; none means a screen-space overlay (world = pixels).
+    // The camera of the overlay's canvas; none for a screen-space overlay canvas (world = pixels),
+    // the only case in which a missing camera is not reported before the first frame.
     engine::Camera* uiCamera() const;
     void SetUiCamera(engine::Camera* value);
 

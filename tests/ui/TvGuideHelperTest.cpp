@@ -47,11 +47,16 @@ class TvGuideHelperTest : public engine::test::EngineFixture {
     CallLog log;
 };
 
-TEST_F(TvGuideHelperTest, AMissingCameraIsReportedOnceBeforeTheFirstFrame) {
+TEST_F(TvGuideHelperTest, MissingFieldsAreReportedOnceBeforeTheFirstFrame) {
     engine::ScopedLogCapture capture;
     RunFrames(2);
+    EXPECT_TRUE(capture->Messages(engine::LogLevel::Error).empty()) << "an overlay canvas needs no camera";
+    engine::Node* loose = engine::Node::Create("loose guide");
+    loose->AddComponent<TvGuideHelper>()->SetGuideRoot(overlay->transform());
+    engine::Node::Create("rootless")->AddComponent<TvGuideHelper>();
+    RunFrames(2);
     EXPECT_EQ(capture->Messages(engine::LogLevel::Error),
-              std::vector<std::string>{"TvGuideHelper not ready."});
+              (std::vector<std::string>{"TvGuideHelper not ready.", "TvGuideHelper not ready."}));
 }
 
 TEST_F(TvGuideHelperTest, LookupsUnderTheRootAndTheGlobalFallback) {

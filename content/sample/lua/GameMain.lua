@@ -6,6 +6,7 @@
 --   Lists.lua   recycled scroll lists: 10,000 rows, pages with Next/Previous, an elastic short list
 --   Scene3D.lua a mesh imported from glTF, turning in front of a perspective camera
 --   Tweens.lua  a counting score, a reel spinning to a result, a queue of moves and turns
+--   Guide.lua   a typed dialogue line, a group of switches, a tutorial that presses a button
 local cjson = require("cjson")
 local Version = require("Version")
 local Dialog = require("Dialog")
@@ -14,6 +15,7 @@ local Native = require("Native")
 local Lists = require("Lists")
 local Scene3D = require("Scene3D")
 local Tweens = require("Tweens")
+local Guide = require("Guide")
 
 GameMain = {}
 
@@ -50,6 +52,7 @@ function GameMain.main()
             LuaHelper.Log("loading ended")
             Lists.Show()
             Tweens.Show()
+            Guide.Show()
         end)
     end)
 end

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/math/Quaternion.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -194,6 +195,23 @@ TEST_F(UITweenerTest, BeginAddsOrReusesTheTweenOfItsType) {
     StepFrames(3, 0.5);
     EXPECT_EQ(node->transform()->localScale(), glm::vec3(2.0f));
     EXPECT_FALSE(scale->enabled());
+}
+
+TEST_F(UITweenerTest, APositionTweenMovesTheLocalOrTheWorldPosition) {
+    Node* parent = Node::Create("parent");
+    parent->transform()->SetLocalPosition({10.0f, 0.0f, 0.0f});
+    Node* child = Node::Create("child");
+    child->transform()->SetParent(parent->transform(), false);
+    TweenPosition* world = TweenPosition::Begin(child, 0.0f, {20.0f, 4.0f, 0.0f}, true);
+    EXPECT_EQ(child->transform()->position(), glm::vec3(20.0f, 4.0f, 0.0f));
+    EXPECT_EQ(child->transform()->localPosition(), glm::vec3(10.0f, 4.0f, 0.0f));
+    world->worldSpace = false;
+    world->OnUpdate(1.0f, true);
+    EXPECT_EQ(child->transform()->localPosition(), glm::vec3(20.0f, 4.0f, 0.0f));
+
+    child->AddComponent<engine::RectTransform>();  // replaces the transform the tween held
+    world->OnUpdate(0.5f, false);
+    EXPECT_EQ(child->transform()->localPosition(), glm::vec3(15.0f, 2.0f, 0.0f));
 }
 
 TEST_F(UITweenerTest, RotationTurnsInFullOrTheShortestWay) {

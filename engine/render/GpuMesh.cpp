@@ -2,22 +2,17 @@
 
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/ObjectLists.h"
 #include "engine/scene/WeakRef.h"
 
 namespace engine {
 
 namespace {
 
-struct Entry {
-    WeakRef<Mesh> mesh;
-    std::unique_ptr<GpuMesh> upload;
-};
-
-std::unordered_map<int, Entry>& Uploads() {
-    static std::unordered_map<int, Entry> uploads;
+SideTable<Mesh, GpuMesh>& Uploads() {
+    static SideTable<Mesh, GpuMesh> uploads;
     return uploads;
 }
 
@@ -49,12 +44,7 @@ const GpuMesh* GpuMesh::Of(const Mesh& mesh) {
     if (!gl::Device::available() || mesh.vertexCount() == 0) {
         return nullptr;
     }
-    Entry& entry = Uploads()[mesh.instanceId()];
-    if (entry.upload == nullptr) {
-        entry.mesh = &mesh;
-        entry.upload = std::make_unique<GpuMesh>();
-    }
-    GpuMesh& upload = *entry.upload;
+    GpuMesh& upload = Uploads().For(mesh);
     if (upload.version_ != mesh.version() || upload.generation_ != gl::Device::generation()) {
         upload.Upload(mesh);
     }
@@ -62,11 +52,11 @@ const GpuMesh* GpuMesh::Of(const Mesh& mesh) {
 }
 
 void GpuMesh::Prune() {
-    std::erase_if(Uploads(), [](const auto& item) { return item.second.mesh.Get() == nullptr; });
+    Uploads().Prune();
 }
 
 void GpuMesh::Clear() {
-    Uploads().clear();
+    Uploads().Clear();
 }
 
 void GpuMesh::Upload(const Mesh& mesh) {

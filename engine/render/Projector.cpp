@@ -5,6 +5,7 @@
 #include "engine/math/Matrix.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Material.h"
+#include "engine/render/ObjectLists.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 
@@ -12,8 +13,8 @@ namespace engine {
 
 namespace {
 
-std::vector<WeakRef<Projector>>& Enabled() {
-    static std::vector<WeakRef<Projector>> projectors;
+EnabledList<Projector>& Enabled() {
+    static EnabledList<Projector> projectors;
     return projectors;
 }
 
@@ -31,22 +32,15 @@ glm::mat4 Projector::worldToProjectorClip() const {
 }
 
 void Projector::OnEnable() {
-    Enabled().emplace_back(this);
+    Enabled().Add(this);
 }
 
 void Projector::OnDisable() {
-    std::erase_if(Enabled(),
-                  [this](const WeakRef<Projector>& p) { return p.Get() == this || p.Get() == nullptr; });
+    Enabled().Remove(this);
 }
 
 std::vector<Projector*> Projector::enabledProjectors() {
-    auto& enabled = Enabled();
-    std::erase_if(enabled, [](const WeakRef<Projector>& p) { return p.Get() == nullptr; });
-    std::vector<Projector*> out;
-    for (const auto& projector : enabled) {
-        out.push_back(projector.Get());
-    }
-    return out;
+    return Enabled().Get();
 }
 
 }  // namespace engine

@@ -38,31 +38,34 @@ int RenderTexture::RoundDepth(int depth) {
     return depth >= 24 ? 24 : depth >= 16 ? 16 : 0;
 }
 
-void RenderTexture::SetWidth(int width) {
+bool RenderTexture::Changeable(const char* what) const {
     if (IsCreated()) {
-        Log::Warning("RenderTexture \"" + name() + "\": cannot change the size of a created render texture");
-        return;
+        Log::Warning("RenderTexture \"" + name() + "\": cannot change the " + what +
+                     " of a created render texture");
+        return false;
     }
-    width_ = ClampSize(width);
-    failed_ = false;
+    return true;
+}
+
+void RenderTexture::SetWidth(int width) {
+    if (Changeable("size")) {
+        width_ = ClampSize(width);
+        failed_ = false;
+    }
 }
 
 void RenderTexture::SetHeight(int height) {
-    if (IsCreated()) {
-        Log::Warning("RenderTexture \"" + name() + "\": cannot change the size of a created render texture");
-        return;
+    if (Changeable("size")) {
+        height_ = ClampSize(height);
+        failed_ = false;
     }
-    height_ = ClampSize(height);
-    failed_ = false;
 }
 
 void RenderTexture::SetDepth(int depth) {
-    if (IsCreated()) {
-        Log::Warning("RenderTexture \"" + name() + "\": cannot change the depth of a created render texture");
-        return;
+    if (Changeable("depth")) {
+        depth_ = RoundDepth(depth);
+        failed_ = false;
     }
-    depth_ = RoundDepth(depth);
-    failed_ = false;
 }
 
 bool RenderTexture::isPowerOfTwo() const {

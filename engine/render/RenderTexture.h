@@ -58,6 +58,8 @@ class RenderTexture final : public Asset {
   private:
     friend class GpuTextures;
     static int RoundDepth(int depth);
+    // False, with a warning, while created: size and depth are fixed then.
+    bool Changeable(const char* what) const;
 
     int width_;
     int height_;

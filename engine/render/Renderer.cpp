@@ -4,6 +4,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ObjectLists.h"
 #include "engine/scene/ObjectFields.h"
 #include "engine/scene/Transform.h"
 
@@ -35,31 +36,23 @@ std::vector<AssetRef> Renderer::sharedMaterialRefs() const {
 
 namespace {
 
-std::vector<WeakRef<Renderer>>& Enabled() {
-    static std::vector<WeakRef<Renderer>> renderers;
+EnabledList<Renderer>& Enabled() {
+    static EnabledList<Renderer> renderers;
     return renderers;
 }
 
 }  // namespace
 
 void Renderer::OnEnable() {
-    Enabled().emplace_back(this);
+    Enabled().Add(this);
 }
 
 void Renderer::OnDisable() {
-    std::erase_if(Enabled(),
-                  [this](const WeakRef<Renderer>& r) { return r.Get() == this || r.Get() == nullptr; });
+    Enabled().Remove(this);
 }
 
 std::vector<Renderer*> Renderer::enabledRenderers() {
-    std::vector<Renderer*> out;
-    auto& enabled = Enabled();
-    std::erase_if(enabled, [](const WeakRef<Renderer>& r) { return r.Get() == nullptr; });
-    out.reserve(enabled.size());
-    for (const auto& renderer : enabled) {
-        out.push_back(renderer.Get());
-    }
-    return out;
+    return Enabled().Get();
 }
 
 void Renderer::SetSharedMaterialRefs(const std::vector<AssetRef>& refs) {

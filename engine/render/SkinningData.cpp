@@ -1,11 +1,11 @@
 #include "engine/render/SkinningData.h"
 
 #include <memory>
-#include <unordered_map>
 
 #include "engine/core/Time.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/ObjectLists.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
@@ -15,23 +15,9 @@ namespace engine {
 
 namespace {
 
-struct Entry {
-    WeakRef<SkinnedMeshRenderer> renderer;
-    std::unique_ptr<SkinningData> data;
-};
-
-std::unordered_map<int, Entry>& Entries() {
-    static std::unordered_map<int, Entry> entries;
+SideTable<SkinnedMeshRenderer, SkinningData>& Entries() {
+    static SideTable<SkinnedMeshRenderer, SkinningData> entries;
     return entries;
-}
-
-SkinningData& DataFor(const SkinnedMeshRenderer& renderer) {
-    Entry& entry = Entries()[renderer.instanceId()];
-    if (entry.data == nullptr) {
-        entry.renderer = &renderer;
-        entry.data = std::make_unique<SkinningData>();
-    }
-    return *entry.data;
 }
 
 }  // namespace
@@ -51,11 +37,11 @@ void SkinningData::Update(const std::vector<glm::mat4>& boneMatrices, int frame)
 }
 
 void SkinningData::Prune() {
-    std::erase_if(Entries(), [](const auto& item) { return item.second.renderer.Get() == nullptr; });
+    Entries().Prune();
 }
 
 void SkinningData::Clear() {
-    Entries().clear();
+    Entries().Clear();
 }
 
 RendererGeometry RendererGeometry::Of(const Renderer& renderer) {
@@ -76,7 +62,7 @@ RendererGeometry RendererGeometry::Of(const Renderer& renderer) {
             mesh->boneWeights().size() != mesh->vertices().size()) {
             return geometry;
         }
-        SkinningData& data = DataFor(*skinned);
+        SkinningData& data = Entries().For(*skinned);
         const int frame = Time::frameCount();
         if (data.frame() != frame || data.boneTexture() == nullptr) {
             // Bone b moves its vertices from the bind pose (mesh space) to where the bone is now.

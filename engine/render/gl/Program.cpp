@@ -7,12 +7,14 @@ namespace engine::gl {
 
 namespace {
 
-std::string ShaderLog(GLuint shader) {
+// A shader's or program's info log, without the trailing NULs and newlines drivers add.
+template <typename GetLength, typename GetLog>
+std::string InfoLog(GLuint object, GetLength getLength, GetLog getLog) {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getLength(object, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
     if (length > 0) {
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
+        getLog(object, length, nullptr, log.data());
     }
     while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) {
         log.pop_back();
@@ -20,17 +22,12 @@ std::string ShaderLog(GLuint shader) {
     return log;
 }
 
+std::string ShaderLog(GLuint shader) {
+    return InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+}
+
 std::string ProgramLog(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0) {
-        glGetProgramInfoLog(program, length, nullptr, log.data());
-    }
-    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) {
-        log.pop_back();
-    }
-    return log;
+    return InfoLog(program, glGetProgramiv, glGetProgramInfoLog);
 }
 
 GLuint CompileStage(GLenum kind, const std::string& source, std::string& log) {

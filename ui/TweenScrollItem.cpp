@@ -7,6 +7,20 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 
+namespace {
+
+// Whole pitches in `scrolled`, truncated, and kept where k + n − 1 cannot overflow (a huge
+// scrollCount set by a script, or a factor that is not a number, must not reach the cast).
+int WholeSteps(float scrolled, float pitch) {
+    if (pitch == 0.0f || !std::isfinite(scrolled)) {
+        return 0;
+    }
+    constexpr float kLimit = 1.0e9f;
+    return static_cast<int>(std::clamp(scrolled / pitch, -kLimit, kLimit));
+}
+
+}  // namespace
+
 void TweenScrollItem::Awake() {
     const int n = static_cast<int>(items.size());
     m_TotalLen = n * Pitch();
@@ -65,10 +79,9 @@ int TweenScrollItem::GetItemIdx(int idx) const {
     if (n == 0) {
         return 0;
     }
-    while (idx < 0) {
-        idx += n;
-    }
-    return idx % n;
+    // Adding n while negative, then the remainder: the same as a remainder taken into 0..n−1.
+    const int rest = idx % n;
+    return rest < 0 ? rest + n : rest;
 }
 
 void TweenScrollItem::OnUpdate(float factor, bool /*isFinished*/) {
@@ -82,7 +95,7 @@ void TweenScrollItem::OnUpdate(float factor, bool /*isFinished*/) {
     const int n = static_cast<int>(items.size());
     const float pitch = static_cast<float>(Pitch());
     const float scrolled = pitch * static_cast<float>(scrollCount) * std::clamp(factor, 0.0f, 1.0f);
-    const int k = pitch != 0.0f ? static_cast<int>(scrolled / pitch) : 0;
+    const int k = WholeSteps(scrolled, pitch);
     if (k != m_TopIndex) {
         int a = n - k;
         if (a < 0) {

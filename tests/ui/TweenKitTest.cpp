@@ -150,6 +150,10 @@ TEST_F(TweenKitTest, AReelMovingSeveralPitchesInOneFrameSkipsTheIndicesBetween) 
     EXPECT_EQ(reel.changes, (std::vector<std::string>{"item2=6"}));
     EXPECT_EQ(reel.tween->GetItemIdx(-4), 2);
     EXPECT_EQ(reel.tween->GetItemIdx(7), 1);
+    EXPECT_EQ(reel.tween->GetItemIdx(-2000000000), 1);
+    reel.tween->scrollCount = 2000000000;  // far past what an int of steps holds
+    reel.tween->OnUpdate(1.0f, false);
+    EXPECT_EQ(reel.changes.size(), 2u);
 }
 
 TEST_F(TweenKitTest, AReelWithoutItemsDoesNotPlayAndSaysSo) {

@@ -8,6 +8,8 @@
 #include "ui/SimpleToggle.h"
 #include "ui/SimpleToggleGroup.h"
 #include "ui/SpriteSwitcher.h"
+#include "ui/TvCarousel.h"
+#include "ui/TvCarouselItem.h"
 #include "ui/TvEmpty4Raycast.h"
 #include "ui/TvGuideHelper.h"
 #include "ui/TvItemCloner.h"
@@ -40,6 +42,8 @@ TV_REFLECT_DECLARE(CanvasScaleControl);
 TV_REFLECT_DECLARE(TvItemCloner);
 TV_REFLECT_DECLARE(TvShadow);
 TV_REFLECT_DECLARE(TvTriggerCallback);
+TV_REFLECT_DECLARE(TvCarousel);
+TV_REFLECT_DECLARE(TvCarouselItem);
 
 void RegisterUiKitTypes(engine::TypeRegistry& registry) {
     registry.Register<TvScrollRect>();
@@ -60,4 +64,6 @@ void RegisterUiKitTypes(engine::TypeRegistry& registry) {
     registry.Register<TvItemCloner>();
     registry.Register<TvShadow>();
     registry.Register<TvTriggerCallback>();
+    registry.Register<TvCarouselItem>();
+    registry.Register<TvCarousel>();
 }

@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Screen.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
@@ -14,6 +15,8 @@
 #include "ui/CanvasScaleControl.h"
 #include "ui/NodeBar.h"
 #include "ui/SpriteSwitcher.h"
+#include "ui/TvCarousel.h"
+#include "ui/TvCarouselItem.h"
 #include "ui/TvItemCloner.h"
 #include "ui/TvShadow.h"
 #include "ui/TvSpriteSheet.h"
@@ -192,6 +195,37 @@ TEST_F(SmallWidgetsTest, TheTriggerCallbackHearsOneEnterAndOneExit) {
         Step(0.02);
     }
     EXPECT_EQ(heard, (std::vector<std::string>{"enter mover", "exit mover"}));
+}
+
+TEST_F(SmallWidgetsTest, CarouselItemsFollowTheCurvesAsTheyAreDragged) {
+    engine::Node* row = engine::Node::Create("carousel");
+    auto* carousel = row->AddComponent<TvCarousel>();
+    carousel->width = 200.0f;
+    std::vector<TvCarouselItem*> items;
+    for (int i = 0; i < 3; ++i) {
+        engine::Node* node = engine::Node::Create("card" + std::to_string(i));
+        node->AddComponent<engine::RectTransform>()->SetParent(row->transform(), false);
+        node->transform()->SetLocalPosition({0, 7, 0});
+        auto* image = node->AddComponent<engine::Image>();
+        image->SetColor(engine::Color(1, 0, 0, 1));
+        auto* item = node->AddComponent<TvCarouselItem>();
+        item->img = image;
+        items.push_back(item);
+        carousel->items.emplace_back(item);
+    }
+    Step();
+    EXPECT_FLOAT_EQ(items[0]->transform()->localPosition().x, -100.0f);
+    EXPECT_FLOAT_EQ(items[0]->transform()->localPosition().y, 7.0f) << "y is left alone";
+    EXPECT_FLOAT_EQ(items[1]->transform()->localScale().x, 1.0f);
+    EXPECT_EQ(items[1]->getIndex(), 1);
+    carousel->Drag(0.5f);
+    EXPECT_FLOAT_EQ(items[1]->transform()->localPosition().x, 100.0f);
+    EXPECT_FLOAT_EQ(items[0]->v, 0.0f);
+    EXPECT_FLOAT_EQ(items[0]->img.Get()->color().a, 1.0f);
+    EXPECT_FLOAT_EQ(items[0]->img.Get()->color().r, 1.0f) << "the colour taken at Init";
+    EXPECT_FLOAT_EQ(items[2]->img.Get()->color().a, 0.0f) << "v = 1: transparent";
+    EXPECT_FLOAT_EQ(items[2]->transform()->localScale().x, 0.6f);
+    EXPECT_FLOAT_EQ(items[2]->transform()->localScale().z, 1.0f);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 --   Lists.lua   recycled scroll lists: 10,000 rows, pages with Next/Previous, an elastic short list
 --   Scene3D.lua a mesh imported from glTF, turning in front of a perspective camera
 --   Tweens.lua  a counting score, a reel spinning to a result, a queue of moves and turns
---   Guide.lua   a typed dialogue line, a group of switches, a tutorial that presses a button
+--   Guide.lua   a typed dialogue line, a group of switches, a tutorial that presses a button,
+--               a carousel of cards
 local cjson = require("cjson")
 local Version = require("Version")
 local Dialog = require("Dialog")

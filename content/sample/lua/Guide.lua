@@ -1,6 +1,6 @@
 -- The "ui" bundle's PanelGuide: a dialogue line typed out with a colour run, a quality setting of
 -- three switches of which one is on, and a tutorial step that points at the start button and
--- presses it for the player.
+-- presses it for the player; below the line a carousel of five cards fades and shrinks outwards.
 local Panel = require("Panel")
 local Guide = {}
 

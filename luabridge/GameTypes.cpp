@@ -2,6 +2,7 @@
 
 #include "character/CharacterKitTypes.h"
 #include "cinematics/curves/CurvesTypes.h"
+#include "effects/EffectsKitTypes.h"
 #include "engine/reflect/Reflect.h"
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/TvNativeBridge.h"
@@ -21,6 +22,7 @@ void RegisterGameTypes() {
     // The engine's list (physics and UI included) runs on first use of the registry.
     engine::TypeRegistry& registry = engine::TypeRegistry::Global();
     registry.AddModule(&RegisterCurvesTypes);
+    registry.AddModule(&RegisterEffectsKitTypes);
     registry.AddModule(&RegisterUiKitTypes);
     registry.AddModule(&RegisterCharacterKitTypes);
     registry.AddModule(&RegisterLuabridgeTypes);

@@ -41,7 +41,8 @@
     G("TvGuideHelper", RegisterTvGuideHelper)                                    \
     G("TypeWriterEffect", RegisterTypeWriterEffect)                              \
     G("NodeBar", RegisterNodeBar)                                                \
-    G("SpriteSwitcher", RegisterSpriteSwitcher)
+    G("SpriteSwitcher", RegisterSpriteSwitcher)                                  \
+    G("ShowFps", RegisterShowFps)
 
 #define TV_DECLARE_IN(ns, fullName, function)   \
     namespace ns {                              \

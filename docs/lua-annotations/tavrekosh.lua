@@ -3176,3 +3176,9 @@ SpriteSwitcher = {}
 ---@param i integer
 function SpriteSwitcher:SwitchSprite(i) end
 
+---A testers' readout of the frame rate, memory and processors, drawn in red in the top-left corner.
+---@class ShowFps : Behaviour
+---@field f_UpdateInterval number Seconds of real time per frame-rate measurement (default 0.5).
+---@field str string Shown after "FPS:" instead of the rate while not empty; shared by every ShowFps.
+ShowFps = {}
+

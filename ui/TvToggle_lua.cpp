@@ -8,7 +8,6 @@
 void RegisterTvToggle(luabind::Registry& registry) {
     using T = TvToggle;
     using BoolEvent = luabind::ScriptEvent<bool>;
-    luabind::Enum<T::ToggleTransition>(registry);
     luabind::Class<T> cls(registry, "TvToggle");
     cls.Doc("The game's on/off control; its group keeps one member on.");
     cls.BaseIfBound<engine::Selectable>();

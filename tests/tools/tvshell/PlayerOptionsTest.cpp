@@ -22,6 +22,22 @@ TEST(PlayerOptions, FullCommandLine) {
     EXPECT_EQ(FramesToRun(o), 8);
 }
 
+TEST(PlayerOptions, DrawingOptions) {
+    auto result = Parse({"run", "--content", "c", "--data-root", "d", "--screen", "1080x1920", "--frames-out",
+                         "frames", "--frame-every", "10", "--window"});
+    ASSERT_TRUE(result.options) << result.error;
+    EXPECT_EQ(result.options->screenWidth, 1080);
+    EXPECT_EQ(result.options->screenHeight, 1920);
+    EXPECT_EQ(result.options->framesOut, "frames");
+    EXPECT_EQ(result.options->frameEvery, 10);
+    EXPECT_TRUE(result.options->window);
+    const auto defaults = Parse({"run", "--content", "c", "--data-root", "d"});
+    EXPECT_EQ(defaults.options->screenWidth, 720);
+    EXPECT_EQ(defaults.options->screenHeight, 1280);
+    EXPECT_FALSE(defaults.options->noRender);
+    EXPECT_FALSE(defaults.options->window);
+}
+
 TEST(PlayerOptions, Defaults) {
     auto result = Parse({"run", "--content", "c", "--data-root", "d"});
     ASSERT_TRUE(result.options);
@@ -50,6 +66,13 @@ TEST(PlayerOptions, ErrorsNameTheProblem) {
         {{"run", "--content", "c", "--data-root", "d", "--seconds", "1", "--dt", "1e-300"}, "more than"},
         {{"run", "--content", "c", "--data-root", "d", "--script-timeout", "soon"}, "--script-timeout"},
         {{"run", "--content", "c", "--data-root", "d", "--script-timeout", "-1"}, "--script-timeout"},
+        {{"run", "--content", "c", "--data-root", "d", "--screen", "720"}, "--screen needs WIDTHxHEIGHT"},
+        {{"run", "--content", "c", "--data-root", "d", "--screen", "0x10"}, "--screen"},
+        {{"run", "--content", "c", "--data-root", "d", "--screen", "20000x10"}, "--screen"},
+        {{"run", "--content", "c", "--data-root", "d", "--frame-every", "0"}, "--frame-every"},
+        {{"run", "--content", "c", "--data-root", "d", "--no-render", "--window"}, "exclude each other"},
+        {{"run", "--content", "c", "--data-root", "d", "--no-render", "--frames-out", "f"},
+         "nothing to write"},
         {{"run", "--content"}, "needs a value"},
         {{"run", "--bogus"}, "unknown option"},
     };

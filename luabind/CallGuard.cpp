@@ -6,12 +6,25 @@
 #include <cstdlib>
 #include <string>
 
+#include <time.h>
+
 #include "engine/core/Log.h"
 
 namespace luabind {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The coarse monotonic clock: a few nanoseconds to read against some twenty for the precise one,
+// and its few milliseconds of resolution are nothing next to a timeout of seconds. Every call from
+// C++ into Lua reads it when the watchdog is on.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now() {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+    }
+};
 
 // Instructions between two looks at the clock: cheap next to the instructions themselves.
 constexpr int kCheckEvery = 10000;
@@ -93,8 +106,10 @@ CallGuard::CallGuard(lua_State* L) {
     ++calls.depth;
     if (outermost_) {
         calls.timeout = ScriptTimeout();
-        calls.started = Clock::now();
         calls.expired = false;
+        if (calls.timeout > 0) {
+            calls.started = Clock::now();  // only the watchdog needs it
+        }
         MatchHook(L, calls.timeout);
     }
 }

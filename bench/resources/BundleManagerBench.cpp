@@ -1,7 +1,8 @@
 // BM_LoadAndRelease/N: N bundles on disk whose manifest forms a random layered dependency graph
 // (about 3 dependencies per bundle counting the full lists), each loaded through
 // AssetBundleManager.LoadAssetAsync, run through real frames until every operation is done, then
-// all released with UnloadAssetBundle, dependents first. Time per bundle should not grow with N.
+// all released with UnloadAssetBundle, dependents first. Each bundle holds four assets (7 KB).
+// Time per bundle should not grow with N (100 to 10,000).
 //
 // BM_WalkPendingOperations/N/0 against BM_VirtualCallLoop/N: one per-frame walk over N operations
 // waiting for bundles that are not there, against a loop of N virtual calls on heap objects.
@@ -75,7 +76,11 @@ class BundleSet {
             }
             manifest.SetBundle(BundleName(i), dependencies);
             engine::AssetBundleWriter writer(BundleName(i));
+            // A few assets of the sizes a content bundle holds, so that opening one reads a real index.
             writer.AddText("notes.txt", BundleName(i));
+            writer.AddText("dialogue.txt", std::string(2048, static_cast<char>('a' + i % 26)));
+            writer.AddBytes("table.bytes", std::vector<std::uint8_t>(4096, static_cast<std::uint8_t>(i)));
+            writer.AddText("strings.txt", std::string(512, 'x'));
             Write(writer, BundleName(i));
         }
         std::size_t total = 0;
@@ -166,7 +171,13 @@ void BM_LoadAndRelease(benchmark::State& state) {
     state.counters["avg_dependencies"] = bundles.averageDependencies();
     engine::Runtime::Reset();
 }
-BENCHMARK(BM_LoadAndRelease)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadAndRelease)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_WalkPendingOperations(benchmark::State& state) {
     engine::Runtime::Reset();

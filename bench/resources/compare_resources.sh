@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The asset bundle manager's two scale targets, in one benchmark run:
-#   - time per bundle loading and releasing 1,000 bundles over time per bundle at 100 (target <= 1.3)
+#   - time per bundle loading and releasing 1,000 / 3,000 / 10,000 bundles over time per bundle at
+#     100 (target <= 1.3 at 10,000)
 #   - one per-frame walk of 1,000 pending operations over a loop of 1,000 virtual calls (target < 2)
 #
 #   bench/resources/compare_resources.sh [BUILD_DIR]
@@ -12,13 +13,13 @@ BENCH=$BUILD/bench/resources/resources_bench
     --benchmark_min_time=0.2 2>/dev/null | python3 -c '
 import json, sys
 runs = {b["run_name"]: b for b in json.load(sys.stdin)["benchmarks"] if b.get("aggregate_name") == "median"}
-small = runs["BM_LoadAndRelease/100/real_time"]
-large = runs["BM_LoadAndRelease/1000/real_time"]
-per_small = small["us_per_bundle"]
-per_large = large["us_per_bundle"]
-deps = large["avg_dependencies"]
-print(f"load+release per bundle: 100 bundles {per_small:7.2f} us   1000 bundles {per_large:7.2f} us   "
-      f"ratio {per_large / per_small:5.2f} (target <= 1.3; average dependencies {deps:.2f})")
+per_small = runs["BM_LoadAndRelease/100/real_time"]["us_per_bundle"]
+for count in (1000, 3000, 10000):
+    large = runs[f"BM_LoadAndRelease/{count}/real_time"]
+    per_large = large["us_per_bundle"]
+    deps = large["avg_dependencies"]
+    print(f"load+release per bundle: 100 bundles {per_small:7.2f} us   {count:5} bundles {per_large:7.2f} us   "
+          f"ratio {per_large / per_small:5.2f} (target <= 1.3; average dependencies {deps:.2f})")
 walk = runs["BM_WalkPendingOperations/1000/0"]["real_time"]
 changed = runs["BM_WalkPendingOperations/1000/1"]["real_time"]
 loop = runs["BM_VirtualCallLoop/1000"]["real_time"]

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 #include <cstdio>
+#include <functional>
 
 namespace engine {
 
@@ -15,8 +16,20 @@ namespace {
 // A bundle file larger than this is refused before it is read.
 constexpr std::uint64_t kMaxBundleFileBytes = 2ull << 30;
 
-std::vector<std::unique_ptr<AssetBundle>>& Table() {
-    static std::vector<std::unique_ptr<AssetBundle>> table;
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+// The loaded bundles: owned by name for the lookup every load and script makes, and kept in load
+// order for listing. Both add and remove in O(1), so thousands of bundles cost no more each.
+struct BundleTable {
+    std::unordered_map<std::string, std::unique_ptr<AssetBundle>, NameHash, std::equal_to<>> byName;
+    detail::SlotList<AssetBundle, AssetBundle::TableSlot> inOrder;
+};
+
+BundleTable& Table() {
+    static BundleTable table;
     return table;
 }
 
@@ -88,10 +101,11 @@ std::vector<Asset*> AssetBundleRequest::allAssets() const {
 }
 
 AssetBundle::AssetBundle(std::string name, BundleIndex index, std::unique_ptr<BundleArchive> archive)
-    : Object(std::move(name)),
+    : Object(name),
       index_(std::move(index)),
       archive_(std::move(archive)),
-      loadedObjects_(index_.assets.size()) {}
+      loadedObjects_(index_.assets.size()),
+      tableKey_(std::move(name)) {}
 
 AssetBundle::~AssetBundle() = default;
 
@@ -127,8 +141,9 @@ AssetBundle* AssetBundle::Open(std::shared_ptr<const std::vector<std::uint8_t>> 
         return nullptr;
     }
     std::string name = index.name;
-    auto* bundle = new AssetBundle(std::move(name), std::move(index), std::move(archive));
-    Table().emplace_back(bundle);
+    auto* bundle = new AssetBundle(name, std::move(index), std::move(archive));
+    Table().inOrder.PushBack(bundle);
+    Table().byName.emplace(std::move(name), bundle);
     // Its scenes become loadable by name through the scene manager.
     AssetPump::Install();
     return bundle;
@@ -171,20 +186,13 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(std::
 }
 
 std::vector<AssetBundle*> AssetBundle::GetAllLoadedAssetBundles() {
-    std::vector<AssetBundle*> out;
-    for (const auto& bundle : Table()) {
-        out.push_back(bundle.get());
-    }
-    return out;
+    return Table().inOrder.view();
 }
 
 AssetBundle* AssetBundle::FindLoaded(std::string_view name) {
-    for (const auto& bundle : Table()) {
-        if (bundle->name() == name) {
-            return bundle.get();
-        }
-    }
-    return nullptr;
+    const auto& byName = Table().byName;
+    const auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second.get();
 }
 
 void AssetBundle::UnloadAllAssetBundles(bool unloadAllObjects) {
@@ -370,13 +378,13 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     MarkDestroying();
     ReleaseHandle();
     auto& table = Table();
-    for (auto it = table.begin(); it != table.end(); ++it) {
-        if (it->get() == this) {
-            std::unique_ptr<AssetBundle> self = std::move(*it);
-            table.erase(it);
-            AssetRegistry::Retire(std::unique_ptr<Object>(self.release()));
-            break;
-        }
+    if (tableSlot_ >= 0) {
+        table.inOrder.Remove(this);
+    }
+    if (const auto it = table.byName.find(tableKey_); it != table.byName.end() && it->second.get() == this) {
+        std::unique_ptr<AssetBundle> self = std::move(it->second);
+        table.byName.erase(it);
+        AssetRegistry::Retire(std::unique_ptr<Object>(self.release()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/BundleArchive.h"
 #include "engine/assets/BundleIndex.h"
+#include "engine/scene/SlotList.h"
 #include "engine/scene/WeakRef.h"
 #include "engine/task/AsyncOperation.h"
 
@@ -132,6 +133,14 @@ class AssetBundle : public Object {
     std::unique_ptr<BundleArchive> archive_;
     std::vector<Loaded> loadedObjects_;
     bool loaded_ = true;
+    // Its key and place in the table of loaded bundles.
+    std::string tableKey_;
+    int tableSlot_ = -1;
+
+  public:
+    struct TableSlot {
+        static int& Of(AssetBundle* bundle) { return bundle->tableSlot_; }
+    };
 };
 
 }  // namespace engine

@@ -100,9 +100,9 @@ void CollectChanged(Node* node, bool parentActive, std::vector<WeakRef<Node>>& c
     }
     Lifecycle::SetActiveInHierarchy(node, active);
     changed.emplace_back(node);
-    for (Transform* child : Lifecycle::Children(node->transform())) {
+    Lifecycle::Children(node->transform()).ForEach([&](Transform* child) {
         CollectChanged(child->node(), active, changed);
-    }
+    });
 }
 
 std::vector<WeakRef<Component>> SnapshotComponents(const Node* node) {
@@ -123,9 +123,9 @@ void CollectLive(Node* node, std::vector<WeakRef<Component>>& out) {
             out.emplace_back(component.get());
         }
     }
-    for (Transform* child : Lifecycle::Children(node->transform())) {
+    Lifecycle::Children(node->transform()).ForEach([&out](Transform* child) {
         CollectLive(child->node(), out);
-    }
+    });
 }
 
 template <typename Call>
@@ -314,17 +314,13 @@ void Lifecycle::DestroyNode(Node* node) {
     for (bool work = true; work;) {
         work = false;
         for (;;) {
-            Node* next = nullptr;
-            for (Transform* child : Lifecycle::Children(transform)) {
-                if (!child->node()->IsDestroyed()) {
-                    next = child->node();
-                    break;
-                }
-            }
+            // Children leave from the front, so the first live one is found without a scan.
+            Transform* next = Lifecycle::Children(transform).FindFirst(
+                [](const Transform* child) { return !child->node()->IsDestroyed(); });
             if (next == nullptr) {
                 break;
             }
-            DestroyNode(next);
+            DestroyNode(next->node());
             work = true;
         }
         for (;;) {
@@ -454,7 +450,7 @@ void Lifecycle::SetActiveInHierarchy(Node* node, bool active) {
     node->activeInHierarchy_ = active;
 }
 
-const std::vector<Transform*>& Lifecycle::Children(const Transform* transform) {
+const SlotList<Transform, ChildSlot>& Lifecycle::Children(const Transform* transform) {
     return transform->children_;
 }
 

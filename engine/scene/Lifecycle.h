@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/WeakRef.h"
 
 #include <cstddef>
@@ -51,7 +52,7 @@ class Lifecycle {
     // Access to the private state of components, nodes and transforms for the helpers here.
     static std::int32_t& PhaseSlot(Component* component, int phase) { return component->phaseIndex_[phase]; }
     static void SetActiveInHierarchy(Node* node, bool active);
-    static const std::vector<Transform*>& Children(const Transform* transform);
+    static const SlotList<Transform, ChildSlot>& Children(const Transform* transform);
     static void RemoveComponent(Node* node, Component* component);
     static void DetachToRoot(Transform* transform);
     static void UnlinkNode(Node* node);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Object.h"
+#include "engine/scene/SlotList.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ class Node;
 namespace detail {
 class SceneRegistry;
 class Lifecycle;
+// A root keeps its place among the scene's roots in its transform.
+struct RootSlot {
+    static int& Of(Node* node);
+};
 }  // namespace detail
 
 // A set of root nodes loaded together. Scenes are made and unloaded by the SceneManager. Two hidden
@@ -28,8 +33,8 @@ class Scene final : public Object {
     bool isLoaded() const { return loaded_; }
     Kind kind() const { return kind_; }
     int rootCount() const { return static_cast<int>(roots_.size()); }
-    const std::vector<Node*>& roots() const { return roots_; }
-    std::vector<Node*> GetRootGameObjects() const { return roots_; }
+    const std::vector<Node*>& roots() const { return roots_.view(); }
+    std::vector<Node*> GetRootGameObjects() const { return roots_.view(); }
 
     Node* CreateNode(std::string name);
 
@@ -45,7 +50,7 @@ class Scene final : public Object {
     std::string path_;
     Kind kind_;
     bool loaded_ = false;
-    std::vector<Node*> roots_;
+    detail::SlotList<Node, detail::RootSlot> roots_;
 };
 
 }  // namespace engine

@@ -142,7 +142,8 @@ void SceneRegistry::DestroyScene(Scene* scene) {
 }
 
 void SceneRegistry::Activate(Scene* scene) {
-    std::vector<WeakRef<Node>> roots(scene->roots_.begin(), scene->roots_.end());
+    const std::vector<Node*>& listed = scene->roots();
+    std::vector<WeakRef<Node>> roots(listed.begin(), listed.end());
     for (const auto& ref : roots) {
         if (Node* root = ref.Get(); root != nullptr && root->scene() == scene) {
             Lifecycle::RefreshActivation(root);

@@ -33,7 +33,7 @@ class SceneRegistry {
     void ProcessRequests();
     static void SetScene(Node* node, Scene* scene);
     void MoveToScene(Node* node, Scene* scene);
-    static std::vector<Node*>& RootsOf(Scene* scene) { return scene->roots_; }
+    static SlotList<Node, RootSlot>& RootsOf(Scene* scene) { return scene->roots_; }
 
     SceneProvider provider;
     struct Listener {

@@ -11,31 +11,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
 namespace {
 
-std::vector<Node*>& RootsOf(Node* node) {
+detail::SlotList<Node, detail::RootSlot>& RootsOf(Node* node) {
     return detail::SceneRegistry::RootsOf(node->scene());
-}
-
-template <typename T>
-int IndexOf(const std::vector<T*>& items, const T* item) {
-    auto it = std::find(items.begin(), items.end(), item);
-    return it == items.end() ? -1 : static_cast<int>(it - items.begin());
-}
-
-template <typename T>
-void MoveTo(std::vector<T*>& items, T* item, int index) {
-    const int from = IndexOf(items, item);
-    if (from < 0) {
-        return;
-    }
-    const int last = static_cast<int>(items.size()) - 1;
-    index = std::clamp(index, 0, last);
-    items.erase(items.begin() + from);
-    items.insert(items.begin() + index, item);
 }
 
 float SafeDivide(float value, float by) {
@@ -43,6 +26,10 @@ float SafeDivide(float value, float by) {
 }
 
 }  // namespace
+
+int& detail::RootSlot::Of(Node* node) {
+    return node->transform()->slot_;
+}
 
 Transform::Transform() = default;
 Transform::~Transform() = default;
@@ -53,9 +40,7 @@ void Transform::MarkDirty() {
         return;  // its descendants are stale already
     }
     dirty_ = true;
-    for (Transform* child : children_) {
-        child->MarkDirty();
-    }
+    children_.ForEach([](Transform* child) { child->MarkDirty(); });
 }
 
 void Transform::UpdateWorld() const {
@@ -79,22 +64,23 @@ void Transform::UpdateWorld() const {
 }
 
 void Transform::Unlink() {
+    if (slot_ < 0) {
+        return;  // not linked (a replaced transform, or one never placed)
+    }
     if (parent_ != nullptr) {
-        auto& siblings = parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        parent_->children_.Remove(this);
         parent_ = nullptr;
     } else {
-        auto& roots = RootsOf(node());
-        roots.erase(std::remove(roots.begin(), roots.end(), node()), roots.end());
+        RootsOf(node()).Remove(node());
     }
 }
 
 void Transform::LinkTo(Transform* parent) {
     parent_ = parent;
     if (parent != nullptr) {
-        parent->children_.push_back(this);
+        parent->children_.PushBack(this);
     } else {
-        RootsOf(node()).push_back(node());
+        RootsOf(node()).PushBack(node());
     }
 }
 
@@ -103,15 +89,19 @@ void Transform::TakeOver(Transform& previous) {
     localRotation_ = previous.localRotation_;
     localScale_ = previous.localScale_;
     parent_ = previous.parent_;
-    if (parent_ != nullptr) {
-        std::replace(parent_->children_.begin(), parent_->children_.end(), &previous, this);
+    if (previous.slot_ >= 0) {
+        if (parent_ != nullptr) {
+            parent_->children_.Replace(&previous, this);
+        } else {
+            // The roots list holds the node, which stays; only its place moves to this transform.
+            slot_ = std::exchange(previous.slot_, -1);
+        }
     }
-    children_ = std::move(previous.children_);
-    previous.children_.clear();
-    previous.parent_ = nullptr;
-    for (Transform* child : children_) {
+    for (Transform* child : previous.children_.TakeAll()) {
         child->parent_ = this;
+        children_.PushBack(child);
     }
+    previous.parent_ = nullptr;
     dirty_ = false;
     MarkDirty();
 }
@@ -181,7 +171,7 @@ Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) {
         return nullptr;
     }
-    return children_[static_cast<std::size_t>(index)];
+    return children_.view()[static_cast<std::size_t>(index)];
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -192,13 +182,8 @@ Transform* Transform::Find(std::string_view path) const {
     while (at != nullptr) {
         const auto slash = path.find('/');
         const std::string_view segment = path.substr(0, slash);
-        const Transform* next = nullptr;
-        for (const Transform* child : at->children_) {
-            if (child->name() == segment) {
-                next = child;
-                break;
-            }
-        }
+        const Transform* next =
+            at->children_.FindFirst([segment](const Transform* child) { return child->name() == segment; });
         if (slash == std::string_view::npos || next == nullptr) {
             return const_cast<Transform*>(next);
         }
@@ -224,14 +209,14 @@ void Transform::DetachChildren() {
 }
 
 int Transform::GetSiblingIndex() const {
-    return parent_ != nullptr ? IndexOf(parent_->children_, this) : IndexOf(RootsOf(node()), node());
+    return parent_ != nullptr ? parent_->children_.IndexOf(this) : RootsOf(node()).IndexOf(node());
 }
 
 void Transform::SetSiblingIndex(int index) {
     if (parent_ != nullptr) {
-        MoveTo(parent_->children_, this, index);
-    } else {
-        MoveTo(RootsOf(node()), node(), index);
+        parent_->children_.MoveTo(this, index);
+    } else if (slot_ >= 0) {
+        RootsOf(node()).MoveTo(node(), index);
     }
 }
 

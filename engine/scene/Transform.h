@@ -2,6 +2,7 @@
 
 #include "engine/math/Glm.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SlotList.h"
 
 #include <string_view>
 #include <vector>
@@ -9,6 +10,14 @@
 namespace engine {
 
 enum class Space { World, Self };
+
+namespace detail {
+// A transform keeps its place among its parent's children (or its scene's roots).
+struct ChildSlot {
+    static int& Of(Transform* transform);
+};
+struct RootSlot;
+}  // namespace detail
 
 // Position, rotation and scale of a node, and its place in the tree. World space is left-handed:
 // x right, y up, z forward; a node's forward is its +z. Euler angles are degrees applied z, x, y
@@ -105,13 +114,15 @@ class Transform : public Component {
         MarkDirty();
     }
 
-    const std::vector<Transform*>& children() const { return children_; }
+    const std::vector<Transform*>& children() const { return children_.view(); }
 
   private:
     friend class Node;
     friend class Scene;
     friend class detail::Lifecycle;
     friend class detail::SceneRegistry;
+    friend struct detail::ChildSlot;
+    friend struct detail::RootSlot;
 
     void UpdateWorld() const;
     // Links without hooks or placement changes; the callers handle both.
@@ -120,7 +131,8 @@ class Transform : public Component {
     void ApplyWorldPlacement(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
 
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    detail::SlotList<Transform, detail::ChildSlot> children_;
+    int slot_ = -1;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
@@ -129,5 +141,11 @@ class Transform : public Component {
     mutable bool dirty_ = true;
     bool hasChanged_ = true;
 };
+
+namespace detail {
+inline int& ChildSlot::Of(Transform* transform) {
+    return transform->slot_;
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -1,10 +1,14 @@
 #include "engine/core/Log.h"
 #include "engine/math/Quaternion.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/runtime/EngineFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace engine::test {
 namespace {
@@ -111,6 +115,68 @@ TEST_F(TransformTest, FindWalksChildNamesAndSiblingOrderCanChange) {
     other->SetAsFirstSibling();
     EXPECT_EQ(other->GetSiblingIndex(), 0);
     EXPECT_EQ(root->GetSiblingIndex(), 1);
+}
+
+// Removing children (or roots) anywhere, with reads in between, keeps the survivors' order,
+// indices and count exact, and a later move sees the same order.
+TEST_F(TransformTest, SiblingOrderAndIndicesSurviveRemovalsInAnyOrder) {
+    struct Case {
+        const char* what;
+        std::vector<int> removed;  // in this order
+    };
+    const std::vector<Case> cases = {
+        {"front first",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+        {"back first", {29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10}},
+        {"every other", {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 0, 4, 8, 12, 16, 20, 24}},
+        {"middle out", {15, 14, 16, 13, 17, 12, 18, 11, 19, 10, 20, 9, 21, 8, 22, 7, 23, 6, 24}},
+    };
+    constexpr int kCount = 30;
+    for (const bool asRoots : {false, true}) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.what) + (asRoots ? " (roots)" : " (children)"));
+            Transform* parent = asRoots ? nullptr : Make("parent");
+            std::vector<Transform*> made;
+            for (int i = 0; i < kCount; ++i) {
+                made.push_back(Make(std::to_string(i).c_str(), parent));
+            }
+            std::vector<Transform*> expected = made;
+            auto check = [&] {
+                const std::vector<Node*>& roots = SceneManager::GetActiveScene()->roots();
+                const int count = asRoots ? static_cast<int>(roots.size()) : parent->childCount();
+                ASSERT_EQ(count, static_cast<int>(expected.size()));
+                for (int i = 0; i < count; ++i) {
+                    Transform* at =
+                        asRoots ? roots[static_cast<std::size_t>(i)]->transform() : parent->GetChild(i);
+                    ASSERT_EQ(at, expected[static_cast<std::size_t>(i)]) << "at " << i;
+                    ASSERT_EQ(at->GetSiblingIndex(), i);
+                }
+            };
+            for (std::size_t step = 0; step < test.removed.size(); ++step) {
+                Transform* doomed = made[static_cast<std::size_t>(test.removed[step])];
+                std::erase(expected, doomed);
+                Object::DestroyImmediate(doomed->node());
+                if (step % 3 == 0) {
+                    check();
+                }
+            }
+            check();
+            // A move after the removals sees the order the reads saw.
+            Transform* last = expected.back();
+            last->SetAsFirstSibling();
+            std::erase(expected, last);
+            expected.insert(expected.begin(), last);
+            check();
+            for (Transform* survivor : expected) {
+                Object::DestroyImmediate(survivor->node());
+            }
+            if (parent != nullptr) {
+                EXPECT_EQ(parent->childCount(), 0);
+                Object::DestroyImmediate(parent->node());
+            }
+            EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 0);
+        }
+    }
 }
 
 TEST_F(TransformTest, RotationHelpersFollowTheLeftHandedConvention) {

@@ -1,6 +1,7 @@
 #include "luabridge/GameTypes.h"
 
 #include "character/CharacterKitTypes.h"
+#include "cinematics/CinematicsTypes.h"
 #include "cinematics/curves/CurvesTypes.h"
 #include "effects/EffectsKitTypes.h"
 #include "engine/reflect/Reflect.h"
@@ -25,6 +26,7 @@ void RegisterGameTypes() {
     registry.AddModule(&RegisterEffectsKitTypes);
     registry.AddModule(&RegisterUiKitTypes);
     registry.AddModule(&RegisterCharacterKitTypes);
+    registry.AddModule(&RegisterCinematicsTypes);
     registry.AddModule(&RegisterLuabridgeTypes);
 }
 

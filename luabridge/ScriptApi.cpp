@@ -35,6 +35,7 @@
     G("GCharacter", RegisterGCharacter)                                          \
     G("GCharacterPart", RegisterGCharacterPart)                                  \
     G("GStageCamera", RegisterGStageCamera)                                      \
+    G("Cutscene", RegisterCutscene)                                              \
     G("UIEventListener", RegisterUIEventListener)                                \
     G("TvToggle", RegisterTvToggle)                                              \
     G("SimpleToggle", RegisterSimpleToggle)                                      \

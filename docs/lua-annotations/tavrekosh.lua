@@ -2974,6 +2974,25 @@ function GStageCamera:LookRight() end
 ---@param rot number
 function GStageCamera:SetRotation(rot) end
 
+---A timeline of actions on a node: moves targets along curves, shows and hides them, changes the time scale and sends messages (CUTSCENE_START, CUTSCENE_END, CUTSCENE_TALK, CUTSCENE_SOUND).
+---@class Cutscene : Behaviour
+---@field totalTime number The length of a run in seconds.
+---@field playOnStart boolean Reset and play before the first frame.
+---@field playEndDestroy boolean Destroy the node on Stop.
+---@field sendMsg boolean Whether CUTSCENE_START and CUTSCENE_END are sent.
+---@field actions CutsceneAction[] The actions: {name, actionType, param, startTime, target} records.
+---@field sortList boolean A request to the authoring tool; no effect in the game.
+Cutscene = {}
+
+---Marks every action not started and sets the clock to 0; stops without a message.
+function Cutscene:Reset() end
+
+---Starts a run (CUTSCENE_START) unless one is going; actions that already ran stay started.
+function Cutscene:Play() end
+
+---Ends a run: restores the time scale of its start and sends CUTSCENE_END; destroys the node when playEndDestroy is set.
+function Cutscene:Stop() end
+
 ---A pointer handler: function(go, eventData); combine with + and -.
 ---@class VoidPointerDelegate
 VoidPointerDelegate = {}

@@ -1,0 +1,50 @@
+#include "cinematics/CinematicsTypes.h"
+
+#include "cinematics/Cutscene.h"
+#include "cinematics/CutsceneAction.h"
+#include "cinematics/CutsceneTarget.h"
+#include "cinematics/FollowCurve.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/ObjectFields.h"
+
+// What an author sets; run-time state (playing flags, the clock, the loaded motion) is not saved.
+TV_REFLECT(CutsceneAction, "CutsceneAction", void) {
+    using A = CutsceneActionType;
+    type.Enum<A>("CutsceneActionType", {{"PlayCurve", A::PlayCurve},
+                                        {"PlayAnimator", A::PlayAnimator},
+                                        {"PlayAnimation", A::PlayAnimation},
+                                        {"SendMsg", A::SendMsg},
+                                        {"HideTarget", A::HideTarget},
+                                        {"ShowTarget", A::ShowTarget},
+                                        {"ShowTalk", A::ShowTalk},
+                                        {"TimeScale", A::TimeScale},
+                                        {"SetSubAnim", A::SetSubAnim},
+                                        {"PlaySound", A::PlaySound}})
+        .Field("name", &CutsceneAction::name)
+        .Field("actionType", &CutsceneAction::actionType)
+        .Field("param", &CutsceneAction::param)
+        .Field("startTime", &CutsceneAction::startTime)
+        .Field("target", &CutsceneAction::target);
+}
+
+TV_REFLECT(Cutscene, "Cutscene", engine::Behaviour) {
+    type.Field("totalTime", &Cutscene::totalTime)
+        .Field("playOnStart", &Cutscene::playOnStart)
+        .Field("playEndDestroy", &Cutscene::playEndDestroy)
+        .Field("sendMsg", &Cutscene::sendMsg)
+        .Field("actions", &Cutscene::actions)
+        .Field("sortList", &Cutscene::sortList);
+}
+
+TV_REFLECT(FollowCurve, "FollowCurve", engine::Behaviour) {
+    type.Field("curveConfigs", &FollowCurve::curveConfigs);
+}
+
+TV_REFLECT(CutsceneTarget, "CutsceneTarget", engine::Behaviour) {}
+
+void RegisterCinematicsTypes(engine::TypeRegistry& registry) {
+    registry.Register<CutsceneAction>();
+    registry.Register<Cutscene>();
+    registry.Register<FollowCurve>();
+    registry.Register<CutsceneTarget>();
+}

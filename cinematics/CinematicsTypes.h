@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+}
+
+// The cutscene kit's types for templates, scenes and the packer: the cutscene, its action record,
+// the follower and the target marker.
+void RegisterCinematicsTypes(engine::TypeRegistry& registry);

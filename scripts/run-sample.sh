@@ -17,9 +17,13 @@ rm -rf "$out"
 mkdir -p "$out"
 
 "$tvpack" build --src "$root/content/sample" --out "$out/content" --build-id 1 --patch-id 1
+# Without a graphics device (--no-render) there is no picture to write.
+frames=(--frames-out "$out/frames" --frame-every 20)
+for arg in "$@"; do
+  [ "$arg" = --no-render ] && frames=()
+done
 echo "== first start"
-"$tvshell" run --content "$out/content" --data-root "$out/data" --frames 120 \
-  --frames-out "$out/frames" --frame-every 20 "$@"
+"$tvshell" run --content "$out/content" --data-root "$out/data" --frames 120 "${frames[@]}" "$@"
 
 # The patch: the sample's sources with the patch's scripts laid over them, built, unpacked
 # into the tree the game's files form, and archived.
@@ -30,5 +34,7 @@ cp -r "$root/content/sample-patch/lua/." "$out/patch-src/lua/"
 "$tvpack" patch --from "$out/patch-files" --out "$out/patch.zip"
 echo "== second start, with a downloaded patch"
 "$tvshell" run --content "$out/content" --data-root "$out/data" --frames 120 --patch "$out/patch.zip" "$@"
-echo "== frames of the first start"
-ls -1 "$out"/frames/*.png
+if [ ${#frames[@]} -gt 0 ]; then
+  echo "== frames of the first start"
+  ls -1 "$out"/frames/*.png
+fi

@@ -5,7 +5,8 @@
 # Ours runs twice: the boot's own path (the engine's URL fetch of the pack, which maps a large
 # local file, then the extractor; the ratio the target is set on) and with the pack read into
 # a fresh heap buffer (for comparison: the first touch of 200 MB of new memory costs about as
-# much as the writes).
+# much as the writes). tar runs twice too: plain `tar -xf`, and lean (`--no-same-owner
+# --no-same-permissions -m -b 2048`, as a user who only wants the files runs it).
 #
 #   bench/shell/compare_extract.sh [BUILD_DIR] [REPEATS]
 #
@@ -35,12 +36,12 @@ run_case() {
     tar -cf "$dir/files.tar" -C "$dir/src/files" .
     rm -rf "$dir/src"
     sync
-    local tarTimes=() mapTimes=() readTimes=()
+    local tarTimes=() leanTimes=() mapTimes=() readTimes=()
     for ((r = 0; r < REPEATS; ++r)); do
-        for turn in 0 1 2; do
+        for turn in 0 1 2 3; do
             # Rotate the order so write-back of the previous run's files hits all alike.
             local start
-            case $(( (r + turn) % 3 )) in
+            case $(( (r + turn) % 4 )) in
             0)
                 rm -rf "$dir/t"; mkdir "$dir/t"
                 start=$(now)
@@ -56,19 +57,28 @@ run_case() {
                 start=$(now)
                 "$BENCH" extract --pack "$dir/pack/data.tavrekosh" --target "$dir/r/" --load read > /dev/null
                 readTimes+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')") ;;
+            3)
+                # tar as run by a user who only wants the files: no owner, mode or time restored
+                # (three system calls per file as root), large blocks.
+                rm -rf "$dir/l"; mkdir "$dir/l"
+                start=$(now)
+                tar --no-same-owner --no-same-permissions -m -b 2048 -xf "$dir/files.tar" -C "$dir/l"
+                leanTimes+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')") ;;
             esac
         done
     done
     # Same files, same bytes (the pack also holds the manifest bundle every build adds).
     diff -rq -x PublishAssets "$dir/t" "$dir/o" > /dev/null || { echo "$name: extracted trees differ" >&2; exit 1; }
     diff -rq -x PublishAssets "$dir/t" "$dir/r" > /dev/null || { echo "$name: extracted trees differ" >&2; exit 1; }
-    local tarMedian mapMedian readMedian
+    diff -rq "$dir/t" "$dir/l" > /dev/null || { echo "$name: extracted trees differ" >&2; exit 1; }
+    local tarMedian leanMedian mapMedian readMedian
     tarMedian=$(printf '%s\n' "${tarTimes[@]}" | median)
+    leanMedian=$(printf '%s\n' "${leanTimes[@]}" | median)
     mapMedian=$(printf '%s\n' "${mapTimes[@]}" | median)
     readMedian=$(printf '%s\n' "${readTimes[@]}" | median)
-    awk -v n="$name" -v t="$tarMedian" -v m="$mapMedian" -v r="$readMedian" 'BEGIN {
-        printf "%-22s tar -xf %7.4f s | boot path (fetch) %7.4f s  ratio tar/ours %5.2f | pack read %7.4f s  ratio %5.2f\n",
-            n, t, m, t / m, r, t / r }'
+    awk -v n="$name" -v t="$tarMedian" -v l="$leanMedian" -v m="$mapMedian" -v r="$readMedian" 'BEGIN {
+        printf "%-22s ours (fetch) %7.4f s | tar -xf %7.4f s  ratio %5.2f | lean tar %7.4f s  ratio %5.2f | ours (pack read) %7.4f s  ratio to lean tar %5.2f\n",
+            n, m, t, t / m, l, l / m, r, l / r }'
     rm -rf "$dir"
 }
 

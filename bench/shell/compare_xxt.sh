@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# XXT.Decrypt of 1 MB against the published routine compiled as plain C at -O2, in one
+# XXT.Decrypt of 1 MB against the published routine in plain C (memcpy word conversion, same
+# optimisation level as ours), in one
 # benchmark run; prints both throughputs and the ratio (ours / baseline).
 #
 #   bench/shell/compare_xxt.sh [BUILD_DIR]
@@ -13,5 +14,5 @@ import json, sys
 runs = {b["run_name"]: b for b in json.load(sys.stdin)["benchmarks"] if b.get("aggregate_name") == "median"}
 ours = runs["BM_XXTDecrypt"]["bytes_per_second"] / 1e6
 base = runs["BM_ReferenceDecrypt"]["bytes_per_second"] / 1e6
-print(f"XXT.Decrypt 1 MB: ours {ours:7.1f} MB/s   reference C -O2 {base:7.1f} MB/s   ratio ours/reference {ours / base:5.2f}")
+print(f"XXT.Decrypt 1 MB: ours {ours:7.1f} MB/s   reference C {base:7.1f} MB/s   ratio ours/reference {ours / base:5.2f}")
 '

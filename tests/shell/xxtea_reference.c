@@ -1,6 +1,7 @@
 /* Baseline for the cipher benchmark: the published XXTEA routine (Corrected Block TEA) in
  * its straightforward form, with the usual byte/word conversions and the length word, as a
- * plain C library would do it. Compiled at -O2; kept here only to measure against. */
+ * plain C library would do it: words to and from bytes by memcpy (little-endian hosts), at the
+ * optimisation level of the build. Kept here only to measure against. */
 #include "tests/shell/xxtea_reference.h"
 
 #include <stdlib.h>
@@ -47,12 +48,10 @@ void xxtea_reference_btea(uint32_t* v, int n, const uint32_t key[4]) {
 static uint32_t* to_words(const uint8_t* data, size_t len, size_t* out_len) {
     size_t n = (len & 3) == 0 ? len >> 2 : (len >> 2) + 1;
     uint32_t* words = (uint32_t*)calloc(n ? n : 1, sizeof(uint32_t));
-    size_t i;
     if (!words)
         return NULL;
     *out_len = n;
-    for (i = 0; i < len; ++i)
-        words[i >> 2] |= (uint32_t)data[i] << ((i & 3) << 3);
+    memcpy(words, data, len); /* little-endian host: bytes are the words */
     return words;
 }
 
@@ -80,8 +79,7 @@ uint8_t* xxtea_reference_decrypt(const uint8_t* data, size_t len, const uint8_t*
         return NULL;
     }
     out = (uint8_t*)malloc(m ? m : 1);
-    for (i = 0; i < m; ++i)
-        out[i] = (uint8_t)(v[i >> 2] >> ((i & 3) << 3));
+    memcpy(out, v, m);
     free(v);
     *out_len = m;
     return out;

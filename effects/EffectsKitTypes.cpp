@@ -1,12 +1,36 @@
 #include "effects/EffectsKitTypes.h"
 
+#include "effects/MotionBlurEffects.h"
+#include "effects/RapidBlurEffect.h"
 #include "effects/ShowFps.h"
+#include "effects/SpeedLine.h"
 #include "engine/reflect/Reflect.h"
 
 TV_REFLECT(ShowFps, "ShowFps", engine::Behaviour) {
     type.Field("f_UpdateInterval", &ShowFps::f_UpdateInterval);
 }
 
+TV_REFLECT(RapidBlurEffect, "RapidBlurEffect", engine::Behaviour) {
+    type.Field("BlurSize", &RapidBlurEffect::BlurSize);
+}
+
+// The shader stays the built-in one unless a script sets it.
+TV_REFLECT(MotionBlurEffects, "MotionBlurEffects", engine::Behaviour) {
+    using M = MotionBlurEffects;
+    type.Field("IterationNumber", &M::IterationNumber)
+        .Field("Intensity", &M::Intensity)
+        .Field("OffsetX", &M::OffsetX)
+        .Field("OffsetY", &M::OffsetY)
+        .Field("startBlur", &M::startBlur);
+}
+
+TV_REFLECT(SpeedLine, "SpeedLine", engine::Behaviour) {
+    type.Field("maxDT", &SpeedLine::maxDT);
+}
+
 void RegisterEffectsKitTypes(engine::TypeRegistry& registry) {
+    registry.Register<RapidBlurEffect>();
+    registry.Register<MotionBlurEffects>();
+    registry.Register<SpeedLine>();
     registry.Register<ShowFps>();
 }

@@ -43,6 +43,8 @@
     G("TypeWriterEffect", RegisterTypeWriterEffect)                              \
     G("NodeBar", RegisterNodeBar)                                                \
     G("SpriteSwitcher", RegisterSpriteSwitcher)                                  \
+    G("RapidBlurEffect", RegisterRapidBlurEffect)                                \
+    G("MotionBlurEffects", RegisterMotionBlurEffects)                            \
     G("ShowFps", RegisterShowFps)
 
 #define TV_DECLARE_IN(ns, fullName, function)   \

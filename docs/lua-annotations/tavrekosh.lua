@@ -3195,6 +3195,30 @@ SpriteSwitcher = {}
 ---@param i integer
 function SpriteSwitcher:SwitchSprite(i) end
 
+---A cheap full-screen blur on a camera: the picture shrunk to about 512 pixels high, blurred twice.
+---@class RapidBlurEffect : Behaviour
+---@field BlurSize number The blur strength, 0..2; 0 is a plain copy.
+RapidBlurEffect = {}
+
+---Animates BlurSize from `from` to `target` over `time` seconds; replaces a running one.
+---@param from number
+---@param target number
+---@param time number
+function RapidBlurEffect:AnimSetBlurSize(from, target, time) end
+
+---Drops the blur material at once; it is made again when next needed.
+function RapidBlurEffect:OnDisable() end
+
+---A full-screen motion blur on a camera, drawn while startBlur is set.
+---@class MotionBlurEffects : Behaviour
+---@field CurShader Shader The blur's shader (default "Hidden/MotionBlur").
+---@field IterationNumber number Samples per pixel, 5..50.
+---@field Intensity number The blur's length as a share of the way to its centre, -0.5..0.5.
+---@field OffsetX number The blur centre's x in the picture (0..1 across).
+---@field OffsetY number The blur centre's y in the picture (0..1 up).
+---@field startBlur boolean Whether the blur is drawn; otherwise the picture passes through.
+MotionBlurEffects = {}
+
 ---A testers' readout of the frame rate, memory and processors, drawn in red in the top-left corner.
 ---@class ShowFps : Behaviour
 ---@field f_UpdateInterval number Seconds of real time per frame-rate measurement (default 0.5).

@@ -82,7 +82,7 @@ void AnimationClip::AddEvent(AnimationEvent event) {
     events_.insert(at, std::move(event));
 }
 
-void AnimationClip::SampleAnimation(Transform& root, float time, bool loop) const {
+void AnimationClip::SampleAnimation(Transform& root, float time, bool loop, float weight) const {
     if (loop && length_ > 0.0f) {
         time = std::fmod(time, length_);
         if (time < 0.0f) {
@@ -97,15 +97,19 @@ void AnimationClip::SampleAnimation(Transform& root, float time, bool loop) cons
             continue;
         }
         const glm::vec4 value = curve.Evaluate(time);
+        const bool full = weight >= 1.0f;
         switch (curve.property) {
             case TransformProperty::LocalPosition:
-                target->SetLocalPosition(glm::vec3(value));
+                target->SetLocalPosition(full ? glm::vec3(value)
+                                              : glm::mix(target->localPosition(), glm::vec3(value), weight));
                 break;
             case TransformProperty::LocalRotation:
-                target->SetLocalRotation(AsQuat(value));
+                target->SetLocalRotation(full ? AsQuat(value)
+                                              : glm::slerp(target->localRotation(), AsQuat(value), weight));
                 break;
             case TransformProperty::LocalScale:
-                target->SetLocalScale(glm::vec3(value));
+                target->SetLocalScale(full ? glm::vec3(value)
+                                           : glm::mix(target->localScale(), glm::vec3(value), weight));
                 break;
         }
     }

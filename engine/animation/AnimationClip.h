@@ -64,7 +64,9 @@ class AnimationClip final : public Asset {
     // Poses the nodes below `root` as the clip stands at `time` (wrapped when looping,
     // clamped otherwise). Curves whose path names no node are skipped.
     void SampleAnimation(Transform& root, float time) const { SampleAnimation(root, time, isLooping_); }
-    void SampleAnimation(Transform& root, float time, bool loop) const;
+    // weight below 1 moves each pose only that far from where it stands (rotations by the
+    // shorter arc): sampling a second clip over a first blends the two.
+    void SampleAnimation(Transform& root, float time, bool loop, float weight = 1.0f) const;
 
     // Times finite and in order, values finite and as many as the keys need, events in range.
     // False with the first problem.

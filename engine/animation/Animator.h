@@ -14,8 +14,8 @@ namespace engine {
 // name them by path from this node) once per frame at the animation point of the frame, after
 // the updates and before the late updates, and its events reach the node's components as
 // messages (Node::SendMessage with the event's function name and string parameter). The
-// controller starts in its default state; Play changes state. Parameter values are kept for
-// the scripts; transitions driven by them are the scripts' to make.
+// controller starts in its default state; its transitions, read against the parameter values,
+// and Play change state.
 class Animator final : public Behaviour {
     ENGINE_COMPONENT(Animator)
 
@@ -43,6 +43,8 @@ class Animator final : public Behaviour {
     std::string currentStateName() const;
     // Time in the playing state over its clip's length (past 1 as a looping state goes round).
     float normalizedTime() const;
+    // True while the poses cross-fade from the state a transition left.
+    bool isInTransition() const { return fading_; }
     // One step of playback, as the frame's animation point runs it (Animator.Update for scripts).
     void Advance(float deltaTime);
 
@@ -77,6 +79,13 @@ class Animator final : public Behaviour {
     const AnimatorState* CurrentState() const;
     void Enter(const AnimatorState& state, float seconds);
     void FireEvents(const AnimationClip& clip, float from, float to, bool loop);
+    // The first transition of `state` that may be taken for the step from `before` to `after`
+    // seconds into it, or null.
+    const AnimatorStateTransition* Choose(const AnimatorState& state, float before, float after) const;
+    bool Holds(const AnimatorCondition& condition) const;
+    // Leaves the playing state through `transition`, consuming its triggers.
+    void Take(const AnimatorStateTransition& transition);
+    void Pose(const AnimatorState& state, const AnimatorState* from) const;
 
     ParameterValue* Writable(int nameHash, std::string_view nameForMessage);
     const ParameterValue* Readable(int nameHash) const;
@@ -90,6 +99,12 @@ class Animator final : public Behaviour {
     int stateHash_ = 0;
     bool playing_ = false;
     float stateTime_ = 0.0f;
+    // The state a cross-fade leaves, its time and how far the fade has come.
+    bool fading_ = false;
+    int fromHash_ = 0;
+    float fromTime_ = 0.0f;
+    float fadeElapsed_ = 0.0f;
+    float fadeDuration_ = 0.0f;
 };
 
 }  // namespace engine

@@ -22,6 +22,36 @@ constexpr std::array<std::pair<AnimatorControllerParameterType, const char*>, 4>
     {AnimatorControllerParameterType::Trigger, "trigger"},
 }};
 
+constexpr std::array<std::pair<AnimatorConditionMode, const char*>, 6> kConditionModes = {{
+    {AnimatorConditionMode::If, "if"},
+    {AnimatorConditionMode::IfNot, "ifNot"},
+    {AnimatorConditionMode::Greater, "greater"},
+    {AnimatorConditionMode::Less, "less"},
+    {AnimatorConditionMode::Equals, "equals"},
+    {AnimatorConditionMode::NotEqual, "notEqual"},
+}};
+
+// Which parameter types a condition mode can read.
+bool Suits(AnimatorConditionMode mode, AnimatorControllerParameterType type) {
+    using Type = AnimatorControllerParameterType;
+    switch (mode) {
+        case AnimatorConditionMode::If:
+        case AnimatorConditionMode::IfNot:
+            return type == Type::Bool || type == Type::Trigger;
+        case AnimatorConditionMode::Greater:
+        case AnimatorConditionMode::Less:
+            return type == Type::Float || type == Type::Int;
+        case AnimatorConditionMode::Equals:
+        case AnimatorConditionMode::NotEqual:
+            return type == Type::Int;
+    }
+    return false;
+}
+
+bool FiniteNumber(const Json& value) {
+    return value.is_number() && std::isfinite(value.get<double>());
+}
+
 bool OnlyKeys(const Json& object, std::initializer_list<const char*> keys, const std::string& where,
               std::string& error) {
     for (const auto& item : object.items()) {
@@ -75,9 +105,99 @@ bool ReadParameter(const Json& value, std::size_t i, RuntimeAnimatorController& 
     return true;
 }
 
+bool ReadCondition(const Json& value, const std::string& where, const RuntimeAnimatorController& out,
+                   AnimatorCondition& condition, std::string& error) {
+    if (!value.is_object() || !OnlyKeys(value, {"parameter", "mode", "threshold"}, where, error)) {
+        error = error.empty() ? where + " must be an object" : error;
+        return false;
+    }
+    if (!value.contains("parameter") || !value["parameter"].is_string()) {
+        error = where + " needs a \"parameter\"";
+        return false;
+    }
+    condition.parameter = value["parameter"].get<std::string>();
+    const AnimatorControllerParameter* parameter = nullptr;
+    for (const auto& p : out.parameters()) {
+        parameter = p.name == condition.parameter ? &p : parameter;
+    }
+    if (parameter == nullptr) {
+        error = Concat(where, ": parameter \"", condition.parameter, "\" is not declared");
+        return false;
+    }
+    const Json mode = value.contains("mode") ? value["mode"] : Json();
+    const auto found = std::find_if(kConditionModes.begin(), kConditionModes.end(), [&](const auto& entry) {
+        return mode.is_string() && mode.get<std::string>() == entry.second;
+    });
+    if (found == kConditionModes.end()) {
+        error = Concat(where, ": \"mode\" ", JsonExcerpt(mode),
+                       " is not one of if, ifNot, greater, less, equals, notEqual");
+        return false;
+    }
+    condition.mode = found->first;
+    if (!Suits(condition.mode, parameter->type)) {
+        error = Concat(where, ": mode \"", found->second, "\" cannot read the ",
+                       kParameterTypes[static_cast<int>(parameter->type)].second, " parameter \"",
+                       condition.parameter, "\"");
+        return false;
+    }
+    if (value.contains("threshold")) {
+        if (!FiniteNumber(value["threshold"])) {
+            error = where + ": \"threshold\" must be a number";
+            return false;
+        }
+        condition.threshold = value["threshold"].get<float>();
+    }
+    return true;
+}
+
+bool ReadTransition(const Json& value, const std::string& where, const RuntimeAnimatorController& out,
+                    AnimatorStateTransition& transition, std::string& error) {
+    if (!value.is_object() || !OnlyKeys(value, {"to", "conditions", "exitTime", "duration"}, where, error)) {
+        error = error.empty() ? where + " must be an object" : error;
+        return false;
+    }
+    if (!value.contains("to") || !value["to"].is_string()) {
+        error = where + " needs a \"to\" state";
+        return false;
+    }
+    transition.destination = value["to"].get<std::string>();
+    if (value.contains("exitTime")) {
+        if (!FiniteNumber(value["exitTime"]) || value["exitTime"].get<double>() < 0.0) {
+            error = where + ": \"exitTime\" must be a number from 0";
+            return false;
+        }
+        transition.hasExitTime = true;
+        transition.exitTime = value["exitTime"].get<float>();
+    }
+    if (value.contains("duration")) {
+        if (!FiniteNumber(value["duration"]) || value["duration"].get<double>() < 0.0) {
+            error = where + ": \"duration\" must be seconds from 0";
+            return false;
+        }
+        transition.duration = value["duration"].get<float>();
+    }
+    const Json conditions = value.contains("conditions") ? value["conditions"] : Json::array();
+    if (!conditions.is_array()) {
+        error = where + ": \"conditions\" must be an array";
+        return false;
+    }
+    for (std::size_t c = 0; c < conditions.size(); ++c) {
+        AnimatorCondition& condition = transition.conditions.emplace_back();
+        if (!ReadCondition(conditions[c], Concat(where, ".conditions[", c, "]"), out, condition, error)) {
+            return false;
+        }
+    }
+    if (transition.conditions.empty() && !transition.hasExitTime) {
+        error = where + " needs conditions or an \"exitTime\"; without either it is taken every frame";
+        return false;
+    }
+    return true;
+}
+
 bool ReadState(const Json& value, std::size_t i, RuntimeAnimatorController& out, std::string& error) {
     const std::string where = Concat("states[", i, "]");
-    if (!value.is_object() || !OnlyKeys(value, {"name", "clip", "speed", "loop"}, where, error)) {
+    if (!value.is_object() ||
+        !OnlyKeys(value, {"name", "clip", "speed", "loop", "transitions"}, where, error)) {
         error = error.empty() ? where + " must be an object" : error;
         return false;
     }
@@ -108,6 +228,17 @@ bool ReadState(const Json& value, std::size_t i, RuntimeAnimatorController& out,
         }
         state.loop = value["loop"].get<bool>();
     }
+    const Json transitions = value.contains("transitions") ? value["transitions"] : Json::array();
+    if (!transitions.is_array()) {
+        error = where + ": \"transitions\" must be an array";
+        return false;
+    }
+    for (std::size_t t = 0; t < transitions.size(); ++t) {
+        AnimatorStateTransition& transition = state.transitions.emplace_back();
+        if (!ReadTransition(transitions[t], Concat(where, ".transitions[", t, "]"), out, transition, error)) {
+            return false;
+        }
+    }
     out.AddState(std::move(state));
     return true;
 }
@@ -133,8 +264,25 @@ std::string AnimatorControllerCodec::Encode(const RuntimeAnimatorController& con
     }
     Json states = Json::array();
     for (const AnimatorState& s : controller.states()) {
-        states.push_back(
-            {{"name", s.name}, {"clip", s.clip.ref().name}, {"speed", s.speed}, {"loop", s.loop}});
+        Json transitions = Json::array();
+        for (const AnimatorStateTransition& t : s.transitions) {
+            Json conditions = Json::array();
+            for (const AnimatorCondition& c : t.conditions) {
+                conditions.push_back({{"parameter", c.parameter},
+                                      {"mode", kConditionModes[static_cast<int>(c.mode)].second},
+                                      {"threshold", c.threshold}});
+            }
+            Json entry = {{"to", t.destination}, {"conditions", conditions}, {"duration", t.duration}};
+            if (t.hasExitTime) {
+                entry["exitTime"] = t.exitTime;
+            }
+            transitions.push_back(std::move(entry));
+        }
+        states.push_back({{"name", s.name},
+                          {"clip", s.clip.ref().name},
+                          {"speed", s.speed},
+                          {"loop", s.loop},
+                          {"transitions", transitions}});
     }
     Json root = {
         {"format", kFormatTag}, {"version", kVersion}, {"parameters", parameters}, {"states", states}};
@@ -194,6 +342,16 @@ std::unique_ptr<RuntimeAnimatorController> AnimatorControllerCodec::Decode(const
             error =
                 Concat("states[", i, "]: a second state named \"", controller->states().back().name, "\"");
             return nullptr;
+        }
+    }
+    for (std::size_t i = 0; i < controller->states().size(); ++i) {
+        const auto& transitions = controller->states()[i].transitions;
+        for (std::size_t t = 0; t < transitions.size(); ++t) {
+            if (names.count(transitions[t].destination) == 0) {
+                error = Concat("states[", i, "].transitions[", t, "]: \"to\" names no state (\"",
+                               transitions[t].destination, "\")");
+                return nullptr;
+            }
         }
     }
     if (root.contains("defaultState")) {

@@ -108,8 +108,21 @@ void Animator::Enter(const AnimatorState& state, float seconds) {
     stateHash_ = state.nameHash;
     playing_ = true;
     stateTime_ = seconds;
-    if (const AnimationClip* clip = state.clip.Get(); clip != nullptr && transform() != nullptr) {
-        clip->SampleAnimation(*transform(), stateTime_, state.loop);
+    fading_ = false;
+    Pose(state, nullptr);
+}
+
+void Animator::Pose(const AnimatorState& state, const AnimatorState* from) const {
+    Transform* root = transform();
+    if (root == nullptr) {
+        return;
+    }
+    const float weight = from != nullptr ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f) : 1.0f;
+    if (const AnimationClip* clip = from != nullptr ? from->clip.Get() : nullptr) {
+        clip->SampleAnimation(*root, fromTime_, from->loop);
+    }
+    if (const AnimationClip* clip = state.clip.Get()) {
+        clip->SampleAnimation(*root, stateTime_, state.loop, weight);
     }
 }
 
@@ -134,18 +147,40 @@ void Animator::Advance(float deltaTime) {
         }
         return;
     }
-    const AnimationClip* clip = state->clip.Get();
+    const float step = deltaTime * speed_;
     const float before = stateTime_;
-    stateTime_ += deltaTime * speed_ * state->speed;
-    if (clip == nullptr || transform() == nullptr) {
-        return;
+    stateTime_ += step * state->speed;
+    const AnimatorState* from = fading_ ? Controller()->FindState(fromHash_) : nullptr;
+    const float fromBefore = fromTime_;
+    if (from != nullptr) {
+        fromTime_ += step * from->speed;
+        fadeElapsed_ += step;
     }
     // Events are taken from the step's span before the pose: a handler that plays another
     // state sees that state's first pose last.
     const int hash = stateHash_;
-    FireEvents(*clip, before, stateTime_, state->loop);
-    if (stateHash_ == hash && playing_ && !IsDestroyed()) {
-        clip->SampleAnimation(*transform(), stateTime_, state->loop);
+    if (const AnimationClip* clip = state->clip.Get()) {
+        FireEvents(*clip, before, stateTime_, state->loop);
+    }
+    if (const AnimationClip* clip = from != nullptr ? from->clip.Get() : nullptr) {
+        FireEvents(*clip, fromBefore, fromTime_, from->loop);
+    }
+    if (stateHash_ != hash || !playing_ || IsDestroyed()) {
+        return;
+    }
+    if (from != nullptr && fadeElapsed_ >= fadeDuration_) {
+        fading_ = false;
+        from = nullptr;
+    }
+    // A cross-fade runs to its end before the next transition is looked at.
+    if (const AnimatorStateTransition* transition =
+            from == nullptr ? Choose(*state, before, stateTime_) : nullptr) {
+        Take(*transition);
+        state = CurrentState();
+        from = fading_ ? Controller()->FindState(fromHash_) : nullptr;
+    }
+    if (state != nullptr) {
+        Pose(*state, from);
     }
 }
 

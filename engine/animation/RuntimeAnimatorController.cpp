@@ -26,6 +26,12 @@ std::vector<AnimationClip*> RuntimeAnimatorController::animationClips() const {
 
 void RuntimeAnimatorController::AddState(AnimatorState state) {
     state.nameHash = Animator::StringToHash(state.name);
+    for (AnimatorStateTransition& transition : state.transitions) {
+        transition.destinationHash = Animator::StringToHash(transition.destination);
+        for (AnimatorCondition& condition : transition.conditions) {
+            condition.parameterHash = Animator::StringToHash(condition.parameter);
+        }
+    }
     states_.push_back(std::move(state));
 }
 

@@ -24,6 +24,29 @@ struct AnimatorControllerParameter {
     bool defaultBool = false;
 };
 
+// How a transition's condition reads its parameter: If / IfNot a bool or trigger, Greater /
+// Less a float or int against the threshold, Equals / NotEqual an int.
+enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
+
+struct AnimatorCondition {
+    AnimatorConditionMode mode = AnimatorConditionMode::If;
+    std::string parameter;
+    int parameterHash = 0;
+    float threshold = 0.0f;
+};
+
+// A way out of a state: taken on the frame its conditions all hold and, with an exit time,
+// the state's normalized time passes exitTime (each lap, for an exit time below 1 in a
+// looping state). The two states' poses cross-fade over `duration` seconds.
+struct AnimatorStateTransition {
+    std::string destination;
+    int destinationHash = 0;
+    std::vector<AnimatorCondition> conditions;
+    bool hasExitTime = false;
+    float exitTime = 1.0f;
+    float duration = 0.0f;
+};
+
 // A state an animator can Play: a clip, named in the controller's asset by its asset name and
 // looked up on first use, its speed and whether it loops.
 struct AnimatorState {
@@ -32,11 +55,12 @@ struct AnimatorState {
     AssetHandle<AnimationClip> clip{AssetType::AnimationClip};
     float speed = 1.0f;
     bool loop = true;
+    // Tried in order; the first that may be taken is.
+    std::vector<AnimatorStateTransition> transitions;
 };
 
-// The state machine asset an animator plays: its states, clips and parameters. Transitions
-// between states are the scripts' to make (Animator.Play); the controller starts in its
-// default state.
+// The state machine asset an animator plays: its states with their transitions, clips and
+// parameters; the controller starts in its default state.
 class RuntimeAnimatorController final : public Asset {
   public:
     explicit RuntimeAnimatorController(std::string name = {})
@@ -52,7 +76,8 @@ class RuntimeAnimatorController final : public Asset {
     const AnimatorControllerParameter* FindParameter(int nameHash) const;
 
     const std::vector<AnimatorState>& states() const { return states_; }
-    // nameHash is filled from the name; a state's clip joins animationClips when it resolves.
+    // The hashes (state and transition names, condition parameters) are filled from the names;
+    // a state's clip joins animationClips when it resolves.
     void AddState(AnimatorState state);
     // The state of that name hash (Animator::StringToHash of its name, or of "Base Layer.<name>"),
     // or null.

@@ -4,6 +4,7 @@
 #include "cinematics/CutsceneAction.h"
 #include "cinematics/CutsceneTarget.h"
 #include "cinematics/FollowCurve.h"
+#include "cinematics/ShareCamera.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/ObjectFields.h"
 
@@ -42,9 +43,16 @@ TV_REFLECT(FollowCurve, "FollowCurve", engine::Behaviour) {
 
 TV_REFLECT(CutsceneTarget, "CutsceneTarget", engine::Behaviour) {}
 
+TV_REFLECT(ShareCamera, "ShareCamera", engine::Behaviour) {
+    type.Field("camera", &ShareCamera::camera)
+        .Field("markTexture", &ShareCamera::markTexture)
+        .Field("markTexture2", &ShareCamera::markTexture2);
+}
+
 void RegisterCinematicsTypes(engine::TypeRegistry& registry) {
     registry.Register<CutsceneAction>();
     registry.Register<Cutscene>();
     registry.Register<FollowCurve>();
     registry.Register<CutsceneTarget>();
+    registry.Register<ShareCamera>();
 }

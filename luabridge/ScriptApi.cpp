@@ -36,6 +36,7 @@
     G("GCharacterPart", RegisterGCharacterPart)                                  \
     G("GStageCamera", RegisterGStageCamera)                                      \
     G("Cutscene", RegisterCutscene)                                              \
+    G("ShareCamera", RegisterShareCamera)                                        \
     G("UIEventListener", RegisterUIEventListener)                                \
     G("TvToggle", RegisterTvToggle)                                              \
     G("SimpleToggle", RegisterSimpleToggle)                                      \

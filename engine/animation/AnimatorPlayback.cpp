@@ -53,6 +53,8 @@ void Install() {
     }
 }
 
+constexpr double kMaxLapsPerStep = 1000.0;
+
 float ClipLength(const AnimatorState& state) {
     const AnimationClip* clip = state.clip.Get();
     return clip != nullptr ? clip->length() : 0.0f;
@@ -194,8 +196,13 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
     const double end = loop ? static_cast<double>(to) : std::min<double>(to, length);
     const double firstLap = loop ? std::floor(start / length) : 0.0;
     const double lastLap = loop ? std::floor(end / length) : 0.0;
-    // A long frame of a short looping clip would fire every lap; one lap of events is enough.
-    for (double lap = std::max(firstLap, lastLap - 1); lap <= lastLap; ++lap) {
+    // Every lap a long frame skips over passes its events once more. A clip far shorter than a
+    // frame would make that loop endless, so a step fires at most kMaxLapsPerStep laps, the last ones.
+    if (lastLap - firstLap >= kMaxLapsPerStep) {
+        Log::Warning(Concat("Animator: clip '", clip.name(), "' went round ", lastLap - firstLap,
+                            " times in one step; its events fire for the last ", kMaxLapsPerStep));
+    }
+    for (double lap = std::max(firstLap, lastLap - kMaxLapsPerStep + 1); lap <= lastLap; ++lap) {
         for (const AnimationEvent& event : clip.events()) {
             const double at = lap * length + event.time;
             const bool inSpan = at > start && at <= end;

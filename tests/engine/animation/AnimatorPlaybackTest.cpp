@@ -118,6 +118,20 @@ TEST_F(AnimatorPlaybackTest, EventsReachTheNodeOncePerPassAndStopWithTheAnimator
         Step(0.15);
     }
     EXPECT_EQ(spy->calls, (std::vector<std::string>(3, "OnStep(left)")));
+    // One fast frame skips laps: each still passes 0.5 s once (clip time 3.0 to 6.6).
+    spy->calls.clear();
+    animator->SetSpeed(12.0f);
+    Step(0.15);
+    EXPECT_EQ(spy->calls.size(), 4u);
+    // So many laps in one step that firing them all would stall the frame: the last 1000 fire.
+    spy->calls.clear();
+    animator->SetSpeed(1e5f);
+    {
+        ScopedLogCapture log;
+        Step(0.15);
+        EXPECT_TRUE(log->Contains(LogLevel::Warning, "went round 30000 times in one step"));
+    }
+    EXPECT_EQ(spy->calls.size(), 1000u);
     spy->calls.clear();
     animator->SetEnabled(false);
     StepFrames(10, 0.15);

@@ -4,6 +4,8 @@
 #include "effects/RapidBlurEffect.h"
 #include "effects/ShowFps.h"
 #include "effects/SpeedLine.h"
+#include "effects/TvColorFlash.h"
+#include "effects/UVAnim.h"
 #include "engine/reflect/Reflect.h"
 
 TV_REFLECT(ShowFps, "ShowFps", engine::Behaviour) {
@@ -28,9 +30,25 @@ TV_REFLECT(SpeedLine, "SpeedLine", engine::Behaviour) {
     type.Field("maxDT", &SpeedLine::maxDT);
 }
 
+TV_REFLECT(TvColorFlash, "TvColorFlash", engine::Behaviour) {
+    type.Field("delta", &TvColorFlash::delta)
+        .Field("maxCycle", &TvColorFlash::maxCycle)
+        .Field("destWidth", &TvColorFlash::destWidth)
+        .Field("destColor", &TvColorFlash::destColor);
+}
+
+TV_REFLECT(UVAnim, "UVAnim", engine::Behaviour) {
+    type.Field("matIndex", &UVAnim::matIndex)
+        .Field("textureName", &UVAnim::textureName)
+        .Field("xSpeed", &UVAnim::xSpeed)
+        .Field("ySpeed", &UVAnim::ySpeed);
+}
+
 void RegisterEffectsKitTypes(engine::TypeRegistry& registry) {
     registry.Register<RapidBlurEffect>();
     registry.Register<MotionBlurEffects>();
     registry.Register<SpeedLine>();
+    registry.Register<TvColorFlash>();
+    registry.Register<UVAnim>();
     registry.Register<ShowFps>();
 }

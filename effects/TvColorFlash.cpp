@@ -1,0 +1,52 @@
+#include "effects/TvColorFlash.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+const char* const kRimColor = "_RimColor";
+const char* const kRimWidth = "_RimWidth";
+
+}  // namespace
+
+void TvColorFlash::Start() {
+    m_destWidth = destWidth;
+    m_destCol = destColor;
+    auto* renderer = GetComponent<engine::SkinnedMeshRenderer>();
+    engine::Material* material = renderer != nullptr ? renderer->material() : nullptr;
+    if (material == nullptr || !material->HasProperty(kRimColor) || !material->HasProperty(kRimWidth)) {
+        engine::Log::Warning("TvColorFlash on \"" + node()->name() +
+                             "\": no skinned renderer whose material has \"_RimColor\" and \"_RimWidth\"");
+        SetEnabled(false);
+        return;
+    }
+    m_materail = material;
+    m_srcCol = material->GetColor(kRimColor);
+    m_srcWidth = material->GetFloat(kRimWidth);
+}
+
+void TvColorFlash::addFlash() {
+    if (m_curCycle < static_cast<float>(maxCycle * 2)) {
+        m_curCycle += static_cast<float>(m_oneCycle);
+    }
+}
+
+void TvColorFlash::Update() {
+    if (m_curCycle <= 0.0f) {
+        return;
+    }
+    m_curTime -= engine::Time::deltaTime();
+    if (m_curTime > 0.0f) {
+        return;
+    }
+    m_curCycle -= 1.0f;
+    m_curTime = delta;
+    if (engine::Material* material = m_materail.Get()) {
+        material->SetColor(kRimColor, m_src ? m_srcCol : m_destCol);
+        material->SetFloat(kRimWidth, m_src ? m_srcWidth : m_destWidth);
+    }
+    m_src = !m_src;
+}

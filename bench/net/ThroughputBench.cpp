@@ -42,6 +42,15 @@ class BenchProto : public ProtoBase {
     std::array<uint8_t, kPayload - 2> body{};
 };
 
+// Each message carries its sequence number's low byte first; the sum of those over a run.
+int64_t ExpectedChecksum() {
+    int64_t sum = 0;
+    for (int64_t i = 0; i < kMessages; ++i) {
+        sum += static_cast<uint8_t>(i);
+    }
+    return sum;
+}
+
 void BM_NetworkEcho(benchmark::State& state) {
     netbench::EchoServer server;
     Network network;
@@ -51,7 +60,7 @@ void BM_NetworkEcho(benchmark::State& state) {
         return proto;
     });
     int64_t received = 0;
-    int64_t checksum = 0;
+    int64_t checksum = 0;  // of each message's sequence byte, so lost or mixed-up content shows
     network.RegisterCmd(1, [&](const std::shared_ptr<ProtoBase>& proto) {
         ++received;
         checksum += static_cast<BenchProto&>(*proto).body[0];
@@ -75,11 +84,13 @@ void BM_NetworkEcho(benchmark::State& state) {
     int64_t updates = 0;
     for (auto _ : state) {
         received = 0;
+        checksum = 0;
         int64_t sent = 0;
         while (received < kMessages) {
             // Fill what the send buffer can take now; the rest waits for the next turn.
             while (sent < kMessages && socket.HasSendRoom(kPayload)) {
                 try {
+                    message.body[0] = static_cast<uint8_t>(sent);
                     network.SendTcp(message);
                     ++sent;
                 } catch (const BufferFullExcpetion&) {
@@ -93,8 +104,11 @@ void BM_NetworkEcho(benchmark::State& state) {
                 return;
             }
         }
+        if (checksum != ExpectedChecksum()) {
+            state.SkipWithError("echoed content differs from what was sent");
+            return;
+        }
     }
-    benchmark::DoNotOptimize(checksum);
     state.SetItemsProcessed(state.iterations() * kMessages);
     state.counters["bytes_per_send"] = static_cast<double>(state.iterations() * kMessages * kFrame) /
                                        static_cast<double>(socket.SendsStarted());
@@ -123,6 +137,7 @@ void BM_PlainAsioEcho(benchmark::State& state) {
                     for (int i = 0; i < kPayload - 2; ++i) {
                         batch[used + 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(i);
                     }
+                    batch[used + 4] = static_cast<uint8_t>(sent);
                     used += kFrame;
                     ++sent;
                 }
@@ -149,7 +164,10 @@ void BM_PlainAsioEcho(benchmark::State& state) {
             carried -= at;
         }
         writer.join();
-        benchmark::DoNotOptimize(checksum);
+        if (checksum != ExpectedChecksum()) {
+            state.SkipWithError("echoed content differs from what was sent");
+            return;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kMessages);
 }

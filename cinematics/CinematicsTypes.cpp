@@ -1,5 +1,6 @@
 #include "cinematics/CinematicsTypes.h"
 
+#include "cinematics/CameraSwitcher.h"
 #include "cinematics/Cutscene.h"
 #include "cinematics/CutsceneAction.h"
 #include "cinematics/CutsceneTarget.h"
@@ -43,6 +44,18 @@ TV_REFLECT(FollowCurve, "FollowCurve", engine::Behaviour) {
 
 TV_REFLECT(CutsceneTarget, "CutsceneTarget", engine::Behaviour) {}
 
+TV_REFLECT(CameraSwitcher, "CameraSwitcher", engine::Behaviour) {
+    type.Field("targetName", &CameraSwitcher::targetName)
+        .Field("points", &CameraSwitcher::points)
+        .Field("interval", &CameraSwitcher::interval)
+        .Field("stability", &CameraSwitcher::stability)
+        .Field("rotationSpeed", &CameraSwitcher::rotationSpeed)
+        .Field("minDistance", &CameraSwitcher::minDistance)
+        .Field("fovCurve", &CameraSwitcher::fovCurve)
+        .Field("autoChange", &CameraSwitcher::autoChange)
+        .Field("target", &CameraSwitcher::target);
+}
+
 TV_REFLECT(ShareCamera, "ShareCamera", engine::Behaviour) {
     type.Field("camera", &ShareCamera::camera)
         .Field("markTexture", &ShareCamera::markTexture)
@@ -55,4 +68,5 @@ void RegisterCinematicsTypes(engine::TypeRegistry& registry) {
     registry.Register<FollowCurve>();
     registry.Register<CutsceneTarget>();
     registry.Register<ShareCamera>();
+    registry.Register<CameraSwitcher>();
 }

@@ -37,6 +37,7 @@
     G("GStageCamera", RegisterGStageCamera)                                      \
     G("Cutscene", RegisterCutscene)                                              \
     G("ShareCamera", RegisterShareCamera)                                        \
+    G("CameraSwitcher", RegisterCameraSwitcher)                                  \
     G("UIEventListener", RegisterUIEventListener)                                \
     G("TvToggle", RegisterTvToggle)                                              \
     G("SimpleToggle", RegisterSimpleToggle)                                      \

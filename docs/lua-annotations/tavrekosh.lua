@@ -3003,6 +3003,33 @@ ShareCamera = {}
 ---Takes, marks and saves a picture as DCIM/Camera/FM<time>.png beside the data directory; raises an error when the file cannot be written.
 function ShareCamera:SaveImage() end
 
+---A director camera: cuts between viewpoints every interval seconds, eases its look onto the target and sets the field of view by distance.
+---@class CameraSwitcher : Behaviour
+---@field targetName string A name kept for the scripts.
+---@field points Node[] The viewpoint nodes; the first is used first.
+---@field interval number Seconds between cuts.
+---@field stability number The chance (0..1) that a cut looks straight at the target.
+---@field rotationSpeed number Per second: how fast the look point closes on the target.
+---@field minDistance number Viewpoints this close to the target are not chosen.
+---@field fovCurve AnimationCurve Vertical field of view in degrees by distance to the target.
+---@field autoChange boolean Start cutting before the first frame.
+---@field target Node The subject.
+CameraSwitcher = {}
+
+---Cuts to the viewpoint; looks straight at the target when forceStable (or by the stability chance).
+---@param destination Node
+---@param forceStable boolean
+function CameraSwitcher:ChangePosition(destination, forceStable) end
+
+---Cuts to points[1] (the first viewpoint).
+function CameraSwitcher:SetFirstPoint() end
+
+---Starts cutting: the first viewpoint, then a different one every interval seconds.
+function CameraSwitcher:StartAutoChange() end
+
+---Stops the automatic cuts.
+function CameraSwitcher:StopAutoChange() end
+
 ---A pointer handler: function(go, eventData); combine with + and -.
 ---@class VoidPointerDelegate
 VoidPointerDelegate = {}

@@ -1,6 +1,7 @@
 #include "effects/EffectsKitTypes.h"
 
 #include "effects/MotionBlurEffects.h"
+#include "effects/PrefabLightmapData.h"
 #include "effects/RapidBlurEffect.h"
 #include "effects/ShowFps.h"
 #include "effects/SpeedLine.h"
@@ -44,11 +45,16 @@ TV_REFLECT(UVAnim, "UVAnim", engine::Behaviour) {
         .Field("ySpeed", &UVAnim::ySpeed);
 }
 
+TV_REFLECT(PrefabLightmapData, "PrefabLightmapData", engine::Behaviour) {
+    type.Field("autoSet", &PrefabLightmapData::autoSet);
+}
+
 void RegisterEffectsKitTypes(engine::TypeRegistry& registry) {
     registry.Register<RapidBlurEffect>();
     registry.Register<MotionBlurEffects>();
     registry.Register<SpeedLine>();
     registry.Register<TvColorFlash>();
     registry.Register<UVAnim>();
+    registry.Register<PrefabLightmapData>();
     registry.Register<ShowFps>();
 }

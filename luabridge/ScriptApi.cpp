@@ -47,6 +47,7 @@
     G("SpriteSwitcher", RegisterSpriteSwitcher)                                  \
     G("RapidBlurEffect", RegisterRapidBlurEffect)                                \
     G("MotionBlurEffects", RegisterMotionBlurEffects)                            \
+    G("PrefabLightmapData", RegisterPrefabLightmapData)                          \
     G("ShowFps", RegisterShowFps)
 
 #define TV_DECLARE_IN(ns, fullName, function)   \

@@ -3256,6 +3256,17 @@ function RapidBlurEffect:OnDisable() end
 ---@field startBlur boolean Whether the blur is drawn; otherwise the picture passes through.
 MotionBlurEffects = {}
 
+---Baked lightmaps of an instantiated template, installed after the scene's own.
+---@class PrefabLightmapData : Behaviour
+---@field autoSet boolean Install the lightmaps on start and clear the scene's lightmaps when destroyed.
+PrefabLightmapData = {}
+
+---Adds the template's lightmaps to the scene's (once) and points its renderers at them.
+function PrefabLightmapData:SetLightmapping() end
+
+---Empties the scene's lightmap list.
+function PrefabLightmapData:ClearLightmapping() end
+
 ---A testers' readout of the frame rate, memory and processors, drawn in red in the top-left corner.
 ---@class ShowFps : Behaviour
 ---@field f_UpdateInterval number Seconds of real time per frame-rate measurement (default 0.5).

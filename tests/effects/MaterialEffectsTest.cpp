@@ -40,7 +40,8 @@ class MaterialEffectsTest : public engine::test::RenderFixture {
 };
 
 TEST_F(MaterialEffectsTest, TheEffectShadersAllBuild) {
-    for (const char* name : {"Effects/RimLight", "Effects/SpeedLine", "Hidden/RapidBlur", "Hidden/MotionBlur"}) {
+    for (const char* name :
+         {"Effects/RimLight", "Effects/SpeedLine", "Hidden/RapidBlur", "Hidden/MotionBlur"}) {
         const engine::Shader* shader = engine::Shader::Find(name);
         ASSERT_NE(shader, nullptr) << name;
         for (int pass = 0; pass < shader->passCount(); ++pass) {

@@ -1,0 +1,63 @@
+#include "effects/PrefabLightmapData.h"
+
+#include "engine/assets/Texture2D.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+bool InstalledAt(const std::vector<engine::Texture2D*>& scene,
+                 const std::vector<engine::WeakRef<engine::Texture2D>>& own, int at) {
+    if (at < 0 || static_cast<size_t>(at) + own.size() > scene.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (scene[static_cast<size_t>(at) + i] != own[i].Get()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void PrefabLightmapData::Start() {
+    if (autoSet) {
+        SetLightmapping();
+    }
+}
+
+void PrefabLightmapData::OnDestroy() {
+    if (autoSet) {
+        ClearLightmapping();
+    }
+}
+
+void PrefabLightmapData::SetLightmapping() {
+    if (m_RendererInfo.empty()) {
+        return;
+    }
+    std::vector<engine::Texture2D*> scene = engine::RenderSettings::lightmaps();
+    if (!InstalledAt(scene, m_Lightmaps, installedAt_)) {
+        installedAt_ = static_cast<int>(scene.size());
+        for (const auto& lightmap : m_Lightmaps) {
+            scene.push_back(lightmap.Get());
+        }
+        engine::RenderSettings::SetLightmaps(scene);
+    }
+    ApplyRendererInfo(m_RendererInfo, installedAt_);
+}
+
+void PrefabLightmapData::ClearLightmapping() {
+    engine::RenderSettings::SetLightmaps({});
+    installedAt_ = -1;
+}
+
+void PrefabLightmapData::ApplyRendererInfo(const std::vector<RendererInfo>& infos, int lightmapOffsetIndex) {
+    for (const RendererInfo& info : infos) {
+        if (engine::Renderer* renderer = info.renderer.Get()) {
+            renderer->SetLightmapIndex(lightmapOffsetIndex + info.lightmapIndex);
+            renderer->SetLightmapScaleOffset(info.lightmapOffsetScale);
+        }
+    }
+}

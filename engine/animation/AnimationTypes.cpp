@@ -1,5 +1,6 @@
 #include "engine/animation/AnimationTypes.h"
 
+#include "engine/animation/Animation.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimationClipCodec.h"
 #include "engine/animation/Animator.h"
@@ -9,6 +10,7 @@
 #include "engine/animation/SkeletonCodec.h"
 #include "engine/assets/AssetDecoders.h"
 
+TV_REFLECT_DECLARE(engine::Animation);
 TV_REFLECT_DECLARE(engine::Animator);
 
 namespace engine {
@@ -24,6 +26,7 @@ AssetDecoder DecoderOf() {
 }  // namespace
 
 void RegisterAnimationTypes(TypeRegistry& registry) {
+    registry.Register<Animation>();
     registry.Register<Animator>();
     AssetDecoders::Register(AssetType::Skeleton, DecoderOf<SkeletonCodec>());
     AssetDecoders::Register(AssetType::AnimationClip, DecoderOf<AnimationClipCodec>());

@@ -78,7 +78,6 @@ class Animator final : public Behaviour {
     void OnDisable() override;
     const AnimatorState* CurrentState() const;
     void Enter(const AnimatorState& state, float seconds);
-    void FireEvents(const AnimationClip& clip, float from, float to, bool loop);
     // The first transition of `state` that may be taken for the step from `before` to `after`
     // seconds into it, or null.
     const AnimatorStateTransition* Choose(const AnimatorState& state, float before, float after) const;

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimationEvents.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -162,10 +163,10 @@ void Animator::Advance(float deltaTime) {
     // state sees that state's first pose last.
     const int hash = stateHash_;
     if (const AnimationClip* clip = state->clip.Get()) {
-        FireEvents(*clip, before, stateTime_, state->loop);
+        FireAnimationEvents(*clip, node(), before, stateTime_, state->loop);
     }
     if (const AnimationClip* clip = from != nullptr ? from->clip.Get() : nullptr) {
-        FireEvents(*clip, fromBefore, fromTime_, from->loop);
+        FireAnimationEvents(*clip, node(), fromBefore, fromTime_, from->loop);
     }
     if (stateHash_ != hash || !playing_ || IsDestroyed()) {
         return;
@@ -186,7 +187,7 @@ void Animator::Advance(float deltaTime) {
     }
 }
 
-void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool loop) {
+void FireAnimationEvents(const AnimationClip& clip, Node* node, float from, float to, bool loop) {
     const float length = clip.length();
     if (clip.events().empty() || to <= from || length <= 0.0f) {
         return;
@@ -207,8 +208,8 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
             const double at = lap * length + event.time;
             const bool inSpan = at > start && at <= end;
             const bool atStart = from == 0.0f && lap == 0 && event.time == 0.0f && start == 0.0;
-            if ((inSpan || atStart) && node() != nullptr) {
-                node()->SendMessage(event.functionName, event.stringParameter);
+            if ((inSpan || atStart) && node != nullptr) {
+                node->SendMessage(event.functionName, event.stringParameter);
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "cinematics/CutsceneTarget.h"
 #include "cinematics/FollowCurve.h"
 #include "cinematics/ShareCamera.h"
+#include "cinematics/TvCameraController.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/ObjectFields.h"
 
@@ -56,6 +57,10 @@ TV_REFLECT(CameraSwitcher, "CameraSwitcher", engine::Behaviour) {
         .Field("target", &CameraSwitcher::target);
 }
 
+TV_REFLECT(TvCameraController, "TvCameraController", engine::Behaviour) {
+    type.Field("speed", &TvCameraController::speed);
+}
+
 TV_REFLECT(ShareCamera, "ShareCamera", engine::Behaviour) {
     type.Field("camera", &ShareCamera::camera)
         .Field("markTexture", &ShareCamera::markTexture)
@@ -69,4 +74,5 @@ void RegisterCinematicsTypes(engine::TypeRegistry& registry) {
     registry.Register<CutsceneTarget>();
     registry.Register<ShareCamera>();
     registry.Register<CameraSwitcher>();
+    registry.Register<TvCameraController>();
 }

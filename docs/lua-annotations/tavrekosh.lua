@@ -1248,6 +1248,26 @@ function Animator:Play(arg1) end
 ---@param arg1 number
 function Animator:Update(arg1) end
 
+---@class Animation : Behaviour
+---@field clip AnimationClip
+---@field clips string[]
+---@field playAutomatically boolean
+---@field isPlaying boolean (read-only)
+---@field time number (read-only)
+Animation = {}
+
+---@param arg1 AnimationClip
+function Animation:AddClip(arg1) end
+
+---@return boolean
+---@overload fun(self: Animation, arg1: string): boolean
+function Animation:Play() end
+
+function Animation:Stop() end
+
+---@param arg1 number
+function Animation:Update(arg1) end
+
 ---@class WrapMode
 ---@field Default WrapMode (read-only)
 ---@field Once WrapMode (read-only)

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/RuntimeAnimatorController.h"
 #include "luabind/engine/EngineBinding.h"
@@ -45,6 +46,21 @@ void RegisterAnimation(luabind::Registry& registry) {
         .Method("Play", [](Animator& a, int hash, int layer, float t) { a.Play(hash, layer, t); })
         // One step of playback by deltaTime seconds, beside the frame's own.
         .Method("Update", [](Animator& a, float deltaTime) { a.Advance(deltaTime); });
+    using engine::Animation;
+    ComponentClass<Animation>(registry, "Animation")
+        .Base<engine::Behaviour>()
+        .Fields()
+        // The default clip itself, as for the animator's controller.
+        .Property("clip", &Animation::clip, &Animation::SetClip)
+        .Property("isPlaying", &Animation::isPlaying)
+        .Property("time", &Animation::time)
+        .Method("AddClip", [](Animation& a, engine::AnimationClip* clip) { a.AddClip(clip); })
+        // Play() the default clip or Play(name) one of the clips, from the start; false when
+        // there is none (a warning for a name).
+        .Method("Play", [](Animation& a) { return a.Play(); })
+        .Method("Play", [](Animation& a, std::string name) { return a.Play(name); })
+        .Method("Stop", [](Animation& a) { a.Stop(); })
+        .Method("Update", [](Animation& a, float deltaTime) { a.Advance(deltaTime); });
 }
 
 }  // namespace luabind

@@ -86,6 +86,16 @@ function cases.animator_parameters()
   expect_eq(animator.speed, 2)
 end
 
+function cases.animation_player_without_clips()
+  local player = Node.New("Hero"):AddComponent("Animation")
+  expect_eq(player.playAutomatically, true)
+  expect_eq(player:Play(), false, "no default clip")
+  expect_eq(player:Play("wave"), false, "no clip of that name")
+  expect_eq(player.isPlaying, false)
+  player.playAutomatically = false
+  expect_eq(player.playAutomatically, false)
+end
+
 function cases.meshes_built_by_scripts()
   local mesh = Mesh.New()
   mesh.vertices = { Vector3(0, 0, 0), Vector3(0, 1, 0), Vector3(1, 1, 0), Vector3(1, 0, 0) }

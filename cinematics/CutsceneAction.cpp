@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cinematics/FollowCurve.h"
+#include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptMessages.h"
@@ -78,7 +79,11 @@ void CutsceneAction::Play() {
             }
             break;
         case CutsceneActionType::PlayAnimation:
-            // The engine has no clip player beside the animator, so no target can carry one.
+            if (needsTarget()) {
+                if (engine::Animation* player = node->GetComponent<engine::Animation>()) {
+                    player->Play();
+                }
+            }
             break;
         case CutsceneActionType::SendMsg:
             engine::ScriptMessages::Send(text);

@@ -7,6 +7,8 @@
 #include "cinematics/Cutscene.h"
 #include "cinematics/FollowCurve.h"
 #include "cinematics/curves/Curve.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptMessages.h"
 #include "engine/core/Time.h"
@@ -155,6 +157,23 @@ TEST_F(CutsceneTest, CurveActionsWithoutAUsableMotionAreSkippedWithAWarning) {
     for (const CutsceneAction& action : cutscene->actions) {
         EXPECT_EQ(action.followCurve.Get(), nullptr);
     }
+}
+
+TEST_F(CutsceneTest, PlayAnimationStartsTheTargetsDefaultClip) {
+    engine::AnimationClip wave("wave", 1.0f);
+    engine::Node* actor = engine::Node::Create("Actor");
+    auto* player = actor->AddComponent<engine::Animation>();
+    player->SetPlayAutomatically(false);
+    player->SetClip(&wave);
+    cutscene->totalTime = 2.0f;
+    cutscene->actions = {MakeAction(A::PlayAnimation, "", 0.5f, actor)};
+    cutscene->Play();
+    Step(0.25);
+    EXPECT_FALSE(player->isPlaying());
+    Step(0.25);
+    EXPECT_TRUE(player->isPlaying());
+    // The clip lives on this stack frame: the player goes first.
+    engine::Object::DestroyImmediate(actor);
 }
 
 TEST(CutsceneActionOrder, ComparesByStartTime) {

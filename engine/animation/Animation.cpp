@@ -1,59 +1,20 @@
 #include "engine/animation/Animation.h"
 
 #include "engine/animation/AnimationEvents.h"
+#include "engine/animation/AnimationPoint.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
 
-namespace {
-
-// The players to step this frame, in the order they were enabled; the walk copies the list,
-// since an event may enable or disable players.
-struct Players {
-    std::vector<WeakRef<Animation>> list;
-    int hook = 0;
-    bool resetHandler = false;
-};
-
-Players& State() {
-    static Players players;
-    return players;
-}
-
-void StepAll() {
-    const std::vector<WeakRef<Animation>> players = State().list;
-    for (const WeakRef<Animation>& player : players) {
-        if (Animation* live = player.Get(); live != nullptr && live->isActiveAndEnabled()) {
-            live->Advance(Time::deltaTime());
-        }
-    }
-}
-
-}  // namespace
-
 void Animation::OnEnable() {
-    Players& state = State();
-    if (!state.resetHandler) {
-        state.resetHandler = true;
-        Runtime::AddResetHandler([] {
-            State().hook = 0;
-            State().list.clear();
-        });
-    }
-    if (state.hook == 0) {
-        state.hook = Runtime::AddFrameHook(FramePoint::Animation, StepAll);
-    }
-    state.list.emplace_back(this);
+    AnimationPoint<Animation>::Join(this);
 }
 
 void Animation::OnDisable() {
-    std::erase_if(State().list,
-                  [this](const WeakRef<Animation>& a) { return a.Get() == this || a.Get() == nullptr; });
+    AnimationPoint<Animation>::Leave(this);
 }
 
 std::vector<AssetRef> Animation::clipRefs() const {

@@ -4,6 +4,7 @@
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimationEvents.h"
+#include "engine/animation/AnimationPoint.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -15,45 +16,6 @@ namespace engine {
 
 namespace {
 
-// The animators to step this frame, in the order they were enabled. Disabled and destroyed
-// ones leave through OnDisable; the walk copies the list first, since an event may enable or
-// disable animators.
-struct Playing {
-    std::vector<WeakRef<Animator>> animators;
-    int hook = 0;
-    bool resetHandler = false;
-};
-
-Playing& State() {
-    static Playing playing;
-    return playing;
-}
-
-void StepAll() {
-    const std::vector<WeakRef<Animator>> animators = State().animators;
-    const float delta = Time::deltaTime();
-    for (const WeakRef<Animator>& animator : animators) {
-        if (Animator* live = animator.Get(); live != nullptr && live->isActiveAndEnabled()) {
-            live->Advance(delta);
-        }
-    }
-}
-
-void Install() {
-    Playing& state = State();
-    if (!state.resetHandler) {
-        state.resetHandler = true;
-        // Reset drops every frame hook; the next enabled animator puts ours back.
-        Runtime::AddResetHandler([] {
-            State().hook = 0;
-            State().animators.clear();
-        });
-    }
-    if (state.hook == 0) {
-        state.hook = Runtime::AddFrameHook(FramePoint::Animation, StepAll);
-    }
-}
-
 constexpr double kMaxLapsPerStep = 1000.0;
 
 float ClipLength(const AnimatorState& state) {
@@ -64,14 +26,11 @@ float ClipLength(const AnimatorState& state) {
 }  // namespace
 
 void Animator::OnEnable() {
-    Install();
-    State().animators.emplace_back(this);
+    AnimationPoint<Animator>::Join(this);
 }
 
 void Animator::OnDisable() {
-    auto& animators = State().animators;
-    std::erase_if(animators,
-                  [this](const WeakRef<Animator>& a) { return a.Get() == this || a.Get() == nullptr; });
+    AnimationPoint<Animator>::Leave(this);
 }
 
 const AnimatorState* Animator::CurrentState() const {

@@ -40,7 +40,7 @@ void Animation::AddClip(AnimationClip* clip) {
 bool Animation::Play() {
     started_ = true;
     if (AnimationClip* clip = clip_.Get()) {
-        Start(*clip);
+        Begin(*clip);
         return true;
     }
     return false;
@@ -58,11 +58,11 @@ bool Animation::Play(std::string_view name) {
         Log::Warning(Concat("Animation.Play: clip '", name, "' could not be found"));
         return false;
     }
-    Start(*found);
+    Begin(*found);
     return true;
 }
 
-void Animation::Start(AnimationClip& clip) {
+void Animation::Begin(AnimationClip& clip) {
     playing_ = &clip;
     time_ = 0.0f;
     if (transform() != nullptr) {

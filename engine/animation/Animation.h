@@ -43,7 +43,7 @@ class Animation final : public Behaviour {
   private:
     void OnEnable() override;
     void OnDisable() override;
-    void Start(AnimationClip& clip);
+    void Begin(AnimationClip& clip);
 
     AssetHandle<AnimationClip> clip_{AssetType::AnimationClip};
     std::vector<AssetHandle<AnimationClip>> clips_;

@@ -10,13 +10,10 @@ BUILD=${1:-build}
 BENCH=$BUILD/bench/character/character_bench
 [[ -x $BENCH ]] || { echo "missing $BENCH: build character_bench first" >&2; exit 2; }
 "$BENCH" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.3 2>/dev/null | python3 -c '
-import json, sys
-runs = {b["run_name"]: b for b in json.load(sys.stdin)["benchmarks"] if b.get("aggregate_name") == "median"}
-def us(name):
-    run = runs[name]
-    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[run["time_unit"]]
-    return run["real_time"] * scale
+    --benchmark_min_time=0.3 2>/dev/null | PYTHONPATH="$(dirname "$0")/.." python3 -c '
+import sys
+import medians
+us = medians.times(sys.stdin)
 over = False
 for n in (10, 100):
     e, b = us(f"BM_SpringBoneStepEngine/{n}"), us(f"BM_SpringBoneStepBaseline/{n}")

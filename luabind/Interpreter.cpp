@@ -163,43 +163,17 @@ void Interpreter::Close() {
     started_ = false;
 }
 
+void Interpreter::LogLoadError(lua_State* L) {
+    engine::Log::Error(engine::Concat("Lua error: ", lua_tostring(L, -1)));
+}
+
 bool Interpreter::DoFile(std::string_view fileName) {
-    if (L_ == nullptr) {
-        return false;
-    }
-    StackGuard guard(L_);
-    lua_rawgeti(L_, LUA_REGISTRYINDEX, tracebackRef_);
-    int base = lua_gettop(L_);
-    if (LoadScript(L_, fileName) != 0) {
-        engine::Log::Error(engine::Concat("Lua error: ", lua_tostring(L_, -1)));
-        lua_settop(L_, base - 1);
-        return false;
-    }
-    if (!detail::ProtectedCall(L_, base, 0, 0)) {
-        return false;
-    }
-    lua_settop(L_, base - 1);
-    return true;
+    return RunChunk([&](lua_State* L) { return LoadScript(L, fileName); });
 }
 
 bool Interpreter::DoString(std::string_view code, std::string_view chunkName) {
-    if (L_ == nullptr) {
-        return false;
-    }
-    StackGuard guard(L_);
-    lua_rawgeti(L_, LUA_REGISTRYINDEX, tracebackRef_);
-    int base = lua_gettop(L_);
     const std::string name(chunkName);
-    if (luaL_loadbuffer(L_, code.data(), code.size(), name.c_str()) != 0) {
-        engine::Log::Error(engine::Concat("Lua error: ", lua_tostring(L_, -1)));
-        lua_settop(L_, base - 1);
-        return false;
-    }
-    if (!detail::ProtectedCall(L_, base, 0, 0)) {
-        return false;
-    }
-    lua_settop(L_, base - 1);
-    return true;
+    return RunChunk([&](lua_State* L) { return luaL_loadbuffer(L, code.data(), code.size(), name.c_str()); });
 }
 
 namespace {

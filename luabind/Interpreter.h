@@ -86,6 +86,29 @@ class Interpreter {
     void Collect();
 
   private:
+    // Loads a chunk with `load(L)` (a luaL_load* status) and runs it under protection; a load
+    // error is logged like a run-time one.
+    template <typename Load>
+    bool RunChunk(Load&& load) {
+        if (L_ == nullptr) {
+            return false;
+        }
+        StackGuard guard(L_);
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, tracebackRef_);
+        const int base = lua_gettop(L_);
+        if (load(L_) != 0) {
+            LogLoadError(L_);
+            lua_settop(L_, base - 1);
+            return false;
+        }
+        if (!detail::ProtectedCall(L_, base, 0, 0)) {
+            return false;
+        }
+        lua_settop(L_, base - 1);
+        return true;
+    }
+    static void LogLoadError(lua_State* L);
+
     // Calls the function at `path` with the arguments `push(L)` pushes (it returns their count),
     // under protection, collecting every result.
     template <typename PushArgs>

@@ -110,17 +110,17 @@ std::vector<std::string_view> SplitList(std::string_view text) {
 }
 
 // "name", "name?", "name: type", "name?: type".
-ApiParam ParseParam(std::string_view spec) {
+ApiParam ParseParam(std::string_view declared) {
     ApiParam param;
-    const std::size_t colon = spec.find(':');
-    std::string_view name = Trim(spec.substr(0, colon));
+    const std::size_t colon = declared.find(':');
+    std::string_view name = Trim(declared.substr(0, colon));
     if (!name.empty() && name.back() == '?') {
         param.optional = true;
         name.remove_suffix(1);
     }
     param.name = std::string(name);
     if (colon != std::string_view::npos) {
-        param.type.text = std::string(Trim(spec.substr(colon + 1)));
+        param.type.text = std::string(Trim(declared.substr(colon + 1)));
     }
     return param;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, packs the sample game and runs it headless twice: a first
-# start (the data pack is extracted, the game boots into Lua, shows its dialog and ends
-# loading), then a second start that finds the files in place and installs a patch, rebooting
-# into the patched scripts. The first start writes every 20th frame as a PNG file into
-# build/sample/frames/ (frame 20 shows the dialog over the loading panel). Arguments go to both
+# start (the data pack is extracted, the game boots into Lua, shows its dialog, ends loading and
+# plays its stages one after another), then a second start that finds the files in place and
+# installs a patch, rebooting into the patched scripts. The first start writes every 30th frame
+# as a PNG file into build/sample/frames/ (frame 30 shows the dialog over the loading panel; the
+# log's "Stage <name>: frames A-B" lines say which frames show which stage). Arguments go to both
 # `tvshell run`s (e.g. --platform android).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,12 +19,12 @@ mkdir -p "$out"
 
 "$tvpack" build --src "$root/content/sample" --out "$out/content" --build-id 1 --patch-id 1
 # Without a graphics device (--no-render) there is no picture to write.
-frames=(--frames-out "$out/frames" --frame-every 20)
+frames=(--frames-out "$out/frames" --frame-every 30)
 for arg in "$@"; do
   [ "$arg" = --no-render ] && frames=()
 done
 echo "== first start"
-"$tvshell" run --content "$out/content" --data-root "$out/data" --frames 120 "${frames[@]}" "$@"
+"$tvshell" run --content "$out/content" --data-root "$out/data" --frames 720 "${frames[@]}" "$@"
 
 # The patch: the sample's sources with the patch's scripts laid over them, built, unpacked
 # into the tree the game's files form, and archived.

@@ -278,10 +278,18 @@ void RenderStage::RenderCameras() {
         return;
     }
     gl::Device::ResetStats();
+    bool screenDrawn = false;
     for (Camera* camera : Camera::allCameras()) {
         if (camera != nullptr && camera->isActiveAndEnabled()) {
+            screenDrawn = screenDrawn || camera->targetTexture() == nullptr;
             RenderCamera(*camera);
         }
+    }
+    // Without a camera on the screen nothing would clear it, and the last camera's picture would
+    // stay under the overlay after that camera is gone.
+    if (!screenDrawn && BindTarget(nullptr) != nullptr) {
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        gl::Device::Clear(true, black, true, 1.0f, true, 0);
     }
 }
 

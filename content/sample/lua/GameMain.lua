@@ -1,6 +1,8 @@
 -- Star Garden, the sample game. The shell runs this script, then calls GameMain.main(); a
 -- host app calls GameMain.StartGame() through Main.StartGame. The parts it exercises:
 --   Dialog.lua  a node template from the "ui" bundle, a LuaBehaviour and a button
+--   Stages.lua  after the dialog, the parts below play as stages, one after another
+--   Menu.lua    the first stage: the 3D scene, the lists, the tweens and the guide together
 --   Patch.lua   a downloaded patch archive installed, the patch record written, a reboot
 --   Native.lua  the native SDK bridge and the advert image cache
 --   Lists.lua   recycled scroll lists: 10,000 rows, pages with Next/Previous, an elastic short list
@@ -13,10 +15,7 @@ local Version = require("Version")
 local Dialog = require("Dialog")
 local Patch = require("Patch")
 local Native = require("Native")
-local Lists = require("Lists")
-local Scene3D = require("Scene3D")
-local Tweens = require("Tweens")
-local Guide = require("Guide")
+local Stages = require("Stages")
 
 GameMain = {}
 
@@ -34,6 +33,9 @@ local function readConfig()
     return cjson.decode(Tools.ReadAllText(path))
 end
 
+-- The stages, in the order they play: one line each.
+Stages.Add(require("Menu").stage)
+
 function GameMain.main()
     local config = readConfig()
     LuaHelper.Log(string.format("GameMain.main: %s %s starts (%d levels)",
@@ -46,14 +48,11 @@ function GameMain.main()
     end
     Native.Start()
     LuaHelper.GetResManager():Initialize("PublishAssets", function()
-        Scene3D.Show()
         Dialog.Show(function()
             EventDispatcher.DispatchEvent(GameEvent.UPDATE_PROGRESS, 1)
             EventDispatcher.DispatchEvent(GameEvent.LOADING_END, nil)
             LuaHelper.Log("loading ended")
-            Lists.Show()
-            Tweens.Show()
-            Guide.Show()
+            Stages.Run()
         end)
     end)
 end

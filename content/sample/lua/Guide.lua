@@ -39,13 +39,13 @@ local function tutorial(panel, writer)
     return step
 end
 
-function Guide.Show()
+function Guide.Show(parent)
     Panel.Open("PanelGuide", function(panel)
         wireSettings(panel)
         local writer = panel.transform:Find("Line").node:GetComponent("TypeWriterEffect")
         writer:SetText(LINE)
         tutorial(panel, writer)
-    end)
+    end, parent)
 end
 
 return Guide

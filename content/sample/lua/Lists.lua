@@ -33,7 +33,7 @@ local function fillShort(short)
 end
 
 -- Loads the panel, fills its lists and plays them a little, as a player would.
-function Lists.Show()
+function Lists.Show(parent)
     Panel.Open("PanelLists", function(panel)
         local rows = LuaHelper.GetChildScrollRect(panel.transform, "Rows")
         local pages = LuaHelper.GetChildScrollRect(panel.transform, "Pages")
@@ -54,7 +54,7 @@ function Lists.Show()
             LuaHelper.Log(string.format("Lists: rows bound %d times, the short list back at %d",
                 rowsBound(), math.floor(short.content.anchoredPosition.y + 0.5)))
         end)
-    end)
+    end, parent)
 end
 
 return Lists

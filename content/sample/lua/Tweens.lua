@@ -65,12 +65,12 @@ local function sailTheSquare(panel)
     nextStep()
 end
 
-function Tweens.Show()
+function Tweens.Show(parent)
     Panel.Open("PanelTweens", function(panel)
         countScore(panel, 9876)
         spinReel(panel, 3)
         sailTheSquare(panel)
-    end)
+    end, parent)
 end
 
 return Tweens

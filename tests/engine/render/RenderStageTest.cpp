@@ -60,6 +60,17 @@ TEST_F(RenderStageTest, DepthOnlyAndNothingKeepTheColourBelow) {
     }
 }
 
+TEST_F(RenderStageTest, TheScreenTurnsBlackWhenTheLastScreenCameraGoes) {
+    Camera* camera = AddCamera("Camera", 0, Color(1, 0, 0, 1));
+    Runtime::Step(1.0 / 30.0);
+    ASSERT_EQ(At(Screen(), 32, 32), Color32(255, 0, 0, 255));
+    // A camera drawing into a texture leaves the screen to no one.
+    AddCamera("Offscreen", 0, Color(0, 1, 0, 1))->SetTargetTexture(RenderTexture::Create(8, 8, 24, "target"));
+    Object::DestroyImmediate(camera->node());
+    Runtime::Step(1.0 / 30.0);
+    EXPECT_EQ(At(Screen(), 32, 32), Color32(0, 0, 0, 255));
+}
+
 TEST_F(RenderStageTest, TargetTextureAndRenderOnDemand) {
     RenderTexture* target = RenderTexture::Create(16, 8, 24, "target");
     Camera* camera = AddCamera("Offscreen", 0, Color(1, 1, 0, 1));

@@ -1,6 +1,7 @@
 #include "ui/TvGameAnimator.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "ui/UITweener.h"
 
@@ -20,3 +21,5 @@ void TvGameAnimator::PlayTween(bool forward) {
         tween->PlayReverse();
     }
 }
+
+TV_REFLECT(TvGameAnimator, "TvGameAnimator", engine::Behaviour) {}

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/math/Quaternion.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/scene/Transform.h"
 #include "ui/TweenPosition.h"
 #include "ui/TweenRotation.h"
@@ -122,4 +124,9 @@ void TvTweenDirector::onMoveFinished() {
 
 void TvTweenDirector::onRotateFinished() {
     FinishStep(TYPE_ROTATION);
+}
+
+// Scripts do not reach the director; templates may hold one with its actor.
+TV_REFLECT(TvTweenDirector, "TvTweenDirector", engine::Behaviour) {
+    type.Field("m_actor", &TvTweenDirector::m_actor, engine::FieldFlags::ScriptHidden);
 }

@@ -1,5 +1,6 @@
 #include "ui/TweenAlpha.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
@@ -44,4 +45,8 @@ TweenAlpha* TweenAlpha::Begin(engine::Node* node, float duration, float alpha) {
         tween.from = tween.value();
         tween.to = alpha;
     });
+}
+
+TV_REFLECT(TweenAlpha, "TweenAlpha", UITweener) {
+    type.Field("from", &TweenAlpha::from).Field("to", &TweenAlpha::to);
 }

@@ -1,5 +1,6 @@
 #include "ui/TweenColor.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/Graphic.h"
 
 engine::Graphic* TweenColor::Target() {
@@ -31,4 +32,8 @@ TweenColor* TweenColor::Begin(engine::Node* node, float duration, const engine::
         tween.from = tween.value();
         tween.to = color;
     });
+}
+
+TV_REFLECT(TweenColor, "TweenColor", UITweener) {
+    type.Field("from", &TweenColor::from).Field("to", &TweenColor::to);
 }

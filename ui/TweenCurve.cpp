@@ -5,6 +5,8 @@
 #include "cinematics/curves/Curve.h"
 #include "engine/core/Time.h"
 #include "engine/math/Vector.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/scene/Transform.h"
 
 void TweenCurve::OnUpdate(float factor, bool /*isFinished*/) {
@@ -59,4 +61,12 @@ void TweenCurve::UpdateLook() {
     if (euler.z != roll) {
         self->SetLocalEulerAngles(glm::vec3(euler.x, euler.y, roll));
     }
+}
+
+TV_REFLECT(TweenCurve, "TweenCurve", UITweener) {
+    type.Field("curve", &TweenCurve::curve)
+        .Field("lookAtTarget", &TweenCurve::lookAtTarget)
+        .Field("lookAtDirection", &TweenCurve::lookAtDirection)
+        .Field("softLook", &TweenCurve::softLook)
+        .Field("lookStrength", &TweenCurve::lookStrength);
 }

@@ -1,5 +1,6 @@
 #include "ui/TweenFillAmount.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
 
@@ -29,3 +30,7 @@ void TweenFillAmount::OnUpdate(float factor, bool /*isFinished*/) {
 }
 
 }  // namespace TvFramework
+
+TV_REFLECT(TvFramework::TweenFillAmount, "TweenFillAmount", UITweener) {
+    type.Field("from", &TvFramework::TweenFillAmount::from).Field("to", &TvFramework::TweenFillAmount::to);
+}

@@ -1,6 +1,8 @@
 #include "ui/TweenGroup.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ObjectFields.h"
 #include "ui/UITweener.h"
 
 void TweenGroup::Awake() {
@@ -37,4 +39,9 @@ void TweenGroup::PlayReverse() {
 
 void TweenGroup::Stop() {
     ForEach([](UITweener& tween) { tween.Stop(); });
+}
+
+TV_REFLECT(TweenGroup, "TweenGroup", engine::Behaviour) {
+    type.Field("tweenGroup", &TweenGroup::tweenGroup)
+        .Field("children", &TweenGroup::children, engine::FieldFlags::Transient);
 }

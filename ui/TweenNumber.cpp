@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
 
@@ -65,4 +66,10 @@ float TweenNumber::Parse(const std::string& text) {
         return 0.0f;
     }
     return number;
+}
+
+TV_REFLECT(TweenNumber, "TweenNumber", UITweener) {
+    type.Field("from", &TweenNumber::from)
+        .Field("to", &TweenNumber::to)
+        .Field("isInteger", &TweenNumber::isInteger);
 }

@@ -1,5 +1,6 @@
 #include "ui/TweenPosition.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Transform.h"
 
 glm::vec3 TweenPosition::value() const {
@@ -27,4 +28,10 @@ TweenPosition* TweenPosition::Begin(engine::Node* node, float duration, const gl
         tween.from = tween.value();
         tween.to = position;
     });
+}
+
+TV_REFLECT(TweenPosition, "TweenPosition", UITweener) {
+    type.Field("from", &TweenPosition::from)
+        .Field("to", &TweenPosition::to)
+        .Field("worldSpace", &TweenPosition::worldSpace);
 }

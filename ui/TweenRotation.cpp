@@ -1,6 +1,7 @@
 #include "ui/TweenRotation.h"
 
 #include "engine/math/Quaternion.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Transform.h"
 
 glm::quat TweenRotation::value() const {
@@ -32,4 +33,10 @@ TweenRotation* TweenRotation::Begin(engine::Node* node, float duration, const gl
         tween.from = engine::QuatToEuler(tween.value());
         tween.to = engine::QuatToEuler(rotation);
     });
+}
+
+TV_REFLECT(TweenRotation, "TweenRotation", UITweener) {
+    type.Field("from", &TweenRotation::from)
+        .Field("to", &TweenRotation::to)
+        .Field("quaternionLerp", &TweenRotation::quaternionLerp);
 }

@@ -1,5 +1,6 @@
 #include "ui/TweenScale.h"
 
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Transform.h"
 
 glm::vec3 TweenScale::value() const {
@@ -19,4 +20,8 @@ TweenScale* TweenScale::Begin(engine::Node* node, float duration, const glm::vec
         tween.from = tween.value();
         tween.to = scale;
     });
+}
+
+TV_REFLECT(TweenScale, "TweenScale", UITweener) {
+    type.Field("from", &TweenScale::from).Field("to", &TweenScale::to);
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/scene/Transform.h"
 
 namespace {
@@ -119,4 +121,12 @@ void TweenScrollItem::OnUpdate(float factor, bool /*isFinished*/) {
             item->SetLocalPosition(glm::vec3(from.x, y, from.z));
         }
     }
+}
+
+TV_REFLECT(TweenScrollItem, "TweenScrollItem", UITweener) {
+    type.Field("from", &TweenScrollItem::from)
+        .Field("scrollCount", &TweenScrollItem::scrollCount)
+        .Field("space", &TweenScrollItem::space)
+        .Field("itemSize", &TweenScrollItem::itemSize)
+        .Field("items", &TweenScrollItem::items);
 }

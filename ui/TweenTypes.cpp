@@ -1,9 +1,6 @@
 #include "ui/TweenTypes.h"
 
-#include "cinematics/curves/Curve.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/scene/ObjectFields.h"
-#include "engine/scene/Transform.h"
 #include "ui/TvGameAnimator.h"
 #include "ui/TvTweenDirector.h"
 #include "ui/TweenAlpha.h"
@@ -17,91 +14,19 @@
 #include "ui/TweenScale.h"
 #include "ui/TweenScrollItem.h"
 
-// What content sets on a tween; the play state and the callbacks are not saved.
-TV_REFLECT(UITweener, "UITweener", engine::Behaviour) {
-    using T = UITweener;
-    using M = T::Method;
-    using S = T::Style;
-    using D = T::Direction;
-    type.Enum<M>("TweenMethod", {{"Linear", M::Linear},
-                                 {"EaseIn", M::EaseIn},
-                                 {"EaseOut", M::EaseOut},
-                                 {"EaseInOut", M::EaseInOut},
-                                 {"BounceIn", M::BounceIn},
-                                 {"BounceOut", M::BounceOut}})
-        .Enum<S>("TweenStyle", {{"Once", S::Once}, {"Loop", S::Loop}, {"PingPong", S::PingPong}})
-        .Enum<D>("TweenDirection", {{"Reverse", D::Reverse}, {"Toggle", D::Toggle}, {"Forward", D::Forward}})
-        .Field("method", &T::method)
-        .Field("style", &T::style)
-        .Field("animationCurve", &T::animationCurve)
-        .Field("ignoreTimeScale", &T::ignoreTimeScale)
-        .Field("delay", &T::delay)
-        .Field("duration", &T::duration)
-        .Field("steeperCurves", &T::steeperCurves)
-        .Field("tweenGroup", &T::tweenGroup);
-}
-
-TV_REFLECT(TweenPosition, "TweenPosition", UITweener) {
-    type.Field("from", &TweenPosition::from)
-        .Field("to", &TweenPosition::to)
-        .Field("worldSpace", &TweenPosition::worldSpace);
-}
-
-TV_REFLECT(TweenScale, "TweenScale", UITweener) {
-    type.Field("from", &TweenScale::from).Field("to", &TweenScale::to);
-}
-
-TV_REFLECT(TweenRotation, "TweenRotation", UITweener) {
-    type.Field("from", &TweenRotation::from)
-        .Field("to", &TweenRotation::to)
-        .Field("quaternionLerp", &TweenRotation::quaternionLerp);
-}
-
-TV_REFLECT(TweenAlpha, "TweenAlpha", UITweener) {
-    type.Field("from", &TweenAlpha::from).Field("to", &TweenAlpha::to);
-}
-
-TV_REFLECT(TweenColor, "TweenColor", UITweener) {
-    type.Field("from", &TweenColor::from).Field("to", &TweenColor::to);
-}
-
-TV_REFLECT(TvFramework::TweenFillAmount, "TweenFillAmount", UITweener) {
-    type.Field("from", &TvFramework::TweenFillAmount::from).Field("to", &TvFramework::TweenFillAmount::to);
-}
-
-TV_REFLECT(TweenNumber, "TweenNumber", UITweener) {
-    type.Field("from", &TweenNumber::from)
-        .Field("to", &TweenNumber::to)
-        .Field("isInteger", &TweenNumber::isInteger);
-}
-
-TV_REFLECT(TweenCurve, "TweenCurve", UITweener) {
-    type.Field("curve", &TweenCurve::curve)
-        .Field("lookAtTarget", &TweenCurve::lookAtTarget)
-        .Field("lookAtDirection", &TweenCurve::lookAtDirection)
-        .Field("softLook", &TweenCurve::softLook)
-        .Field("lookStrength", &TweenCurve::lookStrength);
-}
-
-TV_REFLECT(TweenScrollItem, "TweenScrollItem", UITweener) {
-    type.Field("from", &TweenScrollItem::from)
-        .Field("scrollCount", &TweenScrollItem::scrollCount)
-        .Field("space", &TweenScrollItem::space)
-        .Field("itemSize", &TweenScrollItem::itemSize)
-        .Field("items", &TweenScrollItem::items);
-}
-
-TV_REFLECT(TweenGroup, "TweenGroup", engine::Behaviour) {
-    type.Field("tweenGroup", &TweenGroup::tweenGroup)
-        .Field("children", &TweenGroup::children, engine::FieldFlags::Transient);
-}
-
-// Scripts do not reach the director; templates may hold one with its actor.
-TV_REFLECT(TvTweenDirector, "TvTweenDirector", engine::Behaviour) {
-    type.Field("m_actor", &TvTweenDirector::m_actor, engine::FieldFlags::ScriptHidden);
-}
-
-TV_REFLECT(TvGameAnimator, "TvGameAnimator", engine::Behaviour) {}
+TV_REFLECT_DECLARE(UITweener);
+TV_REFLECT_DECLARE(TweenPosition);
+TV_REFLECT_DECLARE(TweenScale);
+TV_REFLECT_DECLARE(TweenRotation);
+TV_REFLECT_DECLARE(TweenAlpha);
+TV_REFLECT_DECLARE(TweenColor);
+TV_REFLECT_DECLARE(TvFramework::TweenFillAmount);
+TV_REFLECT_DECLARE(TweenNumber);
+TV_REFLECT_DECLARE(TweenCurve);
+TV_REFLECT_DECLARE(TweenScrollItem);
+TV_REFLECT_DECLARE(TweenGroup);
+TV_REFLECT_DECLARE(TvTweenDirector);
+TV_REFLECT_DECLARE(TvGameAnimator);
 
 void RegisterTweenTypes(engine::TypeRegistry& registry) {
     registry.Register<UITweener>();

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scene/ObjectFields.h"
 #include "engine/scene/WeakRef.h"
 
 namespace {
@@ -233,4 +235,28 @@ void UITweener::ResetForBegin(float newDuration) {
 void UITweener::FinishAtOnce() {
     Sample(1.0f, true);
     SetEnabled(false);
+}
+
+// What content sets on a tween; the play state and the callbacks are not saved.
+TV_REFLECT(UITweener, "UITweener", engine::Behaviour) {
+    using T = UITweener;
+    using M = T::Method;
+    using S = T::Style;
+    using D = T::Direction;
+    type.Enum<M>("TweenMethod", {{"Linear", M::Linear},
+                                 {"EaseIn", M::EaseIn},
+                                 {"EaseOut", M::EaseOut},
+                                 {"EaseInOut", M::EaseInOut},
+                                 {"BounceIn", M::BounceIn},
+                                 {"BounceOut", M::BounceOut}})
+        .Enum<S>("TweenStyle", {{"Once", S::Once}, {"Loop", S::Loop}, {"PingPong", S::PingPong}})
+        .Enum<D>("TweenDirection", {{"Reverse", D::Reverse}, {"Toggle", D::Toggle}, {"Forward", D::Forward}})
+        .Field("method", &T::method)
+        .Field("style", &T::style)
+        .Field("animationCurve", &T::animationCurve)
+        .Field("ignoreTimeScale", &T::ignoreTimeScale)
+        .Field("delay", &T::delay)
+        .Field("duration", &T::duration)
+        .Field("steeperCurves", &T::steeperCurves)
+        .Field("tweenGroup", &T::tweenGroup);
 }

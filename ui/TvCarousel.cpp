@@ -33,5 +33,8 @@ TV_REFLECT(TvCarousel, "TvCarousel", engine::Behaviour) {
     type.Field("width", &TvCarousel::width)
         .Field("maxScale", &TvCarousel::maxScale)
         .Field("spacing", &TvCarousel::spacing)
+        .Field("positionCurve", &TvCarousel::positionCurve)
+        .Field("alphaCurve", &TvCarousel::alphaCurve)
+        .Field("scaleCurve", &TvCarousel::scaleCurve)
         .Field("items", &TvCarousel::items);
 }

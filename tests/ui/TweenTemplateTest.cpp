@@ -12,6 +12,7 @@
 #include "engine/serialize/NodeJson.h"
 #include "tests/engine/runtime/EngineFixture.h"
 #include "tests/luabind/LuaTestRunner.h"
+#include "ui/TvCarousel.h"
 #include "ui/TweenNumber.h"
 #include "ui/TweenScrollItem.h"
 #include "ui/UiKitTypes.h"
@@ -52,6 +53,22 @@ TEST_F(TweenTemplateTest, TheSamplePanelsTweensLoadWithTheirSettingsAndItems) {
     EXPECT_EQ(reel->m_TotalLen, 4 * 70)
         << "the reel's arithmetic is set up on creation, from the loaded fields";
     EXPECT_EQ(reel->m_BottomY, -140.0f);
+}
+
+TEST_F(TweenTemplateTest, ACarouselsCurvesComeFromItsTemplate) {
+    // Only the scale curve is given: the others keep their defaults.
+    const engine::NodeTreeLoad load = engine::LoadNodeTree(R"({"format": 1, "root": {"name": "Cards",
+        "components": [{"type": "TvCarousel", "fields": {"width": 300,
+            "scaleCurve": {"keys": [{"time": -1, "value": 0.2, "inTangent": 0, "outTangent": 0},
+                                    {"time": 1, "value": 0.2, "inTangent": 0, "outTangent": 0}]}}}]}})",
+                                                           "Cards.json");
+    ASSERT_TRUE(load) << load.error;
+    engine::Node* cards = engine::Instantiate(*load.root, nullptr, false);
+    auto* carousel = cards->GetComponent<TvCarousel>();
+    ASSERT_NE(carousel, nullptr);
+    EXPECT_FLOAT_EQ(carousel->ScaleAt(0.0f), 0.2f);
+    EXPECT_FLOAT_EQ(carousel->PositionAt(0.5f), 150.0f) << "the default position curve";
+    EXPECT_FLOAT_EQ(carousel->AlphaAt(0.0f), 1.0f) << "the default alpha curve";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cinematics/FollowCurve.h"
 #include "cinematics/ShareCamera.h"
 #include "cinematics/TvCameraController.h"
+#include "cinematics/TvGameCamera.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/ObjectFields.h"
 
@@ -57,6 +58,23 @@ TV_REFLECT(CameraSwitcher, "CameraSwitcher", engine::Behaviour) {
         .Field("target", &CameraSwitcher::target);
 }
 
+TV_REFLECT(CameraPosCfg, "CameraPosCfg", void) {
+    type.Field("name", &CameraPosCfg::name)
+        .Field("offset", &CameraPosCfg::offset)
+        .Field("euler", &CameraPosCfg::euler)
+        .Field("t", &CameraPosCfg::t)
+        .Field("blurValue", &CameraPosCfg::blurValue)
+        .Field("blurTime", &CameraPosCfg::blurTime);
+}
+
+TV_REFLECT(TvGameCamera, "TvGameCamera", engine::Behaviour) {
+    type.Field("cameraConfigs", &TvGameCamera::cameraConfigs)
+        .Field("target", &TvGameCamera::target)
+        .Field("startFollow", &TvGameCamera::startFollow)
+        .Field("editIndex", &TvGameCamera::editIndex)
+        .Field("refresh", &TvGameCamera::refresh);
+}
+
 TV_REFLECT(TvCameraController, "TvCameraController", engine::Behaviour) {
     type.Field("speed", &TvCameraController::speed);
 }
@@ -74,5 +92,7 @@ void RegisterCinematicsTypes(engine::TypeRegistry& registry) {
     registry.Register<CutsceneTarget>();
     registry.Register<ShareCamera>();
     registry.Register<CameraSwitcher>();
+    registry.Register<CameraPosCfg>();
+    registry.Register<TvGameCamera>();
     registry.Register<TvCameraController>();
 }

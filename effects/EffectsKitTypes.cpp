@@ -2,12 +2,16 @@
 
 #include "effects/MotionBlurEffects.h"
 #include "effects/PrefabLightmapData.h"
+#include "effects/ProjectCamera.h"
 #include "effects/RapidBlurEffect.h"
+#include "effects/ShadowMapCamera.h"
 #include "effects/ShowFps.h"
 #include "effects/SpeedLine.h"
 #include "effects/TvColorFlash.h"
 #include "effects/UVAnim.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/ObjectFields.h"
 
 TV_REFLECT(ShowFps, "ShowFps", engine::Behaviour) {
     type.Field("f_UpdateInterval", &ShowFps::f_UpdateInterval);
@@ -29,6 +33,13 @@ TV_REFLECT(MotionBlurEffects, "MotionBlurEffects", engine::Behaviour) {
 
 TV_REFLECT(SpeedLine, "SpeedLine", engine::Behaviour) {
     type.Field("maxDT", &SpeedLine::maxDT);
+}
+
+// The projector is attached by scripts (SetProjector), so nothing of it is authored.
+TV_REFLECT(ShadowMapCamera, "ShadowMapCamera", engine::Behaviour) {}
+
+TV_REFLECT(ProjectCamera, "ProjectCamera", engine::Behaviour) {
+    type.Field("testRender", &ProjectCamera::testRender).Field("isRender", &ProjectCamera::isRender);
 }
 
 TV_REFLECT(TvColorFlash, "TvColorFlash", engine::Behaviour) {
@@ -53,6 +64,8 @@ void RegisterEffectsKitTypes(engine::TypeRegistry& registry) {
     registry.Register<RapidBlurEffect>();
     registry.Register<MotionBlurEffects>();
     registry.Register<SpeedLine>();
+    registry.Register<ShadowMapCamera>();
+    registry.Register<ProjectCamera>();
     registry.Register<TvColorFlash>();
     registry.Register<UVAnim>();
     registry.Register<PrefabLightmapData>();

@@ -47,6 +47,7 @@
     G("SpriteSwitcher", RegisterSpriteSwitcher)                                  \
     G("RapidBlurEffect", RegisterRapidBlurEffect)                                \
     G("MotionBlurEffects", RegisterMotionBlurEffects)                            \
+    G("ShadowMapCamera", RegisterShadowMapCamera)                                \
     G("PrefabLightmapData", RegisterPrefabLightmapData)                          \
     G("ShowFps", RegisterShowFps)
 

@@ -3276,6 +3276,14 @@ function RapidBlurEffect:OnDisable() end
 ---@field startBlur boolean Whether the blur is drawn; otherwise the picture passes through.
 MotionBlurEffects = {}
 
+---Turns its camera into a shadow projector: the camera's image and matrix go to a projector's material.
+---@class ShadowMapCamera : Behaviour
+ShadowMapCamera = {}
+
+---With a projector: its material gets "_ShadowTex" (the camera's 1024 x 1024 image) and "ShadowMatrix" (world to that image), taken now. With nil: detaches it, its material keeps the values.
+---@param p Projector
+function ShadowMapCamera:SetProjector(p) end
+
 ---Baked lightmaps of an instantiated template, installed after the scene's own.
 ---@class PrefabLightmapData : Behaviour
 ---@field autoSet boolean Install the lightmaps on start and clear the scene's lightmaps when destroyed.

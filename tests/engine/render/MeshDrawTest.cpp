@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include "engine/assets/Texture2D.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
@@ -19,33 +17,6 @@
 
 namespace engine::test {
 namespace {
-
-// A cube of the given half size: four vertices per face with the face's normal, wound clockwise
-// seen from outside (the engine's front faces).
-Mesh* Cube(float half) {
-    Mesh* mesh = AssetRegistry::Adopt(std::make_unique<Mesh>("cube"));
-    std::vector<glm::vec3> vertices;
-    std::vector<glm::vec3> normals;
-    std::vector<std::uint32_t> triangles;
-    const std::array<glm::vec3, 6> faces = {glm::vec3(1, 0, 0),  glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0),
-                                            glm::vec3(0, -1, 0), glm::vec3(0, 0, 1),  glm::vec3(0, 0, -1)};
-    for (const glm::vec3& n : faces) {
-        const glm::vec3 v = std::abs(n.y) > 0.5f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        const glm::vec3 u = glm::cross(n, v);  // so that cross(v, u) = n: clockwise from outside
-        const auto base = static_cast<std::uint32_t>(vertices.size());
-        for (const glm::vec2 corner :
-             {glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, 1), glm::vec2(1, -1)}) {
-            vertices.push_back((n + u * corner.x + v * corner.y) * half);
-            normals.push_back(n);
-        }
-        triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-    mesh->SetVertices(std::move(vertices));
-    mesh->SetNormals(std::move(normals));
-    mesh->SetTriangles(triangles, 0);
-    mesh->RecalculateBounds();
-    return mesh;
-}
 
 class MeshDrawTest : public RenderFixture {
   protected:
@@ -75,7 +46,7 @@ class MeshDrawTest : public RenderFixture {
 
 TEST_F(MeshDrawTest, PerspectiveCubeWithDepth) {
     MakeCamera({0, 1.5f, -4}, {20, 0, 0});
-    Mesh* cube = Cube(0.5f);
+    Mesh* cube = CubeMesh(0.5f);
     // The near cube draws first (front to back); the big one behind it fails the depth test
     // where the near one covers it.
     Draw(cube, Lit(Color(1.0f, 0.3f, 0.2f, 1.0f)), {0.3f, 0.3f, -1.0f}, {0, 30, 0});
@@ -88,7 +59,7 @@ TEST_F(MeshDrawTest, PerspectiveCubeWithDepth) {
 
 TEST_F(MeshDrawTest, CullingMaskAndFrustumLeaveRenderersOut) {
     Camera* camera = MakeCamera({0, 0, -5}, {0, 0, 0});
-    Mesh* cube = Cube(0.5f);
+    Mesh* cube = CubeMesh(0.5f);
     Draw(cube, Lit(Color::white()), {0, 0, 0});
     Draw(cube, Lit(Color::white()), {0, 0, -10});  // behind the camera
     Draw(cube, Lit(Color::white()), {30, 0, 0});   // far to the side
@@ -161,7 +132,7 @@ TEST_F(MeshDrawTest, ProjectorDarkensWhatItsFrustumReaches) {
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(2.0f);
     Material* white = AssetRegistry::Adopt(std::make_unique<Material>(Shader::Find("Unlit/Color")));
-    Mesh* cube = Cube(1.5f);
+    Mesh* cube = CubeMesh(1.5f);
     Node* wall = Draw(cube, white, {0, 0, 0});
     // Looking at the wall from in front, covering a 1 x 1 square at its centre.
     Node* node = Node::Create("Projector");

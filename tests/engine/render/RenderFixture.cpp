@@ -1,10 +1,14 @@
 #include "tests/engine/render/RenderFixture.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "engine/assets/Asset.h"
 #include "engine/assets/ImageCodec.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderStage.h"
 #include "engine/render/gl/Device.h"
 #include "engine/render/gl/EglContext.h"
@@ -44,6 +48,31 @@ void RenderFixture::SetUp() {
 void RenderFixture::TearDown() {
     RenderStage::Uninstall();
     Runtime::Reset();
+}
+
+Mesh* CubeMesh(float half) {
+    Mesh* mesh = AssetRegistry::Adopt(std::make_unique<Mesh>("cube"));
+    std::vector<glm::vec3> vertices;
+    std::vector<glm::vec3> normals;
+    std::vector<std::uint32_t> triangles;
+    const std::array<glm::vec3, 6> faces = {glm::vec3(1, 0, 0),  glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0),
+                                            glm::vec3(0, -1, 0), glm::vec3(0, 0, 1),  glm::vec3(0, 0, -1)};
+    for (const glm::vec3& n : faces) {
+        const glm::vec3 v = std::abs(n.y) > 0.5f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        const glm::vec3 u = glm::cross(n, v);  // so that cross(v, u) = n: clockwise from outside
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        for (const glm::vec2 corner :
+             {glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, 1), glm::vec2(1, -1)}) {
+            vertices.push_back((n + u * corner.x + v * corner.y) * half);
+            normals.push_back(n);
+        }
+        triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetTriangles(triangles, 0);
+    mesh->RecalculateBounds();
+    return mesh;
 }
 
 std::vector<Color32> RenderFixture::Screen() {

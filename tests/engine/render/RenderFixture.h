@@ -7,6 +7,10 @@
 
 #include "engine/math/Color.h"
 
+namespace engine {
+class Mesh;
+}
+
 namespace engine::test {
 
 // A headless device (made once per process), a small screen and the render stage, on a fresh
@@ -25,6 +29,10 @@ class RenderFixture : public ::testing::Test {
 // within 2, and at most 0.5 % of the pixels beyond that. On failure writes <name>.actual.png and
 // <name>.diff.png into the test's working directory and says where. With TV_UPDATE_GOLDEN=1 in
 // the environment the golden file is (re)written instead.
+// A cube of the given half size, owned by the asset registry: four vertices per face with the
+// face's normal, wound clockwise seen from outside (the engine's front faces).
+Mesh* CubeMesh(float half);
+
 ::testing::AssertionResult MatchesGolden(const std::string& name, int width, int height,
                                          const std::vector<Color32>& pixels);
 

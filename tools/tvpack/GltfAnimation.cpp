@@ -1,7 +1,10 @@
 #include <cmath>
+#include <cstdint>
+#include <nlohmann/json.hpp>
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Skeleton.h"
+#include "engine/core/JsonText.h"
 #include "tools/tvpack/GltfAccessors.h"
 #include "tools/tvpack/GltfModel.h"
 
@@ -60,6 +63,91 @@ bool ReadCurve(const tinygltf::Model& model, const tinygltf::AnimationSampler& s
                 break;
         }
         curve.values[v] = value;
+    }
+    return true;
+}
+
+// One event of an animation's extras.events: {"time", "functionName", "stringParameter",
+// "floatParameter", "intParameter"}, the names the clip format uses.
+bool ReadEvent(const nlohmann::json& value, float length, engine::AnimationEvent& event, std::string& error) {
+    if (!value.is_object()) {
+        error = "is not an object";
+        return false;
+    }
+    for (const auto& [key, field] : value.items()) {
+        if (key != "time" && key != "functionName" && key != "stringParameter" && key != "floatParameter" &&
+            key != "intParameter") {
+            error = "has the unknown key '" + key + "'";
+            return false;
+        }
+    }
+    const auto time = value.find("time");
+    const auto function = value.find("functionName");
+    if (time == value.end() || !time->is_number() || function == value.end() || !function->is_string() ||
+        function->get<std::string>().empty()) {
+        error = "needs a number \"time\" and a non-empty string \"functionName\"";
+        return false;
+    }
+    event.time = time->get<float>();
+    // Playback never reaches an event outside the clip: it would silently never fire.
+    if (!std::isfinite(event.time) || event.time < 0.0f || event.time > length) {
+        error = "has time " + time->dump() + " outside the clip (0 to " + std::to_string(length) + " s)";
+        return false;
+    }
+    event.functionName = function->get<std::string>();
+    if (const auto text = value.find("stringParameter"); text != value.end()) {
+        if (!text->is_string()) {
+            error = "has a \"stringParameter\" that is not a string";
+            return false;
+        }
+        event.stringParameter = text->get<std::string>();
+    }
+    if (const auto number = value.find("floatParameter"); number != value.end()) {
+        if (!number->is_number() || !std::isfinite(number->get<float>())) {
+            error = "has a \"floatParameter\" that is not a finite 32-bit number";
+            return false;
+        }
+        event.floatParameter = number->get<float>();
+    }
+    if (const auto integer = value.find("intParameter"); integer != value.end()) {
+        if (!integer->is_number_integer() || integer->get<std::int64_t>() < INT32_MIN ||
+            integer->get<std::int64_t>() > INT32_MAX) {
+            error = "has an \"intParameter\" that is not a 32-bit integer";
+            return false;
+        }
+        event.intParameter = integer->get<int>();
+    }
+    return true;
+}
+
+// glTF has no animation events; the clip's come from the animation's extras, {"events": [...]}.
+// Other extras are the authoring tool's business and left alone. Read from the original text,
+// as the parser's own value drops nulls and empty objects and narrows integers without a word.
+bool ReadEvents(const tinygltf::Animation& animation, engine::AnimationClip& out, std::string& error) {
+    if (animation.extras_json_string.empty()) {
+        return true;
+    }
+    nlohmann::json extras;
+    std::string problem;
+    if (!engine::ParseJson(animation.extras_json_string, extras, problem)) {
+        error = "extras: " + problem;
+        return false;
+    }
+    if (!extras.is_object() || !extras.contains("events")) {
+        return true;
+    }
+    const nlohmann::json& events = extras["events"];
+    if (!events.is_array()) {
+        error = "extras.events is not an array";
+        return false;
+    }
+    for (std::size_t e = 0; e < events.size(); ++e) {
+        engine::AnimationEvent event;
+        if (!ReadEvent(events[e], out.length(), event, error)) {
+            error = "extras.events[" + std::to_string(e) + "] " + error;
+            return false;
+        }
+        out.AddEvent(std::move(event));
     }
     return true;
 }
@@ -171,6 +259,10 @@ bool ConvertAnimation(const tinygltf::Model& model, int animationIndex, const No
         out.AddCurve(std::move(curve));
     }
     out.SetLength(length);
+    if (!ReadEvents(animation, out, error)) {
+        error = "animation " + std::to_string(animationIndex) + " ('" + animation.name + "') " + error;
+        return false;
+    }
     std::string problem;
     if (!out.Validate(problem)) {
         error = "animation " + std::to_string(animationIndex) + ": " + problem;

@@ -150,6 +150,8 @@ bool Load(const fs::path& file, std::span<const std::uint8_t> bytes, const fs::p
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({&FileExists, &ExpandFilePath, &ReadFile, &WriteFile, &access});
     loader.SetImageLoader(&SkipImage, nullptr);
+    // Clip events live in an animation's extras, read from their own text.
+    loader.SetStoreOriginalJSONForExtrasAndExtensions(true);
     std::string err, warn;
     const std::string baseDir = file.parent_path().string();
     const bool ok =

@@ -35,6 +35,7 @@ end
 
 -- The stages, in the order they play: one line each.
 Stages.Add(require("Menu").stage)
+Stages.Add(require("Dressing").stage)
 
 function GameMain.main()
     local config = readConfig()

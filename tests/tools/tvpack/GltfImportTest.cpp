@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/assets/AssetBundle.h"
@@ -117,6 +118,34 @@ TEST_F(GltfImportTest, ASkinnedModelBecomesATemplateWithItsMeshSkeletonClipAndCo
     EXPECT_NEAR(up.y, 0.0f, 1e-3f);
     animator->Play("bend", 0, 0.0f);
     EXPECT_NEAR(upper->up().y, 1.0f, 1e-5f);
+}
+
+// glTF has no animation events; a clip's come from its animation's extras and fire in play.
+TEST_F(GltfImportTest, AnimationEventsInExtrasBecomeTheClipsEvents) {
+    nlohmann::json doc = nlohmann::json::parse(ReadFileText(kModels / "bar.gltf"));
+    doc["animations"][0]["extras"] = {
+        {"author", "kept out of the clip"},
+        {"events", {{{"time", 0.75}, {"functionName", "OnBend"}, {"stringParameter", "late"}},
+                    {{"time", 0.25}, {"functionName", "OnBend"}, {"stringParameter", "early"},
+                     {"floatParameter", 1.5}, {"intParameter", -3}}}}};
+    fs::create_directories(Models());
+    fs::copy_file(kModels / "bar.bin", Models() / "bar.bin");
+    WriteFile(Models() / "bar.gltf", doc.dump());
+    const auto result = Build();
+    ASSERT_TRUE(result.ok) << result.error;
+    engine::AssetBundle* bundle = LoadModelsBundle();
+    ASSERT_NE(bundle, nullptr);
+    auto* clip = bundle->LoadAsset<engine::AnimationClip>("bar.gltf/bend.clip", engine::AssetType::AnimationClip);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(clip->events().size(), 2u);
+    const engine::AnimationEvent& early = clip->events()[0];
+    EXPECT_FLOAT_EQ(early.time, 0.25f);
+    EXPECT_EQ(early.functionName, "OnBend");
+    EXPECT_EQ(early.stringParameter, "early");
+    EXPECT_FLOAT_EQ(early.floatParameter, 1.5f);
+    EXPECT_EQ(early.intParameter, -3);
+    EXPECT_EQ(clip->events()[1].stringParameter, "late");
+    EXPECT_EQ(clip->events()[1].intParameter, 0);
 }
 
 TEST_F(GltfImportTest, ImportedTrianglesFaceTheWayTheirNormalsPoint) {
@@ -296,6 +325,27 @@ TEST_F(GltfImportTest, InvalidModelsAreErrorsNamingTheFileAndTheProblem) {
         {"unknown interpolation",
          spoil([](Json& d) { d["animations"][0]["samplers"][0]["interpolation"] = "BOUNCY"; }),
          "unknown interpolation 'BOUNCY'"},
+        {"events not a list", spoil([](Json& d) { d["animations"][0]["extras"] = {{"events", 5}}; }),
+         "extras.events is not an array"},
+        {"event without a function", spoil([](Json& d) {
+             d["animations"][0]["extras"]["events"] = Json::array({{{"time", 0.5}}});
+         }),
+         "extras.events[0] needs a number \"time\" and a non-empty string \"functionName\""},
+        // bend lasts one second: an event after it could never fire.
+        {"event past the clip", spoil([](Json& d) {
+             d["animations"][0]["extras"]["events"] = Json::array({{{"time", 1.5}, {"functionName", "F"}}});
+         }),
+         "outside the clip"},
+        {"event key misspelt", spoil([](Json& d) {
+             d["animations"][0]["extras"]["events"] =
+                 Json::array({{{"time", 0.5}, {"functionName", "F"}, {"stringParam", "x"}}});
+         }),
+         "unknown key 'stringParam'"},
+        {"event integer too wide", spoil([](Json& d) {
+             d["animations"][0]["extras"]["events"] =
+                 Json::array({{{"time", 0.5}, {"functionName", "F"}, {"intParameter", 1LL << 40}}});
+         }),
+         "not a 32-bit integer"},
     };
     fs::create_directories(Models());
     fs::copy_file(kModels / "bar.bin", Models() / "bar.bin");

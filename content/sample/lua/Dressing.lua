@@ -1,0 +1,78 @@
+-- The dressing stage: the character on a turning stage camera. She turns on the spot (her hair and
+-- the dress's ribbon swing on their spring bones), takes the wand in her hand, changes into the
+-- tunic and back, while the camera rig follows a scripted gyroscope as a tilted phone would steer it.
+local Character = require("Character")
+
+local Dressing = {}
+
+-- What happens when, in frames from the character's arrival (30 frames a second headless).
+local TURN_AT = 6
+local HOLD_AT = 30
+local TUNIC_AT = 78
+local DRESS_AT = 108
+-- The gyroscope's rate about y: a slow sway whose sum stays inside the rig's -10..10 degrees.
+local GYRO_RATE = 2.5
+local GYRO_PERIOD = 4.0
+
+local Director = {}
+Director.__index = Director
+
+function Director:Update()
+    local ch = self.ch
+    if ch == nil or IsNull(ch.node) then return end
+    self.frame = self.frame + 1
+    local f = self.frame
+    local rate = GYRO_RATE * math.sin(2 * math.pi * f * Time.deltaTime / GYRO_PERIOD)
+    Input.SimulateGyro({ enabled = true, rotationRateUnbiased = Vector3.New(0, rate, 0) })
+    if f == TURN_AT then
+        ch:Turn()
+    elseif f == HOLD_AT then
+        ch:Hold("Wand")
+        LuaHelper.Log("Dressing: the wand is in her hand")
+    elseif f == TUNIC_AT then
+        ch:Wear("Tunic")
+        LuaHelper.Log("Dressing: the tunic on, " .. ch.body.sharedMesh.subMeshCount .. " sub-meshes combined")
+    elseif f == DRESS_AT then
+        ch:Wear("Dress")
+        LuaHelper.Log("Dressing: back in the dress")
+    end
+end
+
+local function makeCamera(parent)
+    local rig = Node.New("StageCameraRig")
+    rig.transform:SetParent(parent.transform, false)
+    local stageCamera = rig:AddComponent("GStageCamera")
+    stageCamera.minRot = -10
+    stageCamera.maxRot = 10
+    local view = Node.New("StageCamera")
+    view.transform:SetParent(rig.transform, false)
+    -- In front of her: she faces -z.
+    view.transform.localPosition = Vector3.New(0, 0.72, -2.9)
+    view.transform.localEulerAngles = Vector3.New(5, 0, 0)
+    local camera = view:AddComponent("Camera")
+    camera.clearFlags = "SolidColor"
+    camera.backgroundColor = Color.New(0.93, 0.86, 0.80, 1)
+    camera.fieldOfView = 32
+    camera.nearClipPlane = 0.1
+    camera.farClipPlane = 20
+    camera.depth = -1
+    return stageCamera
+end
+
+Dressing.stage = {
+    name = "dressing",
+    frames = 120,
+    show = function(stage)
+        local stageCamera = makeCamera(stage.world)
+        stageCamera:StartGyro()
+        Character.Spawn(stage.world, function(ch)
+            LuaHelper.Log("Dressing: the character is dressed in the " .. ch.outfit)
+            LuaHelper.AddLuaScript(ch.node, setmetatable({ ch = ch, frame = 0 }, Director))
+        end, { outfit = "Dress", item = false })
+    end,
+    hide = function()
+        Input.SimulateGyro({ rotationRateUnbiased = Vector3.New(0, 0, 0) })
+    end,
+}
+
+return Dressing

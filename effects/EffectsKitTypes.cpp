@@ -1,6 +1,9 @@
 #include "effects/EffectsKitTypes.h"
 
+#include "effects/MirrorView.h"
 #include "effects/MotionBlurEffects.h"
+#include "effects/Paint.h"
+#include "effects/PaintDragInput.h"
 #include "effects/PrefabLightmapData.h"
 #include "effects/ProjectCamera.h"
 #include "effects/RapidBlurEffect.h"
@@ -10,8 +13,29 @@
 #include "effects/TvColorFlash.h"
 #include "effects/UVAnim.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/ObjectFields.h"
+#include "engine/ui/RawImage.h"
+
+namespace {
+
+// A shader field is saved as the shader's name. A name not defined yet (its bundle's source loads
+// later) is held as a placeholder that the source defines in place, as materials do.
+engine::AssetRef ShaderName(const engine::WeakRef<engine::Shader>& shader) {
+    return engine::AssetRef{shader.Get() != nullptr ? shader.Get()->name() : std::string()};
+}
+
+engine::Shader* ShaderNamed(const engine::AssetRef& ref) {
+    if (ref.IsEmpty()) {
+        return nullptr;
+    }
+    engine::Shader* shader = engine::Shader::Find(ref.name);
+    return shader != nullptr ? shader : engine::Shader::Register(ref.name);
+}
+
+}  // namespace
 
 TV_REFLECT(ShowFps, "ShowFps", engine::Behaviour) {
     type.Field("f_UpdateInterval", &ShowFps::f_UpdateInterval);
@@ -60,7 +84,43 @@ TV_REFLECT(PrefabLightmapData, "PrefabLightmapData", engine::Behaviour) {
     type.Field("autoSet", &PrefabLightmapData::autoSet);
 }
 
+TV_REFLECT(Paint, "Paint", engine::Behaviour) {
+    type.Property(
+            "_paintBrushShader", [](const Paint& self) { return ShaderName(self._paintBrushShader); },
+            [](Paint& self, const engine::AssetRef& ref) { self._paintBrushShader = ShaderNamed(ref); })
+        .Property(
+            "_clearBrushShader", [](const Paint& self) { return ShaderName(self._clearBrushShader); },
+            [](Paint& self, const engine::AssetRef& ref) { self._clearBrushShader = ShaderNamed(ref); })
+        .Property(
+            "_brushTexure", [](const Paint& self) { return self._brushTexure.ref(); },
+            [](Paint& self, const engine::AssetRef& ref) { self._brushTexure.SetRef(ref); })
+        .Field("camera", &Paint::camera)
+        .Field("_paintCanvas", &Paint::_paintCanvas)
+        .Field("_brushColor", &Paint::_brushColor)
+        .Field("_brushSize", &Paint::_brushSize)
+        .Field("_brushLerpSize", &Paint::_brushLerpSize)
+        .Field("_textureWidth", &Paint::_textureWidth)
+        .Field("_textureHeight", &Paint::_textureHeight);
+}
+
+TV_REFLECT(PaintDragInput, "PaintDragInput", engine::Behaviour) {
+    type.Field("paint", &PaintDragInput::paint)
+        .Field("strokeColors", &PaintDragInput::strokeColors)
+        .Field("clearOnStart", &PaintDragInput::clearOnStart);
+}
+
+TV_REFLECT(MirrorView, "MirrorView", engine::Behaviour) {
+    type.Field("mirrorPlane", &MirrorView::mirrorPlane)
+        .Field("mainCamera", &MirrorView::mainCamera)
+        .Field("estimateViewFrustum", &MirrorView::estimateViewFrustum)
+        .Field("setNearClipPlane", &MirrorView::setNearClipPlane)
+        .Field("nearClipDistanceOffset", &MirrorView::nearClipDistanceOffset);
+}
+
 void RegisterEffectsKitTypes(engine::TypeRegistry& registry) {
+    registry.Register<Paint>();
+    registry.Register<PaintDragInput>();
+    registry.Register<MirrorView>();
     registry.Register<RapidBlurEffect>();
     registry.Register<MotionBlurEffects>();
     registry.Register<SpeedLine>();

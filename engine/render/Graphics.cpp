@@ -1,5 +1,7 @@
 #include "engine/render/Graphics.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderStage.h"
@@ -62,6 +64,19 @@ void DrawPass(Material& material, int pass, const gl::Framebuffer& target) {
     gl::Device::DrawArrays(FullQuad(), gl::Topology::Triangles, 0, 6);
 }
 
+bool ReadsMainTexture(const Material& material, int pass) {
+    static const int kMainTex = Shader::PropertyToID("_MainTex");
+    const int first = pass >= 0 ? pass : 0;
+    const int last = pass >= 0 ? pass : std::max(material.passCount(), 1) - 1;
+    for (int i = first; i <= last; ++i) {
+        const CompiledPass* compiled = ShaderPrograms::Get(material.shader(), i, &material, 0);
+        if (compiled == nullptr || compiled->SamplesTexture(kMainTex)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void Graphics::Blit(Object* source, RenderTexture* destination) {
@@ -77,8 +92,9 @@ void Graphics::Blit(Object* source, RenderTexture* destination, Material* materi
         return;
     }
     RenderTexture* copy = nullptr;
-    if (source != nullptr && source == destination) {
-        // Reading and writing one texture in one draw is undefined: read a copy instead.
+    if (source != nullptr && source == destination && ReadsMainTexture(*material, pass)) {
+        // Reading and writing one texture in one draw is undefined: read a copy instead. A pass
+        // that only blends onto its target (a brush stamp) needs none.
         copy = RenderTexture::GetTemporary(destination->width(), destination->height(), 0);
         Blit(source, copy);
         source = copy;

@@ -1,16 +1,17 @@
 #include "engine/render/ShaderPrograms.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/GpuTextures.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
 #include "engine/render/gl/Device.h"
-#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -211,6 +212,13 @@ bool CompiledPass::Build(const Shader& shader, int passIndex, const std::vector<
         bindings_.push_back(std::move(binding));
     }
     return true;
+}
+
+bool CompiledPass::SamplesTexture(int nameId) const {
+    return std::any_of(bindings_.begin(), bindings_.end(), [nameId](const Binding& binding) {
+        return binding.source == Source::Property && binding.type == gl::UniformType::Sampler2D &&
+               binding.nameId == nameId;
+    });
 }
 
 void CompiledPass::ApplyProperty(const Binding& binding, const Material* material) const {

@@ -51,6 +51,9 @@ class CompiledPass {
     // built-ins from `draw`. Material may be null (defaults only).
     void Apply(const Material* material, const DrawUniforms& draw) const;
 
+    // Whether the program reads the texture property (a sampler of that name is in use).
+    bool SamplesTexture(int nameId) const;
+
     const gl::Program& program() const { return program_; }
     const gl::RenderState& state() const { return state_; }
 

@@ -42,19 +42,6 @@ class ScreenEffectsTest : public engine::test::RenderFixture {
         engine::Graphics::Blit(texture, picture);
         return picture;
     }
-    static std::vector<Color32> Read(RenderTexture* target) {
-        RenderTexture::SetActive(target);
-        engine::Texture2D readBack(target->width(), target->height());
-        EXPECT_TRUE(readBack.ReadPixels(0, 0, target->width(), target->height(), 0, 0));
-        RenderTexture::SetActive(nullptr);
-        std::vector<Color32> pixels;
-        for (int y = 0; y < target->height(); ++y) {
-            for (int x = 0; x < target->width(); ++x) {
-                pixels.push_back(readBack.GetPixel32(x, y));
-            }
-        }
-        return pixels;
-    }
     template <typename T>
     static T* OnCamera() {
         return engine::Node::Create("Camera")->AddComponent<engine::Camera>()->node()->AddComponent<T>();
@@ -83,7 +70,7 @@ TEST_F(ScreenEffectsTest, BlurredAndPlainCopiedPictures) {
     RenderTexture* source = Picture();
     RenderTexture* destination = RenderTexture::Create(kImage, kImage, 0, "out");
     blur->OnRenderImage(source, destination);
-    const std::vector<Color32> blurred = Read(destination);
+    const std::vector<Color32> blurred = engine::test::ReadTarget(destination);
     EXPECT_TRUE(engine::test::MatchesGolden("effects-blurred", kImage, kImage, blurred));
     // Softened: the square's corner is darker than white and its surroundings lighter than blue.
     EXPECT_LT(blurred[10 * kImage + 10].r, 250);
@@ -91,7 +78,8 @@ TEST_F(ScreenEffectsTest, BlurredAndPlainCopiedPictures) {
 
     blur->BlurSize = 0.0f;
     blur->OnRenderImage(source, destination);
-    EXPECT_EQ(Read(destination), Read(source)) << "BlurSize 0 is an exact copy";
+    EXPECT_EQ(engine::test::ReadTarget(destination), engine::test::ReadTarget(source))
+        << "BlurSize 0 is an exact copy";
 }
 
 TEST_F(ScreenEffectsTest, NoTemporaryIsLeftTakenAfterABlurFrame) {
@@ -128,12 +116,12 @@ TEST_F(ScreenEffectsTest, DisablingDropsTheMaterialAndABlurStillWorksAfter) {
     RenderTexture* source = Picture();
     RenderTexture* destination = RenderTexture::Create(kImage, kImage, 0, "out");
     blur->OnRenderImage(source, destination);
-    const std::vector<Color32> first = Read(destination);
+    const std::vector<Color32> first = engine::test::ReadTarget(destination);
     blur->SetEnabled(false);
     blur->SetEnabled(true);
     blur->rate = 2.0f;
     blur->OnRenderImage(source, destination);
-    EXPECT_EQ(Read(destination), first);
+    EXPECT_EQ(engine::test::ReadTarget(destination), first);
 }
 
 TEST_F(ScreenEffectsTest, MotionBlurRunsOnlyWhileStarted) {
@@ -143,12 +131,13 @@ TEST_F(ScreenEffectsTest, MotionBlurRunsOnlyWhileStarted) {
     RenderTexture* source = Picture();
     RenderTexture* destination = RenderTexture::Create(kImage, kImage, 0, "out");
     motion->OnRenderImage(source, destination);
-    EXPECT_EQ(Read(destination), Read(source)) << "not started: a copy";
+    EXPECT_EQ(engine::test::ReadTarget(destination), engine::test::ReadTarget(source))
+        << "not started: a copy";
 
     motion->startBlur = true;
     motion->Intensity = 0.5f;
     motion->OnRenderImage(source, destination);
-    const std::vector<Color32> streaked = Read(destination);
+    const std::vector<Color32> streaked = engine::test::ReadTarget(destination);
     EXPECT_TRUE(engine::test::MatchesGolden("effects-motion-blur", kImage, kImage, streaked));
     // Zoomed towards the centre: the square's middle stays white, its edges smear outwards.
     EXPECT_EQ(streaked[16 * kImage + 16], Color32(255, 255, 255, 255));

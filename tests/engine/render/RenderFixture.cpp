@@ -8,8 +8,10 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/ImageCodec.h"
+#include "engine/assets/Texture2D.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderStage.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/gl/Device.h"
 #include "engine/render/gl/EglContext.h"
 #include "engine/runtime/Runtime.h"
@@ -80,6 +82,21 @@ std::vector<Color32> RenderFixture::Screen() {
     int height = 0;
     std::vector<Color32> pixels;
     EXPECT_TRUE(RenderStage::ReadScreen(width, height, pixels));
+    return pixels;
+}
+
+std::vector<Color32> ReadTarget(RenderTexture* target) {
+    RenderTexture::SetActive(target);
+    Texture2D readBack(target->width(), target->height());
+    EXPECT_TRUE(readBack.ReadPixels(0, 0, target->width(), target->height(), 0, 0));
+    RenderTexture::SetActive(nullptr);
+    std::vector<Color32> pixels;
+    pixels.reserve(static_cast<std::size_t>(target->width()) * static_cast<std::size_t>(target->height()));
+    for (int y = 0; y < target->height(); ++y) {
+        for (int x = 0; x < target->width(); ++x) {
+            pixels.push_back(readBack.GetPixel32(x, y));
+        }
+    }
     return pixels;
 }
 

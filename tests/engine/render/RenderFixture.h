@@ -9,7 +9,8 @@
 
 namespace engine {
 class Mesh;
-}
+class RenderTexture;
+}  // namespace engine
 
 namespace engine::test {
 
@@ -24,6 +25,9 @@ class RenderFixture : public ::testing::Test {
     // The screen after the frame's drawing, bottom row first.
     std::vector<Color32> Screen();
 };
+
+// The pixels of a render target, bottom row first.
+std::vector<Color32> ReadTarget(RenderTexture* target);
 
 // Compares pixels (bottom row first) with tests/engine/render/golden/<name>.png: each channel
 // within 2, and at most 0.5 % of the pixels beyond that. On failure writes <name>.actual.png and

@@ -333,7 +333,10 @@ TEST_F(ScriptApiVisibility, TheShellsInternalsAndTheNetworkingLibraryAreNotVisib
                              "SysEvent",
                              "NetLog",
                              "Converter",
-                             "Bits"}) {
+                             "Bits",
+                             "Paint",
+                             "PaintDragInput",
+                             "MirrorView"}) {
         EXPECT_TRUE(Bool(std::string("rawget(_G, '") + name + "') == nil"))
             << name << " is visible to scripts";
         EXPECT_EQ(registry->Find(name, ""), nullptr) << name;

@@ -1,0 +1,158 @@
+#include "effects/Paint.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+#include "engine/ui/RawImage.h"
+
+namespace {
+
+const char* const kBrushTex = "_BrushTex";
+const char* const kColor = "_Color";
+const char* const kSize = "_Size";
+const char* const kUV = "_UV";
+const char* const kDefaultBrushShader = "Paint/Brush";
+const char* const kDefaultClearShader = "Paint/Clear";
+// The canvas Start makes, whatever size was authored.
+constexpr int kStartWidth = 576;
+constexpr int kStartHeight = 1024;
+
+std::string Shortest(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+Paint::Paint() = default;
+Paint::~Paint() = default;
+
+void Paint::Awake() {
+    if (_paintBrushShader.Get() == nullptr) {
+        _paintBrushShader = engine::Shader::Find(kDefaultBrushShader);
+    }
+    if (_clearBrushShader.Get() == nullptr) {
+        _clearBrushShader = engine::Shader::Find(kDefaultClearShader);
+    }
+}
+
+void Paint::Start() {
+    if (_paintBrushMat == nullptr) {
+        UpdateBrushMaterial();
+    }
+    if (_clearBrushMat == nullptr && _clearBrushShader.Get() != nullptr) {
+        _clearBrushMat = std::make_unique<engine::Material>(_clearBrushShader.Get(), "Paint clear");
+    }
+    if (_renderTex == nullptr) {
+        _textureWidth = kStartWidth;
+        _textureHeight = kStartHeight;
+        NewCanvas();
+    }
+    if (_paintBrushMat != nullptr) {
+        engine::Graphics::Blit(CameraImage(), _renderTex.get(), _paintBrushMat.get(), -1);
+    }
+}
+
+void Paint::UpdateBrushMaterial() {
+    engine::Shader* shader = _paintBrushShader.Get();
+    if (shader == nullptr) {
+        engine::Log::Warning("Paint on \"" + node()->name() + "\": no brush shader, nothing can be painted");
+        _paintBrushMat.reset();
+        return;
+    }
+    _paintBrushMat = std::make_unique<engine::Material>(shader, "Paint brush");
+    _paintBrushMat->SetTexture(kBrushTex, _brushTexure.Get());
+    _paintBrushMat->SetColor(kColor, _brushColor);
+    _paintBrushMat->SetFloat(kSize, _brushSize);
+}
+
+void Paint::NewCanvas() {
+    _renderTex = std::make_unique<engine::RenderTexture>(_textureWidth, _textureHeight, 0,
+                                                         "_renderTex" + std::to_string(instanceId()));
+    _renderTex->Create();
+    if (engine::RawImage* canvas = _paintCanvas.Get()) {
+        canvas->SetTexture(_renderTex.get());
+    }
+    if (engine::Camera* target = camera.Get()) {
+        target->SetTargetTexture(_renderTex.get());
+    }
+}
+
+engine::Object* Paint::CameraImage() const {
+    const engine::Camera* source = camera.Get();
+    return source != nullptr ? source->targetTexture() : _renderTex.get();
+}
+
+void Paint::SetBrushColor(const engine::Color& color) {
+    _brushColor = color;
+    if (_paintBrushMat != nullptr) {
+        _paintBrushMat->SetColor(kColor, color);
+    }
+}
+
+void Paint::SetBrushSize(float size) {
+    _brushSize = size;
+    engine::Log::Info("BrushSize" + Shortest(size) + "Material" +
+                      (_paintBrushMat == nullptr ? "True" : "False"));
+    if (_paintBrushMat != nullptr) {
+        _paintBrushMat->SetFloat(kSize, size);
+    }
+}
+
+void Paint::SetBrushTexture(engine::Asset* texture) {
+    _brushTexure.Set(texture);
+    if (_paintBrushMat != nullptr) {
+        _paintBrushMat->SetTexture(kBrushTex, texture);
+    }
+}
+
+void Paint::LerpPaintPoint(const glm::vec2& start, const glm::vec2& end) {
+    const float distance = glm::length(end - start);
+    if (!std::isfinite(distance)) {
+        return;  // a point at infinity is off the canvas, and so is the whole stroke to it
+    }
+    // A spacing of 0 would stamp without end; it is taken as the finest useful one, a pixel.
+    const float step = _brushLerpSize > 0.0f ? _brushLerpSize : 1.0f;
+    if (distance <= step) {
+        PaintPoint(end);
+        return;
+    }
+    const int count = static_cast<int>(distance / step);
+    const glm::vec2 direction = (end - start) / distance;
+    for (int i = 1; i <= count; ++i) {
+        PaintPoint(start + direction * (static_cast<float>(i) * step));
+    }
+}
+
+void Paint::PaintPoint(const glm::vec2& point) {
+    // Written as "inside" so that a point with a NaN coordinate is outside too.
+    const bool inside = point.x >= 0.0f && point.y >= 0.0f && point.x <= static_cast<float>(_textureWidth) &&
+                        point.y <= static_cast<float>(_textureHeight);
+    if (!inside) {
+        return;
+    }
+    if (_paintBrushMat == nullptr || _renderTex == nullptr) {
+        return;
+    }
+    _paintBrushMat->SetVector(kUV, glm::vec4(point.x / static_cast<float>(_textureWidth),
+                                             point.y / static_cast<float>(_textureHeight), 0.0f, 0.0f));
+    engine::Graphics::Blit(CameraImage(), _renderTex.get(), _paintBrushMat.get(), 0);
+}
+
+void Paint::Clear() {
+    if (_renderTex != nullptr) {
+        _renderTex->Release();
+    }
+    NewCanvas();
+    if (_clearBrushMat != nullptr) {
+        engine::Graphics::Blit(_renderTex.get(), _renderTex.get(), _clearBrushMat.get(), -1);
+    }
+}

@@ -81,8 +81,12 @@ TV_REFLECT(TvCameraController, "TvCameraController", engine::Behaviour) {
 
 TV_REFLECT(ShareCamera, "ShareCamera", engine::Behaviour) {
     type.Field("camera", &ShareCamera::camera)
-        .Field("markTexture", &ShareCamera::markTexture)
-        .Field("markTexture2", &ShareCamera::markTexture2);
+        .Property(
+            "markTexture", [](const ShareCamera& c) { return c.markTexture.ref(); },
+            [](ShareCamera& c, const engine::AssetRef& ref) { c.markTexture.SetRef(ref); })
+        .Property(
+            "markTexture2", [](const ShareCamera& c) { return c.markTexture2.ref(); },
+            [](ShareCamera& c, const engine::AssetRef& ref) { c.markTexture2.SetRef(ref); });
 }
 
 void RegisterCinematicsTypes(engine::TypeRegistry& registry) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/AssetHandle.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
@@ -21,9 +22,10 @@ class ShareCamera : public engine::Behaviour {
     static constexpr int HEIGHT = 2048;
 
     engine::WeakRef<engine::Camera> camera;
-    // Top-left and bottom-right watermarks; only their fully opaque pixels are copied.
-    engine::WeakRef<engine::Texture2D> markTexture;
-    engine::WeakRef<engine::Texture2D> markTexture2;
+    // Top-left and bottom-right watermarks; only their fully opaque pixels are copied. Templates
+    // name them (resolved on first use), scripts hand over the textures themselves.
+    engine::AssetHandle<engine::Texture2D> markTexture{engine::AssetType::Texture};
+    engine::AssetHandle<engine::Texture2D> markTexture2{engine::AssetType::Texture};
 
     ~ShareCamera() override;
 

@@ -12,6 +12,13 @@ void RegisterShareCamera(luabind::Registry& registry) {
              "raises an error when the file cannot be written.")
         .Fields()
         .FieldDoc("camera", "The camera that takes the picture; it renders into the component's own target.")
-        .FieldDoc("markTexture", "The top-left watermark; only its fully opaque pixels are copied.")
-        .FieldDoc("markTexture2", "The bottom-right watermark; only its fully opaque pixels are copied.");
+        // Templates name the watermarks; scripts hold the textures themselves.
+        .Property(
+            "markTexture", [](const ShareCamera& c) { return c.markTexture.Get(); },
+            [](ShareCamera& c, engine::Texture2D* t) { c.markTexture.Set(t); })
+        .Doc("The top-left watermark; only its fully opaque pixels are copied.")
+        .Property(
+            "markTexture2", [](const ShareCamera& c) { return c.markTexture2.Get(); },
+            [](ShareCamera& c, engine::Texture2D* t) { c.markTexture2.Set(t); })
+        .Doc("The bottom-right watermark; only its fully opaque pixels are copied.");
 }

@@ -1,6 +1,7 @@
 #include "cinematics/TvGameCamera.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "effects/MotionBlurEffects.h"
 #include "engine/core/Time.h"
@@ -89,6 +90,11 @@ void TvGameCamera::Update() {
     engine::Node* followed = target.Get();
     if (!startFollow || followed == nullptr) {
         return;
+    }
+    // The motion blur clears its switch in its own Start, which may run after this one's: the
+    // first framing's blur would be lost before it was ever drawn.
+    if (std::exchange(firstUpdate_, false) && blurTime_ > 0.0f) {
+        SwitchBlur(true);
     }
     if (refresh || editIndex != appliedEditIndex_) {
         SetIndex(editIndex);

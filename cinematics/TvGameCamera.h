@@ -65,6 +65,7 @@ class TvGameCamera : public engine::Behaviour {
     engine::WeakRef<MotionBlurEffects> motionBlur_;
     engine::WeakRef<engine::Camera> camera_;
     int appliedEditIndex_ = 0;
+    bool firstUpdate_ = true;
     glm::vec3 offset_{0.0f};
     glm::vec3 euler_{0.0f};
     bool moving_ = false;

@@ -18,13 +18,17 @@ rm -rf "$out"
 mkdir -p "$out"
 
 "$tvpack" build --src "$root/content/sample" --out "$out/content" --build-id 1 --patch-id 1
+# As on a phone, the data directory lies four levels below the storage whose DCIM/Camera is the
+# gallery: the director stage's screenshot lands there ("Save Image To : ..." in the log).
+data="$out/storage/Android/data/sample/files"
+mkdir -p "$data" "$out/storage/DCIM/Camera"
 # Without a graphics device (--no-render) there is no picture to write.
 frames=(--frames-out "$out/frames" --frame-every 30)
 for arg in "$@"; do
   [ "$arg" = --no-render ] && frames=()
 done
 echo "== first start"
-"$tvshell" run --content "$out/content" --data-root "$out/data" --frames 720 "${frames[@]}" "$@"
+"$tvshell" run --content "$out/content" --data-root "$data" --frames 720 "${frames[@]}" "$@"
 
 # The patch: the sample's sources with the patch's scripts laid over them, built, unpacked
 # into the tree the game's files form, and archived.
@@ -34,8 +38,10 @@ cp -r "$root/content/sample-patch/lua/." "$out/patch-src/lua/"
 "$tvpack" unpack --pack "$out/patch-build/data.tavrekosh" --out "$out/patch-files" > /dev/null
 "$tvpack" patch --from "$out/patch-files" --out "$out/patch.zip"
 echo "== second start, with a downloaded patch"
-"$tvshell" run --content "$out/content" --data-root "$out/data" --frames 120 --patch "$out/patch.zip" "$@"
+"$tvshell" run --content "$out/content" --data-root "$data" --frames 120 --patch "$out/patch.zip" "$@"
 if [ ${#frames[@]} -gt 0 ]; then
   echo "== frames of the first start"
   ls -1 "$out"/frames/*.png
+  echo "== screenshots in the gallery"
+  ls -1 "$out"/storage/DCIM/Camera/*.png
 fi

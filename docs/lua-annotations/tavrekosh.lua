@@ -3016,8 +3016,8 @@ function Cutscene:Stop() end
 ---Takes a 1152 x 2048 picture with its camera, stamps the watermarks and saves it to the gallery.
 ---@class ShareCamera : Behaviour
 ---@field camera Camera The camera that takes the picture; it renders into the component's own target.
----@field markTexture any The top-left watermark; only its fully opaque pixels are copied.
----@field markTexture2 any The bottom-right watermark; only its fully opaque pixels are copied.
+---@field markTexture Texture2D The top-left watermark; only its fully opaque pixels are copied.
+---@field markTexture2 Texture2D The bottom-right watermark; only its fully opaque pixels are copied.
 ShareCamera = {}
 
 ---Takes, marks and saves a picture as DCIM/Camera/FM<time>.png beside the data directory; raises an error when the file cannot be written.

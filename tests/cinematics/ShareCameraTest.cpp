@@ -86,8 +86,8 @@ class ShareCameraTest : public engine::test::RenderFixture {
 TEST_F(ShareCameraTest, SavesTheMarkedPictureAsAPngNamedByTheClockInTheGallery) {
     auto topLeft = Mark(100, 50);
     auto bottomRight = Mark(30, 20);
-    share->markTexture = topLeft.get();
-    share->markTexture2 = bottomRight.get();
+    share->markTexture.Set(topLeft.get());
+    share->markTexture2.Set(bottomRight.get());
     fs::create_directories(root / "DCIM/Camera");
     share->SaveImage();
 

@@ -150,6 +150,20 @@ TEST_F(TvGameCameraTest, CompleteJumpsToTheFramingAndEndsTheBlur) {
     EXPECT_FALSE(blur->startBlur);
 }
 
+TEST_F(TvGameCameraTest, TheFirstFramingsBlurSurvivesTheEffectStartingAfterTheRig) {
+    // As a template builds it: the rig's component first, the camera's effects below it after.
+    Node* rig = Node::Create("TemplateRig");
+    auto* templateCamera = rig->AddComponent<TvGameCamera>();
+    templateCamera->target = subject;
+    templateCamera->cameraConfigs = {Framing({0, 0, -10}, {}, 0.3f, 0.5f)};
+    Node* templateLens = Node::Create("TemplateLens");
+    templateLens->transform()->SetParent(rig->transform(), false);
+    templateLens->AddComponent<engine::Camera>();
+    auto* templateBlur = templateLens->AddComponent<MotionBlurEffects>();
+    Step();
+    EXPECT_TRUE(templateBlur->startBlur);
+}
+
 TEST_F(TvGameCameraTest, BlurEasesToItsIntensityForItsTimeAndNoTimeMeansOff) {
     gameCamera->cameraConfigs = {Framing({0, 0, -10}, {}, 0.5f)};
     Step();

@@ -16,12 +16,15 @@ fail() {
 
 "$build/tools/tvpack/tvpack" build --src "$source/content/sample" --out "$work/content" --build-id 1 \
     --patch-id 1 > "$work/pack.log" || fail "tvpack build failed: $(cat "$work/pack.log")"
-"$build/tools/tvshell/tvshell" run --content "$work/content" --data-root "$work/data" --frames 900 \
+# A phone-like storage: the gallery (DCIM/Camera) four levels above the data directory.
+mkdir -p "$work/storage/Android/data/sample/files" "$work/storage/DCIM/Camera"
+"$build/tools/tvshell/tvshell" run --content "$work/content" --data-root "$work/storage/Android/data/sample/files" --frames 900 \
     --screen 360x640 > "$work/run.log" 2>&1 || fail "tvshell run failed: $(tail -40 "$work/run.log")"
 if grep -q "^E:" "$work/run.log"; then
     fail "errors while playing: $(grep "^E:" "$work/run.log")"
 fi
 grep -q "^I: Stages: all played" "$work/run.log" ||
     fail "the stages did not all play in 900 frames: $(grep "Stage" "$work/run.log")"
+ls "$work"/storage/DCIM/Camera/FM*.png > /dev/null 2>&1 || fail "the director stage saved no screenshot"
 echo "sample game test: $(grep -c "^I: Stage .*: frames" "$work/run.log") stages played"
 grep "^I: Stage .*: frames" "$work/run.log"

@@ -3,6 +3,8 @@
 --   Dialog.lua  a node template from the "ui" bundle, a LuaBehaviour and a button
 --   Stages.lua  after the dialog, the parts below play as stages, one after another
 --   Menu.lua    the first stage: the 3D scene, the lists, the tweens and the guide together
+--   Intro.lua   a cutscene: the camera flies along a curve, a talk line, a chime, slow motion
+--   Director.lua a director camera cutting around the subject, a screenshot, a follow camera
 --   Patch.lua   a downloaded patch archive installed, the patch record written, a reboot
 --   Native.lua  the native SDK bridge and the advert image cache
 --   Lists.lua   recycled scroll lists: 10,000 rows, pages with Next/Previous, an elastic short list
@@ -19,9 +21,12 @@ local Stages = require("Stages")
 
 GameMain = {}
 
--- Script messages from the shell (cutscenes, character animation events) arrive here.
+-- Script messages from the shell (cutscenes, character animation events) arrive here; a stage
+-- that shows them (the intro's talk line) listens in GameMain.msgListeners while it plays.
+GameMain.msgListeners = {}
 function sendMsg(name, text)
     LuaHelper.Log("sendMsg: " .. tostring(name) .. (text and (" " .. tostring(text)) or ""))
+    for _, listener in pairs(GameMain.msgListeners) do listener(name, text) end
 end
 
 local function readConfig()
@@ -35,7 +40,9 @@ end
 
 -- The stages, in the order they play: one line each.
 Stages.Add(require("Menu").stage)
+Stages.Add(require("Intro").stage)
 Stages.Add(require("Dressing").stage)
+Stages.Add(require("Director").stage)
 
 function GameMain.main()
     local config = readConfig()

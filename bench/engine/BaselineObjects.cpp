@@ -1,11 +1,17 @@
 #include "bench/engine/BaselineObjects.h"
+#include "engine/scene/Behaviour.h"
+
+#include <cstddef>
 
 namespace bench {
 
 namespace {
 
+// As big as a behaviour with no fields of its own, so a walk over them touches as much memory as
+// the engine's walk over its components.
 struct EmptyUpdatable final : Updatable {
     void Update() override {}
+    std::byte state[sizeof(engine::Behaviour) - sizeof(Updatable)];
 };
 
 struct CountingCallback final : Callback {

@@ -1,6 +1,10 @@
 // Destroying nodes, three ways, at 10,000 / 100,000 / 1,000,000 nodes with one behaviour each:
 // one by one in creation order, by unloading their scene, and by destroying their common parent.
 // The per-node time must stay flat as the count grows (compare_destroy.sh prints the growth).
+//
+// Every size destroys nodes that are no longer in the caches, as a level's nodes are when it
+// unloads: without that, 10,000 freshly made nodes sit in the cache and 1,000,000 cannot, and the
+// growth would measure the cache size rather than the work per node.
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
@@ -9,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +37,16 @@ std::vector<engine::Node*> MakeNodes(int count, engine::Node* parent) {
     return nodes;
 }
 
+// Writes a buffer twice the size of the last-level cache, pushing out everything else.
+void EvictCaches() {
+    static std::vector<char> buffer(64u << 20);
+    for (std::size_t i = 0; i < buffer.size(); i += 64) {
+        buffer[i] = static_cast<char>(buffer[i] + 1);
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::ClobberMemory();
+}
+
 void Finish(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     engine::Runtime::Reset();
@@ -42,6 +57,7 @@ void BM_DestroyOneByOne(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const std::vector<engine::Node*> nodes = MakeNodes(static_cast<int>(state.range(0)), nullptr);
+        EvictCaches();
         state.ResumeTiming();
         for (engine::Node* node : nodes) {
             engine::Object::DestroyImmediate(node);
@@ -59,6 +75,7 @@ void BM_DestroyBySceneUnload(benchmark::State& state) {
         engine::SceneManager::SetActiveScene(level);
         MakeNodes(static_cast<int>(state.range(0)), nullptr);
         engine::SceneManager::SetActiveScene(keep);
+        EvictCaches();
         state.ResumeTiming();
         if (!engine::SceneManager::UnloadScene(level)) {
             state.SkipWithError("the scene was not unloaded");
@@ -74,20 +91,31 @@ void BM_DestroyByParent(benchmark::State& state) {
         state.PauseTiming();
         engine::Node* parent = engine::Node::Create("parent");
         MakeNodes(static_cast<int>(state.range(0)), parent);
+        EvictCaches();
         state.ResumeTiming();
         engine::Object::DestroyImmediate(parent);
     }
     Finish(state);
 }
 
-void Sizes(benchmark::internal::Benchmark* bench) {
-    bench->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-}
-
-BENCHMARK(BM_DestroyOneByOne)->Apply(Sizes);
-BENCHMARK(BM_DestroyBySceneUnload)->Apply(Sizes);
-BENCHMARK(BM_DestroyByParent)->Apply(Sizes);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The same number of nodes at every size, so the small sizes are not a millisecond of noise.
+    const std::pair<int, int> sizes[] = {{10'000, 100}, {100'000, 10}, {1'000'000, 1}};
+    for (const auto& [name, run] : {std::pair{"BM_DestroyOneByOne", &BM_DestroyOneByOne},
+                                    std::pair{"BM_DestroyBySceneUnload", &BM_DestroyBySceneUnload},
+                                    std::pair{"BM_DestroyByParent", &BM_DestroyByParent}}) {
+        for (const auto& [count, iterations] : sizes) {
+            benchmark::RegisterBenchmark(name, run)
+                ->Arg(count)
+                ->Iterations(iterations)
+                ->Repetitions(3)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

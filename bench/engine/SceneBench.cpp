@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kNodes = 10000;
 constexpr int kTasks = 100000;
 
 class EmptyBehaviour final : public engine::Behaviour {
@@ -21,11 +20,16 @@ class TaskHost final : public engine::Behaviour {
     ENGINE_COMPONENT(TaskHost)
 };
 
-// One whole engine frame (every phase, fixed steps included) over 10,000 active nodes with one
-// behaviour each whose Update does nothing.
+void FrameSizes(benchmark::internal::Benchmark* bench) {
+    bench->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+}
+
+// One whole engine frame (every phase, fixed steps included) over active nodes with one behaviour
+// each whose Update does nothing.
 void BM_FrameEngine(benchmark::State& state) {
     engine::Runtime::Reset();
-    for (int i = 0; i < kNodes; ++i) {
+    const auto nodes = static_cast<int>(state.range(0));
+    for (int i = 0; i < nodes; ++i) {
         engine::Node::Create("node")->AddComponent<EmptyBehaviour>();
     }
     for (int i = 0; i < 3; ++i) {
@@ -34,16 +38,18 @@ void BM_FrameEngine(benchmark::State& state) {
     for (auto _ : state) {
         engine::Runtime::Step(1.0 / 60.0);
     }
-    state.SetItemsProcessed(state.iterations() * kNodes);
+    state.SetItemsProcessed(state.iterations() * nodes);
     engine::Runtime::Reset();
 }
-BENCHMARK(BM_FrameEngine);
+BENCHMARK(BM_FrameEngine)->Apply(FrameSizes);
 
-// The same 10,000 virtual calls from a plain loop.
+// The same virtual calls from a plain loop over objects allocated the way components are: one heap
+// allocation each, in creation order, as big as a behaviour.
 void BM_FrameBaseline(benchmark::State& state) {
+    const auto nodes = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<bench::Updatable>> objects;
-    objects.reserve(kNodes);
-    for (int i = 0; i < kNodes; ++i) {
+    objects.reserve(static_cast<std::size_t>(nodes));
+    for (int i = 0; i < nodes; ++i) {
         objects.push_back(bench::MakeEmptyUpdatable());
     }
     for (auto _ : state) {
@@ -52,9 +58,9 @@ void BM_FrameBaseline(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kNodes);
+    state.SetItemsProcessed(state.iterations() * nodes);
 }
-BENCHMARK(BM_FrameBaseline);
+BENCHMARK(BM_FrameBaseline)->Apply(FrameSizes);
 
 engine::Task WaitOneFrame(int* finished) {
     co_await engine::NextFrame{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Object.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/scene/WeakRef.h"
 #include "engine/task/Task.h"
 #include "engine/task/TaskOwner.h"
@@ -48,7 +49,7 @@ inline constexpr int kUpdatePhaseCount = 3;
 // call Component::Update (or FixedUpdate, LateUpdate) itself.
 //
 // Exceptions escaping a hook are logged with the node and type, and the frame goes on.
-class Component : public Object, public TaskOwner {
+class Component : public Object, public TaskOwner, public detail::PooledAllocation {
   public:
     ~Component() override;
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/ObjectPool.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +28,7 @@ class SceneRegistry;
 //
 // Nodes are created by the engine and destroyed only through Object::Destroy/DestroyImmediate (or
 // with their scene); hold a WeakRef<Node> wherever a node may go away.
-class Node final : public Object {
+class Node final : public Object, public detail::PooledAllocation {
   public:
     // A new root node, active, in the active scene.
     static Node* Create(std::string name = "New Node");

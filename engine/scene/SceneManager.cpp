@@ -119,8 +119,10 @@ bool SceneRegistry::SetActive(Scene* scene) {
 void SceneRegistry::DestroyScene(Scene* scene) {
     scene->MarkDestroying();
     // A root that is mid-destruction further up the stack cannot be destroyed from here; it moves
-    // to the detached scene and finishes there.
-    for (int guard = 0; guard < 1 << 20 && !scene->roots_.empty(); ++guard) {
+    // to the detached scene and finishes there. Each turn takes one root off; the bound only stops
+    // hooks that keep hanging new roots on a scene being torn down, whatever its size.
+    const std::size_t budget = 2 * scene->roots_.size() + 1024;
+    for (std::size_t guard = 0; guard < budget && !scene->roots_.empty(); ++guard) {
         Node* root = scene->roots_.front();
         if (root->IsDestroyed()) {
             root->transform()->Unlink();

@@ -5,7 +5,10 @@
 // to move a batch at a time: with one locked step per call, threads exchanging message
 // buffers spend most of their time on the contended lock. The front cache also keeps a
 // released object together with its array when the array has one of the cached sizes,
-// since the next request of that size would pair the two up again anyway.
+// since the next request of that size would pair the two up again anyway, and hands such
+// pairs to the shared pool in whole batches: when one thread takes buffers and another
+// releases them (the I/O thread fills, the main thread reads), the taker then gets a batch
+// of ready buffers per locked step instead of taking the lock for every array.
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -49,6 +52,12 @@ struct SharedPool {
     GQueue<ByteBuffer*> m_Pool{128, true};
     GQueue<std::vector<uint8_t>> list[ByteBuffer::kCachedSizes] = {
         {128, true}, {128, true}, {128, true}, {128, true}, {128, true}};
+    // Idle objects still holding an array of the matching size, in the batches threads
+    // spilled them in.
+    std::vector<std::vector<ByteBuffer*>> armed[ByteBuffer::kCachedSizes];
+    // The sizes of `armed`, read without the lock so a thread need not take it to learn
+    // that there is nothing to take.
+    std::atomic<size_t> armedBatches[ByteBuffer::kCachedSizes] = {};
     std::vector<LocalCache*> locals;
     int64_t retiredGets = 0;
     int64_t retiredReleases = 0;
@@ -104,9 +113,9 @@ struct LocalCache {
         auto& shared = Shared();
         std::lock_guard lock(shared.m_Lock);
         for (int i = 0; i < ByteBuffer::kCachedSizes; ++i) {
-            for (ByteBuffer* buffer : armed[i]) {
-                shared.list[i].enqueue(BufferPool::Detach(buffer));
-                shared.m_Pool.enqueue(buffer);
+            if (!armed[i].empty()) {
+                shared.armed[i].push_back(std::move(armed[i]));
+                shared.armedBatches[i].store(shared.armed[i].size(), std::memory_order_relaxed);
             }
             for (auto& array : arrays[i]) {
                 shared.list[i].enqueue(std::move(array));
@@ -140,6 +149,9 @@ struct LocalCache {
             }
             auto& shared = Shared();
             std::lock_guard lock(shared.m_Lock);
+            if (shared.m_Pool.size() == 0) {
+                UnpackSharedArmed(shared);
+            }
             while (shared.m_Pool.size() > 0 && bare.size() < kBatch) {
                 bare.push_back(shared.m_Pool.dequeue());
             }
@@ -165,15 +177,45 @@ struct LocalCache {
         }
     }
 
+    // With the shared lock held and no bare object left there: one batch of ready pairs goes
+    // back to being objects and arrays, so an object for another size is reused, not made.
+    static void UnpackSharedArmed(SharedPool& shared) {
+        for (int i = 0; i < ByteBuffer::kCachedSizes; ++i) {
+            if (!shared.armed[i].empty()) {
+                for (ByteBuffer* buffer : shared.armed[i].back()) {
+                    shared.list[i].enqueue(BufferPool::Detach(buffer));
+                    shared.m_Pool.enqueue(buffer);
+                }
+                shared.armed[i].pop_back();
+                shared.armedBatches[i].store(shared.armed[i].size(), std::memory_order_relaxed);
+                return;
+            }
+        }
+    }
+
+    // A batch of ready pairs of this size from the shared pool; false when there is none.
+    bool RefillArmed(int index) {
+        auto& shared = Shared();
+        if (shared.armedBatches[index].load(std::memory_order_relaxed) == 0) {
+            return false;
+        }
+        std::lock_guard lock(shared.m_Lock);
+        if (shared.armed[index].empty()) {
+            return false;
+        }
+        armed[index].swap(shared.armed[index].back());
+        shared.armed[index].pop_back();
+        shared.armedBatches[index].store(shared.armed[index].size(), std::memory_order_relaxed);
+        return true;
+    }
+
     void SpillArmed(int index) {
+        std::vector<ByteBuffer*> batch(armed[index].begin(), armed[index].begin() + kLocalMax / 2);
+        armed[index].erase(armed[index].begin(), armed[index].begin() + kLocalMax / 2);
         auto& shared = Shared();
         std::lock_guard lock(shared.m_Lock);
-        for (size_t i = 0; i < kLocalMax / 2; ++i) {
-            ByteBuffer* buffer = armed[index][i];
-            shared.list[index].enqueue(BufferPool::Detach(buffer));
-            shared.m_Pool.enqueue(buffer);
-        }
-        armed[index].erase(armed[index].begin(), armed[index].begin() + kLocalMax / 2);
+        shared.armed[index].push_back(std::move(batch));
+        shared.armedBatches[index].store(shared.armed[index].size(), std::memory_order_relaxed);
     }
 
     void SpillBare() {
@@ -249,7 +291,7 @@ ByteBuffer::Ptr BufferPool::Get(int32_t capacity) {
     } else {
         LocalCache& local = Local();
         LocalCache::Bump(local.gets);
-        if (index >= 0 && !local.armed[index].empty()) {
+        if (index >= 0 && (!local.armed[index].empty() || local.RefillArmed(index))) {
             buffer = local.armed[index].back();
             local.armed[index].pop_back();
             return ByteBuffer::Ptr(buffer);

@@ -1,7 +1,12 @@
 #include "net/NetIo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "net/EventDispatcher.h"
@@ -12,21 +17,40 @@ namespace DaxFramework {
 namespace detail {
 namespace {
 
+constexpr unsigned kCpusToPoll = 4;
+
+// The cores this process may run on (its affinity, not the machine's count).
+unsigned UsableCpus() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+#endif
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
 struct IoService {
     asio::io_context context;
     asio::executor_work_guard<asio::io_context::executor_type> guard{context.get_executor()};
     std::thread thread;
 
+    // Polls after a burst of work only where a core is to spare for it (see Run).
+    const std::chrono::microseconds pollFor{UsableCpus() >= kCpusToPoll ? 200 : 0};
+
     // Runs handlers; after a burst of work it keeps polling for a short while before it
     // blocks, because the next completion of a busy connection usually follows within
-    // microseconds and a blocked thread takes far longer to wake.
+    // microseconds and a blocked thread takes far longer to wake. With fewer than four
+    // cores the polling takes the core the owner's thread or the peer needs (on two cores
+    // it cut an echo connection's throughput to a tenth), so there it blocks at once.
     void Run() {
         using clock = std::chrono::steady_clock;
         while (!context.stopped()) {
             if (context.poll() > 0) {
                 continue;
             }
-            const auto until = clock::now() + std::chrono::microseconds(200);
+            const auto until = clock::now() + pollFor;
             bool busy = false;
             while (clock::now() < until && !context.stopped()) {
                 if (context.poll() > 0) {

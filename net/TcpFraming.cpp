@@ -56,17 +56,30 @@ bool SendWindow::EndSend() {
     return !m_Staged.Empty() && !m_IsSending.exchange(true, std::memory_order_acq_rel);
 }
 
+void RecvWindow::Compact() {
+    const int32_t uncut = m_RecvTail - m_RecvHead;
+    if (uncut > 0) {
+        std::memmove(m_RecvBuffer.data(), m_RecvBuffer.data() + m_RecvHead, static_cast<size_t>(uncut));
+    }
+    m_RecvHead = 0;
+    m_RecvTail = uncut;
+}
+
 std::span<uint8_t> RecvWindow::PrepareReceive() {
     if (m_RecvTail == kTcpBufferLen && m_RecvHead > 0) {
-        const int32_t uncut = m_RecvTail - m_RecvHead;
-        std::memmove(m_RecvBuffer.data(), m_RecvBuffer.data() + m_RecvHead, static_cast<size_t>(uncut));
-        m_RecvHead = 0;
-        m_RecvTail = uncut;
+        Compact();
     }
     return {m_RecvBuffer.data() + m_RecvTail, static_cast<size_t>(kTcpBufferLen - m_RecvTail)};
 }
 
 int32_t RecvWindow::TakeArrived() {
+    // Waiting only for the tail to reach the end would let a frame's bytes trickle into the
+    // last few bytes of the window and leave the rest for the next frame's pump: with the
+    // window cut down to a short remainder, a frame could take in little more than that.
+    // The window is never the target of a receive, so moving its uncut bytes is safe now.
+    if (m_RecvHead > 0 && m_Arrived.Used() > static_cast<size_t>(kTcpBufferLen - m_RecvTail)) {
+        Compact();
+    }
     std::span<uint8_t> space{m_RecvBuffer.data() + m_RecvTail,
                              static_cast<size_t>(kTcpBufferLen - m_RecvTail)};
     const auto moved = static_cast<int32_t>(m_Arrived.Read(space));

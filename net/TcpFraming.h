@@ -92,7 +92,9 @@ class SendWindow {
 // after another while the stage has room; the main thread's receive pump moves the arrived
 // bytes into the free end of the window. The window is compacted (the uncut bytes moved to
 // the start) when the tail reaches the end; no receive ever writes into it, so that never
-// moves bytes under an in-flight receive.
+// moves bytes under an in-flight receive. The pump also compacts before it moves arrived
+// bytes in when they would not fit behind the tail, so that each frame's pump can take in
+// a whole window's worth.
 class RecvWindow {
   public:
     enum class Cut { Frame, Empty, BadLength, NeverFits };
@@ -102,7 +104,8 @@ class RecvWindow {
     // Main thread: compacts when the tail is at the end; returns the free space after the
     // tail (empty when the window is full).
     std::span<uint8_t> PrepareReceive();
-    // Main thread: moves arrived bytes into the free end of the window; returns how many.
+    // Main thread: moves arrived bytes into the free end of the window, compacting first when
+    // more have arrived than fit behind the tail; returns how many it moved.
     int32_t TakeArrived();
     // Main thread: takes the right to receive when the stage has room and no receive
     // holds it.
@@ -137,6 +140,8 @@ class RecvWindow {
   private:
     int32_t LengthField() const;
     Cut CheckFirst(int32_t& length) const;
+    // Moves the uncut bytes to the start of the window.
+    void Compact();
 
     std::vector<uint8_t> m_RecvBuffer;
     int32_t m_RecvHead = 0;

@@ -4,7 +4,8 @@
 // Network::Update() each loop turn, the decoder and a registered handler for every reply.
 // BM_PlainAsioEcho is the baseline: the same 2-byte-length frames written and read with
 // bare asio by one writer and one reader thread, frames batched into writes of up to
-// 10,240 bytes, no pooling, dispatcher or framing classes.
+// 10,240 bytes and read into a window of 10,240 bytes (the library's window in each
+// direction: a game can take no more per receive), no pooling, dispatcher or framing classes.
 #include <benchmark/benchmark.h>
 
 #include <asio.hpp>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "bench/net/EchoClient.h"
 #include "bench/net/EchoServer.h"
 #include "net/Network.h"
 
@@ -23,24 +25,11 @@ namespace {
 using namespace DaxFramework;
 using asio::ip::tcp;
 
-constexpr int64_t kMessages = 1'000'000;
-constexpr int kPayload = 32;
-constexpr int kFrame = kPayload + 2;
+using netbench::EchoProto;
+using netbench::kFrame;
+using netbench::kPayload;
 
-class BenchProto : public ProtoBase {
-  public:
-    BenchProto() : ProtoBase(1) {}
-    int32_t getSerializedSize() override { return kPayload; }
-    void readFrom(ByteBuffer& buff) override {
-        protoType = buff.ReadShort();
-        buff.ReadBytes(body, 0, kPayload - 2);
-    }
-    void writeTo(ByteBuffer& buff) override {
-        buff.WriteShort(protoType);
-        buff.WriteBytes(body);
-    }
-    std::array<uint8_t, kPayload - 2> body{};
-};
+constexpr int64_t kMessages = 1'000'000;
 
 // Each message carries its sequence number's low byte first; the sum of those over a run.
 int64_t ExpectedChecksum() {
@@ -54,16 +43,12 @@ int64_t ExpectedChecksum() {
 void BM_NetworkEcho(benchmark::State& state) {
     netbench::EchoServer server;
     Network network;
-    network.AddProtoDecoder([](ByteBuffer& buffer) -> std::shared_ptr<ProtoBase> {
-        auto proto = std::make_shared<BenchProto>();
-        proto->readFrom(buffer);
-        return proto;
-    });
+    network.AddProtoDecoder(netbench::DecodeEcho);
     int64_t received = 0;
     int64_t checksum = 0;  // of each message's sequence byte, so lost or mixed-up content shows
     network.RegisterCmd(1, [&](const std::shared_ptr<ProtoBase>& proto) {
         ++received;
-        checksum += static_cast<BenchProto&>(*proto).body[0];
+        checksum += static_cast<EchoProto&>(*proto).body[0];
     });
     network.StartTcp("127.0.0.1", server.Port());
     network.Connect();
@@ -76,10 +61,7 @@ void BM_NetworkEcho(benchmark::State& state) {
         network.Update();
     }
     TcpSocket& socket = *network.GetTcpSocket();
-    BenchProto message;
-    for (size_t i = 0; i < message.body.size(); ++i) {
-        message.body[i] = static_cast<uint8_t>(i);
-    }
+    EchoProto message;
 
     int64_t updates = 0;
     for (auto _ : state) {
@@ -125,43 +107,27 @@ void BM_PlainAsioEcho(benchmark::State& state) {
 
     for (auto _ : state) {
         std::thread writer([&] {
-            std::array<uint8_t, 10240> batch{};
+            std::array<uint8_t, netbench::kWindow> batch{};
             int64_t sent = 0;
             while (sent < kMessages) {
                 size_t used = 0;
                 while (sent < kMessages && used + kFrame <= batch.size()) {
-                    batch[used] = 0;
-                    batch[used + 1] = kPayload;
-                    batch[used + 2] = 0;
-                    batch[used + 3] = 1;
-                    for (int i = 0; i < kPayload - 2; ++i) {
-                        batch[used + 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(i);
-                    }
-                    batch[used + 4] = static_cast<uint8_t>(sent);
+                    netbench::PutFrame(batch.data() + used, static_cast<uint8_t>(sent));
                     used += kFrame;
                     ++sent;
                 }
                 asio::write(socket, asio::buffer(batch.data(), used));
             }
         });
-        std::array<uint8_t, 65536> buffer{};
-        size_t carried = 0;
+        netbench::PlainFrameReader reader;
         int64_t received = 0;
         int64_t checksum = 0;
-        while (received < kMessages) {
-            carried += socket.read_some(asio::buffer(buffer.data() + carried, buffer.size() - carried));
-            size_t at = 0;
-            while (carried - at >= 2) {
-                const size_t length = (size_t{buffer[at]} << 8) | buffer[at + 1];
-                if (carried - at - 2 < length) {
-                    break;
-                }
-                checksum += buffer[at + 4];
-                at += 2 + length;
+        asio::error_code error;
+        while (received < kMessages && !error) {
+            reader.ReadSome(socket, error, [&](const uint8_t* payload) {
+                checksum += payload[2];
                 ++received;
-            }
-            std::memmove(buffer.data(), buffer.data() + at, carried - at);
-            carried -= at;
+            });
         }
         writer.join();
         if (checksum != ExpectedChecksum()) {

@@ -1,44 +1,82 @@
 #!/usr/bin/env python3
-"""Runs the networking benchmarks side by side in one process run and prints the ratios.
+"""Runs the networking benchmarks, ours beside their baselines in one run, and prints the ratios.
 
-  python3 bench/net/compare.py [path/to/net_bench]
+  python3 bench/net/compare.py [BUILD_DIR]
 
-Each side runs five times; the medians are compared.
-Targets: the library reaches at least 50% of the plain asio client's messages per second,
-and a pooled 64-byte buffer costs at most 3x a new/delete of the same array (4 threads).
+- TCP echo, unpaced: 1,000,000 x 32-byte messages, Network.SendTcp/Update against a plain asio
+  client batching the same frames into the same 10,240-byte windows; ours >= 0.50 of it.
+- Buffer pool, 64-byte buffers from 4 threads: taken and released on the same thread, and taken
+  on one thread and released on another; ours <= 3x new[]/delete[] doing the same.
+- Paced like a game (one Update per frame at 60 fps, loopback echo): messages and bytes per frame
+  the windows let through, and the round trip of one 32-byte request (p50, p99), against the
+  plain asio client paced the same way. Reported, no target.
+
+The unpaced benchmarks run five times each and the medians are compared; the paced ones are held
+to the clock and run once (about 6 s).
 """
-import json
+import io
+import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import medians  # noqa: E402
+
+
+def run(binary, *args):
+    out = subprocess.run([binary, "--benchmark_format=json", *args],
+                         check=True, capture_output=True, text=True).stdout
+    return out
+
+
+def by_name(runs):
+    return {name.split("/")[0]: run for name, run in runs.items()}
+
+
+def line(label, ours, base, unit, fmt="8.2f"):
+    print(f"  {label:<32} ours {ours:{fmt}} {unit:<8} baseline {base:{fmt}} {unit:<8} "
+          f"ratio {ours / base:5.2f}")
+
 
 def main():
-    binary = sys.argv[1] if len(sys.argv) > 1 else "build-net/bench/net/net_bench"
-    # Loopback throughput swings with whatever else the machine runs: each side is measured
-    # five times in the one run and the medians are compared.
-    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=5",
-                          "--benchmark_report_aggregates_only=true"],
-                         check=True, capture_output=True, text=True).stdout
-    runs = {b["name"].split("/")[0]: b for b in json.loads(out)["benchmarks"]
-            if b.get("aggregate_name") == "median"}
+    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    bench = os.path.join(build, "bench", "net")
+    repeated = by_name(medians.read(io.StringIO(run(os.path.join(bench, "net_bench"),
+                                                    "--benchmark_repetitions=5",
+                                                    "--benchmark_report_aggregates_only=true"))))
+    paced = by_name(medians.read(io.StringIO(run(os.path.join(bench, "net_paced_bench"))), None))
+    ok = True
 
-    ours = runs["BM_NetworkEcho"]["items_per_second"]
-    plain = runs["BM_PlainAsioEcho"]["items_per_second"]
-    throughput = ours / plain
-    print(f"TCP echo, 1,000,000 x 32-byte messages:")
-    print(f"  Network.SendTcp/Update  {ours / 1e6:8.2f} M msg/s")
-    print(f"  plain asio baseline     {plain / 1e6:8.2f} M msg/s")
-    print(f"  ratio                   {throughput:8.2f}  (target >= 0.50)  {'ok' if throughput >= 0.5 else 'BELOW TARGET'}")
+    ours = repeated["BM_NetworkEcho"]["items_per_second"] / 1e6
+    base = repeated["BM_PlainAsioEcho"]["items_per_second"] / 1e6
+    print("TCP echo, 1,000,000 x 32-byte messages, unpaced (target: ratio >= 0.50):")
+    line("messages per second", ours, base, "M/s")
+    ok &= ours / base >= 0.5
 
-    # CPU time per operation per thread: what each of the 4 threads pays.
-    pool = runs["BM_PoolGetDispose64"]["cpu_time"]
-    alloc = runs["BM_NewDelete64"]["cpu_time"]
-    cost = pool / alloc
-    print(f"Buffer pool, 64 bytes, 4 threads:")
-    print(f"  GetFromPool/Dispose     {pool:8.2f} ns")
-    print(f"  new[]/delete[]          {alloc:8.2f} ns")
-    print(f"  ratio                   {cost:8.2f}  (target <= 3.00)  {'ok' if cost <= 3.0 else 'ABOVE TARGET'}")
-    return 0 if throughput >= 0.5 and cost <= 3.0 else 1
+    print("Buffer pool, 64-byte buffers, 4 threads (target: ratio <= 3.00):")
+    # Processor time per buffer: what the threads pay, whatever else the machine runs.
+    ours = repeated["BM_PoolGetDispose64"]["cpu_time"]
+    base = repeated["BM_NewDelete64"]["cpu_time"]
+    line("same thread, per buffer", ours, base, "ns")
+    ok &= ours / base <= 3.0
+    ours = repeated["BM_PoolCrossThread64"]["cpu_ns_per_buffer"]
+    base = repeated["BM_NewDeleteCrossThread64"]["cpu_ns_per_buffer"]
+    line("released on another thread", ours, base, "ns")
+    ok &= ours / base <= 3.0
+
+    print("Paced at 60 fps, one Update per frame, loopback echo:")
+    ours, base = paced["BM_PacedNetworkCapacity"], paced["BM_PacedAsioCapacity"]
+    for key, label, unit in (("msgs_per_frame", "messages per frame", "msgs"),
+                             ("min_msgs_per_frame", "fewest in one frame", "msgs"),
+                             ("bytes_per_frame", "bytes per frame (with lengths)", "B"),
+                             ("msgs_per_second", "messages per second", "msgs/s")):
+        line(label, ours[key], base[key], unit, "8.1f")
+    ours, base = paced["BM_PacedNetworkLatency"], paced["BM_PacedAsioLatency"]
+    for key, label in (("rtt_p50_ms", "32-byte round trip, p50"), ("rtt_p99_ms", "32-byte round trip, p99")):
+        line(label, ours[key], base[key], "ms")
+
+    print("all targets met" if ok else "TARGET MISSED")
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -89,6 +90,39 @@ TEST_F(ByteBufferTest, PoolIsSharedSafelyByThreads) {
     for (auto& thread : threads) {
         thread.join();
     }
+}
+
+// One thread takes buffers, another releases them (then exits, handing its cache back): the
+// next taker is served from what was released, in the same size or another, and the
+// contents it gets are its own.
+TEST_F(ByteBufferTest, BuffersReleasedOnAnotherThreadAreReused) {
+    constexpr int kCount = 1000;
+    const auto round = [](int32_t capacity, int tag) {
+        std::vector<ByteBuffer::Ptr> handed;
+        std::thread taker([&] {
+            for (int i = 0; i < kCount; ++i) {
+                handed.push_back(ByteBuffer::GetFromPool(capacity));
+                EXPECT_EQ(handed.back()->GetWriterIndex(), 0);
+                EXPECT_EQ(handed.back()->GetCapacity(), std::max(ByteBuffer::FixLength(capacity), 16));
+                handed.back()->WriteInt(tag * kCount + i);
+            }
+        });
+        taker.join();
+        std::thread releaser([&] {
+            for (int i = 0; i < kCount; ++i) {
+                EXPECT_EQ(handed[static_cast<size_t>(i)]->ReadInt(), tag * kCount + i);
+            }
+            handed.clear();
+        });
+        releaser.join();
+    };
+    round(64, 0);
+    const auto warmed = ByteBuffer::GetPoolStats();
+    round(64, 1);
+    round(512, 2);  // objects that held 64-byte arrays, given new arrays
+    round(32, 3);
+    EXPECT_EQ(ByteBuffer::GetPoolStats().created, warmed.created);
+    EXPECT_EQ(ByteBuffer::GetPoolStats().inUse, warmed.inUse);
 }
 
 TEST(ByteBufferGrowthTest, GrowthRule) {

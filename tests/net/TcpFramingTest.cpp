@@ -149,9 +149,53 @@ TEST_F(TcpFramingTest, ArrivedBytesReachTheWindowThroughTheReceivePump) {
     EXPECT_FALSE(window.IsRecving());
     EXPECT_FALSE(window.TryBeginRecv());
     window.PrepareReceive();
-    EXPECT_EQ(window.TakeArrived(), 10240 - 5);
+    EXPECT_EQ(window.TakeArrived(), 10240) << "the cut frame's 5 bytes are compacted away first";
     EXPECT_EQ(window.tail(), 10240);
     EXPECT_TRUE(window.TryBeginRecv());
+}
+
+// One pump takes in a whole window's worth whatever the tail's place: without compacting
+// first, a cut-down window would take only its last few bytes in this frame.
+TEST_F(TcpFramingTest, ReceivePumpCompactsForWhatHasArrived) {
+    struct Case {
+        const char* name;
+        int32_t firstPayload;  // cut before the arrival; leaves the head near the end
+        Bytes leftover;        // uncut bytes of the next frame already in the window
+    };
+    const Case cases[] = {
+        {"empty window near the end", 10000, {}},
+        {"partial frame near the end", 9000, {0, 200, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecvWindow window;
+        Bytes first = Frame(Payload(c.firstPayload, 1));
+        first.insert(first.end(), c.leftover.begin(), c.leftover.end());
+        window.Feed(first);
+        ByteBuffer::Ptr buffer;
+        int32_t length = 0;
+        ASSERT_EQ(window.TryCut(buffer, length), RecvWindow::Cut::Frame);
+
+        // 29 frames of 300 payload bytes (8,758 bytes) arrive; the first completes the leftover.
+        Bytes stream(c.leftover.empty() ? 0 : 200 - (c.leftover.size() - 2), 9);
+        const Bytes frame = Frame(Payload(300, 7));
+        for (int i = 0; i < 29; ++i) {
+            stream.insert(stream.end(), frame.begin(), frame.end());
+        }
+        ASSERT_TRUE(window.TryBeginRecv());
+        std::span<uint8_t> space = window.ArrivalSpace();
+        std::copy(stream.begin(), stream.end(), space.begin());
+        window.Arrived(static_cast<int32_t>(stream.size()));
+        window.PrepareReceive();
+        EXPECT_EQ(window.TakeArrived(), static_cast<int32_t>(stream.size()));
+        EXPECT_EQ(window.head(), 0);
+        int frames = 0;
+        while (window.TryCut(buffer, length) == RecvWindow::Cut::Frame) {
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.leftover.empty() ? 29 : 30);
+        EXPECT_EQ(buffer, nullptr);
+    }
 }
 
 TEST_F(TcpFramingTest, PartialFrameWaitsForItsLastByte) {

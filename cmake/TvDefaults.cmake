@@ -33,6 +33,15 @@ elseif(TV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Executables of an address-sanitizer build keep their shared libraries loaded and know the
+# leaks of system libraries (see the file).
+function(tv_sanitizer_defaults target)
+  if(TV_SANITIZE AND NOT TV_SANITIZE STREQUAL "thread")
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.c)
+    target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
+  endif()
+endfunction()
+
 # A library of ours: sources given explicitly or globbed from a folder. A folder whose classes are
 # not written yet (no sources) is an interface library that already carries its place and links.
 #
@@ -88,6 +97,7 @@ function(tv_add_executable target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   tv_target_defaults(${target})
+  tv_sanitizer_defaults(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   tv_check_includes(${target})
 endfunction()
@@ -164,6 +174,7 @@ function(tv_add_test_suite target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   tv_target_defaults(${target})
+  tv_sanitizer_defaults(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Where test data in the source tree is, also when a test binary is run by hand.
   target_compile_definitions(${target} PRIVATE TV_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -179,6 +190,7 @@ function(tv_add_bench target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   tv_target_defaults(${target})
+  tv_sanitizer_defaults(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
 

@@ -1,0 +1,17 @@
+// Linked into the executables of address-sanitizer builds only.
+#include <dlfcn.h>
+
+// Shared libraries stay loaded until the process ends. The leak check runs at exit, after
+// eglTerminate has unloaded the GL driver; the driver's caches, still referenced from the
+// driver's own globals, would then read as leaks from an unknown module. With the driver mapped
+// those references stay visible, and leaks in our own code are still reported.
+int dlclose(void* handle) {
+    (void)handle;
+    return 0;
+}
+
+// The desktop window's SDL opens a D-Bus connection whose buffers the library never frees.
+const char* __lsan_default_suppressions(void);
+const char* __lsan_default_suppressions(void) {
+    return "leak:libdbus-1.so\n";
+}

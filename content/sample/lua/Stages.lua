@@ -57,7 +57,6 @@ end
 
 local function finish(stage)
     call(stage, "hide")
-    LuaHelper.Log("finish " .. tostring(stage.world) .. " " .. tostring(stage.ui) .. " " .. tostring(stage.ui.transform.childCount))
     Node.Destroy(stage.world)
     Node.Destroy(stage.ui)
     stage.world, stage.ui = nil, nil

@@ -1,15 +1,17 @@
 -- The director stage: a director camera (CameraSwitcher) cuts between viewpoints around the
--- subject, easing its look onto it and widening the view when close; the script presses the
--- screenshot button, whose ShareCamera saves the current shot as a PNG in the gallery; then a
--- follow camera (TvGameCamera) takes over, sweeping in with motion blur and trailing the subject
--- as it walks away.
+-- dressed character, easing its look onto her and widening the view when close; the script
+-- presses the screenshot button, whose ShareCamera saves the current shot as a PNG in the
+-- gallery; then a follow camera (TvGameCamera) takes over, sweeping in with motion blur and
+-- trailing her as she twirls away.
+local Character = require("Character")
+
 local Director = {}
 
 -- Stage frames at which the script acts.
 local SHOT_FRAME = 36
 local FOLLOW_FRAME = 52
--- Metres per second the subject walks during the follow shot.
-local WALK_SPEED = 0.8
+-- Units per second she drifts during the follow shot.
+local DRIFT_SPEED = 0.5
 
 local function screenshot(share, status)
     local ok, err = pcall(share.SaveImage, share)
@@ -22,12 +24,22 @@ local function screenshot(share, status)
     end
 end
 
+-- The character takes the crate's place on the subject's spot; the crate stays if she cannot load.
+local function cast(stage, subject)
+    Character.Spawn(subject, function(ch)
+        subject:Find("Stand-in").node:SetActive(false)
+        stage.ch = ch
+        LuaHelper.Log("Director: the character in the " .. ch.outfit .. " is on set")
+    end, { outfit = "Tunic", item = "Wand" })
+end
+
 local function direct(stage, scene, ui)
     local root = scene.transform
     local switcher = root:Find("DirectorRig").node:GetComponent("CameraSwitcher")
     local share = root:Find("DirectorRig/Lens/ShareLens").node:GetComponent("ShareCamera")
     local subject = root:Find("Subject")
     local follow = root:Find("FollowRig").node
+    cast(stage, subject)
     local status = LuaHelper.GetChildText(ui.transform, "Status")
     LuaHelper.AddClick(ui.transform, "Shot", function() screenshot(share, status) end)
     local guide = ui:AddComponent("TvGuideHelper")
@@ -43,9 +55,10 @@ local function direct(stage, scene, ui)
                 switcher:StopAutoChange()
                 root:Find("DirectorRig").node:SetActive(false)
                 follow:SetActive(true)
+                if stage.ch ~= nil and not IsNull(stage.ch.node) then stage.ch:Turn() end
                 LuaHelper.Log("Director: the follow camera takes over")
             elseif frame > FOLLOW_FRAME then
-                subject:Translate(Vector3.New(WALK_SPEED * Time.deltaTime, 0, 0), Space.World)
+                subject:Translate(Vector3.New(DRIFT_SPEED * Time.deltaTime, 0, 0), Space.World)
             end
         end,
     })

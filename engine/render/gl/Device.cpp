@@ -13,7 +13,7 @@ namespace engine::gl {
 
 namespace {
 
-constexpr int kTextureUnits = 16;
+constexpr int kTextureUnits = Device::kTextureUnits;
 
 struct DeviceState {
     std::unique_ptr<Context> context;
@@ -309,6 +309,26 @@ void Device::BindTexture(int unit, const Texture* texture) {
     }
     glBindTexture(GL_TEXTURE_2D, id);
     s.textures[static_cast<std::size_t>(unit)] = id;
+}
+
+void Device::BindTextureForEditing(const Texture* texture) {
+    BindTexture(kSamplerUnits, texture);
+    DeviceState& s = State();
+    if (s.activeUnit != kSamplerUnits) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kSamplerUnits));
+        s.activeUnit = kSamplerUnits;
+    }
+}
+
+void Device::ForgetTexture(const Texture* texture) {
+    if (texture == nullptr || texture->id() == 0) {
+        return;
+    }
+    for (std::uint32_t& bound : State().textures) {
+        if (bound == texture->id()) {
+            bound = 0;
+        }
+    }
 }
 
 void Device::SetUniformInt(int location, int value) {

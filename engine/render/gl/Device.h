@@ -55,8 +55,19 @@ class Device {
                       bool stencil = false, int stencilValue = 0);
     static void ApplyState(const RenderState& state);
     static void UseProgram(const Program& program);
+    // Texture units 0 .. kSamplerUnits - 1 are the programs' samplers; the last one is where
+    // textures are bound to be filled or changed, so an upload in the middle of binding a draw's
+    // textures never displaces one bound for sampling.
+    static constexpr int kTextureUnits = 16;
+    static constexpr int kSamplerUnits = kTextureUnits - 1;
     // Binds to a texture unit; null unbinds.
     static void BindTexture(int unit, const Texture* texture);
+    // Binds on the editing unit and makes it the active one (which texture calls act on), for
+    // uploads and parameter changes.
+    static void BindTextureForEditing(const Texture* texture);
+    // Before a texture is deleted: GL unbinds it from every unit, and so does the cache, so a new
+    // texture that gets the same name is bound for real.
+    static void ForgetTexture(const Texture* texture);
 
     static void SetUniformInt(int location, int value);
     static void SetUniformFloats(int location, int components, const float* values, int count = 1);

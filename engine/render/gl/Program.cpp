@@ -1,5 +1,7 @@
 #include "engine/render/gl/Program.h"
 
+#include <string>
+
 #include "engine/render/gl/GlApi.h"
 #include "engine/render/gl/VertexArray.h"
 
@@ -147,6 +149,12 @@ bool Program::Build(const std::string& vertexSource, const std::string& fragment
             continue;  // a member of a uniform block
         }
         if (info.type == UniformType::Sampler2D) {
+            if (sampler == Device::kSamplerUnits) {
+                stage = "link";
+                log = "more than " + std::to_string(Device::kSamplerUnits) + " textures";
+                Release();
+                return false;
+            }
             // Each sampler gets its own unit for good, in declaration order.
             info.unit = sampler++;
             glUniform1i(info.location, info.unit);

@@ -72,7 +72,7 @@ bool Texture::Create(int width, int height, PixelFormat format, const void* pixe
     GLenum external = GL_RGBA;
     GLenum type = GL_UNSIGNED_BYTE;
     FormatOf(format, internal, external, type);
-    Device::BindTexture(0, this);
+    Device::BindTextureForEditing(this);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, external, type, pixels);
     const GLint filter = format == PixelFormat::RGBA32F ? GL_NEAREST : GL_LINEAR;
@@ -91,7 +91,7 @@ void Texture::Update(int x, int y, int width, int height, const void* pixels) {
     GLenum external = GL_RGBA;
     GLenum type = GL_UNSIGNED_BYTE;
     FormatOf(format_, internal, external, type);
-    Device::BindTexture(0, this);
+    Device::BindTextureForEditing(this);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, external, type, pixels);
     hasMips_ = false;
@@ -101,7 +101,7 @@ void Texture::SetSampling(TextureFilter filter, TextureWrap wrapU, TextureWrap w
     if (!detail::ContextAlive(generation_)) {
         return;
     }
-    Device::BindTexture(0, this);
+    Device::BindTextureForEditing(this);
     filter_ = filter;
     if (filter == TextureFilter::Trilinear && !hasMips_) {
         GenerateMipmaps();
@@ -120,14 +120,14 @@ void Texture::GenerateMipmaps() {
     if (!detail::ContextAlive(generation_)) {
         return;
     }
-    Device::BindTexture(0, this);
+    Device::BindTextureForEditing(this);
     glGenerateMipmap(GL_TEXTURE_2D);
     hasMips_ = true;
 }
 
 void Texture::Release() {
     if (id_ != 0 && detail::ContextAlive(generation_)) {
-        Device::BindTexture(0, nullptr);
+        Device::ForgetTexture(this);
         glDeleteTextures(1, &id_);
     }
     id_ = 0;

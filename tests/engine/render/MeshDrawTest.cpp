@@ -7,6 +7,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Projector.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneDraw.h"
 #include "engine/render/Shader.h"
@@ -125,6 +126,29 @@ TEST_F(MeshDrawTest, SkinnedMeshWithOneBoneTurned) {
     const Color32 background = pixels[static_cast<size_t>(kSize * 53 + 32)];
     EXPECT_LT(background.r, 40);
     EXPECT_GT(pixels[static_cast<size_t>(kSize * 16 + 32)].r, 200) << "the lower half stays";
+}
+
+// The first draw with a lightmap uploads it and the fallback white of the unset _MainTex while
+// it binds the pass's textures: neither upload may displace a texture bound for sampling.
+TEST_F(MeshDrawTest, TexturesUploadedWhileADrawBindsItsTexturesStayWhereTheyWereBound) {
+    Mesh* quad = AssetRegistry::Adopt(std::make_unique<Mesh>("quad"));
+    quad->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+    quad->SetNormals(std::vector<glm::vec3>(4, glm::vec3(0, 0, -1)));
+    quad->SetUV2({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    quad->SetTriangles(std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}, 0);
+    quad->RecalculateBounds();
+    Texture2D* lightmap = Texture2D::Create(2, 2, "lightmap");
+    for (int i = 0; i < 4; ++i) {
+        lightmap->SetPixel32(i % 2, i / 2, Color32(200, 100, 50, 255));
+    }
+    lightmap->Apply();
+    RenderSettings::SetLightmaps({lightmap});
+    MakeCamera({0, 0, -5}, {0, 0, 0})->SetOrthographic(true);
+    Node* node =
+        Draw(quad, AssetRegistry::Adopt(std::make_unique<Material>(Shader::Find("Simple/Lit"))), {0, 0, 0});
+    node->GetComponent<MeshRenderer>()->SetLightmapIndex(0);
+    Runtime::Step(1.0 / 30.0);
+    EXPECT_EQ(Screen()[32 * kSize + 32], Color32(200, 100, 50, 255));
 }
 
 TEST_F(MeshDrawTest, ProjectorDarkensWhatItsFrustumReaches) {

@@ -80,8 +80,19 @@ TV_REFLECT(UVAnim, "UVAnim", engine::Behaviour) {
         .Field("ySpeed", &UVAnim::ySpeed);
 }
 
+TV_REFLECT(PrefabLightmapData::RendererInfo, "RendererInfo", void) {
+    using R = PrefabLightmapData::RendererInfo;
+    type.Field("renderer", &R::renderer)
+        .Field("lightmapIndex", &R::lightmapIndex)
+        .Field("lightmapOffsetScale", &R::lightmapOffsetScale);
+}
+
+// The bake's records and textures travel with templates; scripts reach only the switch and the calls.
 TV_REFLECT(PrefabLightmapData, "PrefabLightmapData", engine::Behaviour) {
-    type.Field("autoSet", &PrefabLightmapData::autoSet);
+    using P = PrefabLightmapData;
+    type.Field("m_RendererInfo", &P::m_RendererInfo, engine::FieldFlags::ScriptHidden)
+        .Field("m_Lightmaps", &P::m_Lightmaps, engine::FieldFlags::ScriptHidden)
+        .Field("autoSet", &P::autoSet);
 }
 
 TV_REFLECT(Paint, "Paint", engine::Behaviour) {
@@ -128,6 +139,7 @@ void RegisterEffectsKitTypes(engine::TypeRegistry& registry) {
     registry.Register<ProjectCamera>();
     registry.Register<TvColorFlash>();
     registry.Register<UVAnim>();
+    registry.Register<PrefabLightmapData::RendererInfo>();
     registry.Register<PrefabLightmapData>();
     registry.Register<ShowFps>();
 }

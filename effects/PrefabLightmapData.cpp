@@ -6,13 +6,13 @@
 
 namespace {
 
-bool InstalledAt(const std::vector<engine::Texture2D*>& scene,
-                 const std::vector<engine::WeakRef<engine::Texture2D>>& own, int at) {
+bool InstalledAt(const std::vector<engine::Texture2D*>& scene, const std::vector<engine::Texture2D*>& own,
+                 int at) {
     if (at < 0 || static_cast<size_t>(at) + own.size() > scene.size()) {
         return false;
     }
     for (size_t i = 0; i < own.size(); ++i) {
-        if (scene[static_cast<size_t>(at) + i] != own[i].Get()) {
+        if (scene[static_cast<size_t>(at) + i] != own[i]) {
             return false;
         }
     }
@@ -38,11 +38,10 @@ void PrefabLightmapData::SetLightmapping() {
         return;
     }
     std::vector<engine::Texture2D*> scene = engine::RenderSettings::lightmaps();
-    if (!InstalledAt(scene, m_Lightmaps, installedAt_)) {
+    const std::vector<engine::Texture2D*> own = m_Lightmaps.Resolved();
+    if (!InstalledAt(scene, own, installedAt_)) {
         installedAt_ = static_cast<int>(scene.size());
-        for (const auto& lightmap : m_Lightmaps) {
-            scene.push_back(lightmap.Get());
-        }
+        scene.insert(scene.end(), own.begin(), own.end());
         engine::RenderSettings::SetLightmaps(scene);
     }
     ApplyRendererInfo(m_RendererInfo, installedAt_);

@@ -4,18 +4,20 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/assets/Texture2D.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/WeakRef.h"
+#include "engine/ui/UiAssetList.h"
 
 namespace engine {
 class Renderer;
-class Texture2D;
 }  // namespace engine
 
 // Baked lighting for a node template instantiated at run time: the bake's lightmap textures and,
 // per renderer of the template, which of them it samples and where. Installing adds the textures
 // to the scene's lightmaps after those already there, so lighting installed by other templates
-// keeps pointing at its own textures.
+// keeps pointing at its own textures. Templates carry the records and the textures' asset names,
+// so an instance made from a packed template restores its lighting.
 class PrefabLightmapData final : public engine::Behaviour {
     ENGINE_COMPONENT(PrefabLightmapData)
 
@@ -37,7 +39,8 @@ class PrefabLightmapData final : public engine::Behaviour {
 
     // --- Authored (the bake) ---
     std::vector<RendererInfo> m_RendererInfo;
-    std::vector<engine::WeakRef<engine::Texture2D>> m_Lightmaps;
+    // Looked up by name on first use, like an image's sprite.
+    engine::UiAssetList<engine::Texture2D> m_Lightmaps;
     // Install on start, clear when destroyed.
     bool autoSet = false;
 

@@ -21,9 +21,11 @@ class PrefabLightmapDataTest : public engine::test::EngineFixture {
         engine::Node* root = engine::Node::Create(name);
         auto* renderer = root->AddComponent<engine::MeshRenderer>();
         auto* data = root->AddComponent<PrefabLightmapData>();
+        std::vector<Texture2D*> lightmaps;
         for (int i = 0; i < count; ++i) {
-            data->m_Lightmaps.emplace_back(Texture2D::Create(4, 4, std::string(name) + std::to_string(i)));
+            lightmaps.push_back(Texture2D::Create(4, 4, std::string(name) + std::to_string(i)));
         }
+        data->m_Lightmaps.Set(lightmaps);
         data->m_RendererInfo.push_back({renderer, index, glm::vec4(0.5f, 0.5f, 0.25f, 0.0f)});
         data->autoSet = autoSet;
         return data;
@@ -43,7 +45,7 @@ TEST_F(PrefabLightmapDataTest, EachTemplateAddsItsLightmapsAfterThoseAlreadyTher
     ASSERT_EQ(lightmaps.size(), 4u);
     EXPECT_EQ(lightmaps[0], sceneOwn) << "extended, not replaced";
     EXPECT_EQ(RendererOf(first)->lightmapIndex(), 2);
-    EXPECT_EQ(engine::RenderSettings::lightmap(2), first->m_Lightmaps[1].Get());
+    EXPECT_EQ(engine::RenderSettings::lightmap(2), first->m_Lightmaps.Get(1));
     EXPECT_EQ(RendererOf(second)->lightmapIndex(), 3);
     EXPECT_EQ(RendererOf(second)->lightmapScaleOffset(), glm::vec4(0.5f, 0.5f, 0.25f, 0.0f));
 

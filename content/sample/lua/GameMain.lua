@@ -5,6 +5,7 @@
 --   Menu.lua    the first stage: the 3D scene, the lists, the tweens and the guide together
 --   Intro.lua   a cutscene: the camera flies along a curve, a talk line, a chime, slow motion
 --   Director.lua a director camera cutting around the subject, a screenshot, a follow camera
+--   Paint.lua   a drawing board painted by simulated pointer drags, a colour a stroke
 --   Patch.lua   a downloaded patch archive installed, the patch record written, a reboot
 --   Native.lua  the native SDK bridge and the advert image cache
 --   Lists.lua   recycled scroll lists: 10,000 rows, pages with Next/Previous, an elastic short list
@@ -43,6 +44,7 @@ Stages.Add(require("Menu").stage)
 Stages.Add(require("Intro").stage)
 Stages.Add(require("Dressing").stage)
 Stages.Add(require("Director").stage)
+Stages.Add(require("Paint").stage)
 
 function GameMain.main()
     local config = readConfig()

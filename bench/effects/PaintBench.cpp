@@ -72,8 +72,10 @@ engine::Texture2D* RoundBrush() {
         for (int x = 0; x < kBrush; ++x) {
             const float dx = (static_cast<float>(x) + 0.5f) / kBrush * 2.0f - 1.0f;
             const float dy = (static_cast<float>(y) + 0.5f) / kBrush * 2.0f - 1.0f;
-            const float alpha = std::fmax(0.0f, std::fmin(1.0f, (1.0f - std::sqrt(dx * dx + dy * dy)) * 3.0f));
-            brush->SetPixel32(x, y, engine::Color32(255, 255, 255, static_cast<std::uint8_t>(alpha * 255.0f)));
+            const float alpha =
+                std::fmax(0.0f, std::fmin(1.0f, (1.0f - std::sqrt(dx * dx + dy * dy)) * 3.0f));
+            brush->SetPixel32(x, y,
+                              engine::Color32(255, 255, 255, static_cast<std::uint8_t>(alpha * 255.0f)));
         }
     }
     brush->Apply();
@@ -114,8 +116,8 @@ void Stroke(benchmark::State& state, engine::Shader* brushShader) {
         paint->LerpPaintPoint(kFrom, kTo);
         engine::gl::Device::Finish();
     }
-    state.counters["stamps/s"] = benchmark::Counter(static_cast<double>(kStamps) * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["stamps/s"] = benchmark::Counter(
+        static_cast<double>(kStamps) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     engine::RenderStage::Uninstall();
     engine::Runtime::Reset();
 }

@@ -3,14 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "effects/MirrorView.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/Texture2D.h"
 #include "engine/math/Matrix.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/runtime/Screen.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
+#include "tests/engine/render/RenderFixture.h"
 #include "tests/engine/runtime/EngineFixture.h"
 
 namespace {
@@ -147,6 +157,53 @@ TEST_F(MirrorViewTest, WithoutAFrustumTheCameraKeepsWhatItHad) {
     mirror->SetMatrix();
     EXPECT_EQ(camera->projectionMatrix(), projection) << "no plane: nothing to fit";
     EXPECT_EQ(camera->fieldOfView(), fieldOfView);
+}
+
+// The window drawn as a quad of four coloured quarters, seen through an off-centre mirror camera:
+// the quarters must fill the picture's quarters, meeting at its centre.
+class MirrorViewPictureTest : public engine::test::RenderFixture {};
+
+TEST_F(MirrorViewPictureTest, TheWindowFillsThePictureFromAnOffCentreEye) {
+    using engine::Color32;
+    engine::Texture2D* quarters = engine::Texture2D::Create(2, 2, "quarters");
+    const Color32 colours[4] = {Color32(220, 40, 40, 255), Color32(40, 200, 60, 255),
+                                Color32(50, 80, 230, 255), Color32(240, 210, 40, 255)};
+    for (int i = 0; i < 4; ++i) {
+        quarters->SetPixel32(i % 2, i / 2, colours[i]);
+    }
+    quarters->filterMode = engine::FilterMode::Point;
+    quarters->Apply();
+    engine::Material material(engine::Shader::Find("Unlit/Texture"), "window");
+    material.SetMainTexture(quarters);
+
+    // The plane's 10 x 10 square, facing up, clockwise seen from above.
+    auto* quad = engine::AssetRegistry::Adopt(std::make_unique<engine::Mesh>("window"));
+    quad->SetVertices({{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}});
+    quad->SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    const std::vector<std::uint32_t> triangles = {0, 1, 2, 0, 2, 3};
+    quad->SetTriangles(triangles, 0);
+    quad->RecalculateBounds();
+    engine::Node* plane = engine::Node::Create("Mirror");
+    plane->AddComponent<engine::MeshFilter>()->SetSharedMesh(quad);
+    plane->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(&material);
+
+    engine::Node* eye = engine::Node::Create("MirrorCamera");
+    eye->transform()->SetPosition({3.0f, 5.0f, 1.5f});
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->SetClearFlags(engine::CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(engine::Color(0.0f, 0.0f, 0.0f, 1.0f));
+    eye->AddComponent<MirrorView>()->mirrorPlane = plane;
+    engine::Runtime::Step(1.0 / 30.0);
+
+    const std::vector<Color32> pixels = Screen();
+    EXPECT_TRUE(engine::test::MatchesGolden("mirror-window", kSize, kSize, pixels));
+    const int h = kSize / 2;
+    EXPECT_EQ(pixels[(h - 1) * kSize + (h - 1)], colours[0]);
+    EXPECT_EQ(pixels[(h - 1) * kSize + h], colours[1]);
+    EXPECT_EQ(pixels[h * kSize + (h - 1)], colours[2]);
+    EXPECT_EQ(pixels[h * kSize + h], colours[3]);
+    EXPECT_EQ(pixels[0], colours[0]) << "no background left at the corners";
+    EXPECT_EQ(pixels.back(), colours[3]);
 }
 
 }  // namespace

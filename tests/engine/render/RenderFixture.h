@@ -29,14 +29,14 @@ class RenderFixture : public ::testing::Test {
 // The pixels of a render target, bottom row first.
 std::vector<Color32> ReadTarget(RenderTexture* target);
 
-// Compares pixels (bottom row first) with tests/engine/render/golden/<name>.png: each channel
-// within 2, and at most 0.5 % of the pixels beyond that. On failure writes <name>.actual.png and
-// <name>.diff.png into the test's working directory and says where. With TV_UPDATE_GOLDEN=1 in
-// the environment the golden file is (re)written instead.
 // A cube of the given half size, owned by the asset registry: four vertices per face with the
 // face's normal, wound clockwise seen from outside (the engine's front faces).
 Mesh* CubeMesh(float half);
 
+// Compares pixels (bottom row first) with tests/engine/render/golden/<name>.png: each channel
+// within 2, and at most 0.5 % of the pixels beyond that. On failure writes <name>.actual.png and
+// <name>.diff.png into the test's working directory and says where. With TV_UPDATE_GOLDEN=1 in
+// the environment the golden file is (re)written instead.
 ::testing::AssertionResult MatchesGolden(const std::string& name, int width, int height,
                                          const std::vector<Color32>& pixels);
 

@@ -295,63 +295,6 @@ void GCharacter::RemovePart(int part) {
     }
 }
 
-// --- Combining ----------------------------------------------------------------------------------
-
-void GCharacter::AppendPart(const PartInfo& info, bool reportMissing, std::vector<Transform*>& bones,
-                            std::vector<engine::Material*>& materials) const {
-    for (const engine::WeakRef<engine::Material>& material : info.mats) {
-        materials.push_back(material.Get());
-    }
-    for (const std::string& boneName : info.bonesName) {
-        auto found = mainBones.find(boneName);
-        if (found != mainBones.end()) {
-            bones.push_back(found->second.Get());
-        } else if (reportMissing) {
-            Log::Info("not part bone:" + boneName);
-        }
-    }
-}
-
-void GCharacter::Combine() {
-    if (!RequireInit("Combine")) {
-        return;
-    }
-    engine::SkinnedMeshRenderer* smr = rootSMR.Get();
-    if (smr == nullptr) {
-        Log::Error("GCharacter.Combine: " + name() + " has no rootSMR");
-        return;
-    }
-    std::vector<engine::CombineInstance> entries;
-    std::vector<engine::Material*> materials;
-    std::vector<Transform*> bones;
-    entries.push_back({bodyPartInfo.ci.mesh.Get(), bodyPartInfo.ci.subMeshIndex, glm::mat4(0.0f)});
-    AppendPart(bodyPartInfo, false, bones, materials);
-    for (const std::optional<std::vector<PartInfo>>& slot : allPart) {
-        if (!slot) {
-            continue;
-        }
-        for (const PartInfo& info : *slot) {
-            entries.push_back({info.ci.mesh.Get(), info.ci.subMeshIndex, glm::mat4(0.0f)});
-            AppendPart(info, true, bones, materials);
-        }
-    }
-    // At once, not at the end of the frame: a character re-dressed many times in one frame keeps
-    // one combined mesh.
-    if (engine::Mesh* previous = tempMesh.Get()) {
-        engine::Object::DestroyImmediate(previous);
-    }
-    engine::Mesh* combined =
-        engine::AssetRegistry::Adopt(std::make_unique<engine::Mesh>(name() + " (combined)"));
-    tempMesh = combined;
-    smr->SetSharedMesh(combined);
-    combined->CombineMeshes(entries, /*mergeSubMeshes=*/false, /*useMatrices=*/false);
-    smr->SetBones(bones);
-    smr->SetSharedMaterials(materials);
-    if (Swaykit::BoneManager* manager = boneManager.Get()) {
-        manager->Refersh();
-    }
-}
-
 // --- Mounting -----------------------------------------------------------------------------------
 
 Node* GCharacter::AddMountObj(const Node& go) {

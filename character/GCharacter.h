@@ -24,6 +24,10 @@ namespace Swaykit {
 class BoneManager;
 }
 
+namespace character_detail {
+class CombinedSkin;
+}
+
 // What one skinned mesh renderer brings to Combine: the last sub-mesh of its shared mesh, its
 // materials and the names of its bones, in its bone order.
 struct PartInfo {
@@ -145,7 +149,7 @@ class GCharacter final : public engine::Behaviour {
     // A copy of original's node under parent, with original's name and local placement.
     static engine::Node* CopyOnto(engine::Transform& parent, const engine::Transform& original);
     void AppendPart(const PartInfo& info, bool reportMissing, std::vector<engine::Transform*>& bones,
-                    std::vector<engine::Material*>& materials) const;
+                    std::vector<engine::Material*>& materials, character_detail::CombinedSkin& skin) const;
 
     bool initialized_ = false;
 };

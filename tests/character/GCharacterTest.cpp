@@ -212,6 +212,58 @@ TEST_F(GCharacterTest, MissingPartBonesAreReportedAndSkipped) {
     EXPECT_EQ(character->rootSMR->bones().size(), 6u);
 }
 
+// Where the renderer puts a vertex of its mesh: each bone moves its share from the bind pose to
+// where the bone is; a bind pose without a bone holds its share at the renderer.
+glm::vec3 SkinnedPosition(const engine::SkinnedMeshRenderer& smr, int vertex) {
+    const engine::Mesh& mesh = *smr.sharedMesh();
+    const engine::BoneWeight& weight = mesh.boneWeights().at(static_cast<size_t>(vertex));
+    glm::vec4 sum(0.0f);
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t bone = weight.boneIndex[i];
+        EXPECT_LT(bone, mesh.bindposes().size());
+        const glm::mat4 place = bone < smr.bones().size() ? smr.bones()[bone]->localToWorldMatrix()
+                                                          : smr.transform()->localToWorldMatrix();
+        sum += weight.weight[i] * (place * mesh.bindposes()[bone] * glm::vec4(mesh.vertices()[vertex], 1.0f));
+    }
+    return glm::vec3(sum);
+}
+
+TEST_F(GCharacterTest, ABoneLeftOutOfTheListLeavesNoBindPoseAndLaterVerticesKeepTheirBones) {
+    // The part's renderer: A, then Z (under a bone the skeleton lacks, so never copied), then Head;
+    // a triangle on each, with bind poses that tell them apart.
+    Node* part = Node::CreateDetached("cape");
+    Node* a = Child(Child(part, "Root"), "A", {0.0f, 1.0f, 0.0f});
+    Node* head = Child(a, "Head", {0.0f, 1.0f, 0.0f});
+    Node* z = Child(Child(part, "Stray"), "Z");
+    engine::Mesh* mesh = SkinMesh("cape", 3);
+    mesh->SetBindposes({glm::translate(glm::mat4(1.0f), glm::vec3(0, -1, 0)),
+                        glm::translate(glm::mat4(1.0f), glm::vec3(5, 0, 0)),
+                        glm::translate(glm::mat4(1.0f), glm::vec3(0, -2, 0))});
+    auto* smr = Child(part, "Mesh")->AddComponent<engine::SkinnedMeshRenderer>();
+    smr->SetSharedMesh(mesh);
+    smr->SetBones({a->transform(), z->transform(), head->transform()});
+    character->AddPart("cape", P::UPPER, 0, part);
+    Bone("Head")->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+    character->Combine();
+
+    engine::SkinnedMeshRenderer& body = *character->rootSMR.Get();
+    const engine::Mesh& combined = *body.sharedMesh();
+    const std::vector<Transform*> bones{Bone("Root"), Bone("A"), Bone("Head"), Bone("A"), Bone("Head")};
+    EXPECT_EQ(body.bones(), bones);
+    // One bind pose per bone, and one past them for the vertices of Z.
+    ASSERT_EQ(combined.bindposes().size(), bones.size() + 1);
+    // The part's vertices come after the body's 9: three on A, three on Z, three on Head.
+    const glm::mat4 placed[3] = {Bone("A")->localToWorldMatrix() * mesh->bindposes()[0],
+                                 body.transform()->localToWorldMatrix(),
+                                 Bone("Head")->localToWorldMatrix() * mesh->bindposes()[2]};
+    for (int v = 9; v < 18; ++v) {
+        const glm::vec3 local = mesh->vertices()[static_cast<size_t>(v - 9)];
+        const glm::vec3 want = glm::vec3(placed[(v - 9) / 3] * glm::vec4(local, 1.0f));
+        const glm::vec3 got = SkinnedPosition(body, v);
+        EXPECT_NEAR(glm::distance(got, want), 0.0f, 1e-4f) << "vertex " << v;
+    }
+}
+
 TEST_F(GCharacterTest, MountedPartsHangUnderTheirRoots) {
     Node* face = Node::CreateDetached("Face");
     face->transform()->SetLocalPosition({1.0f, 2.0f, 3.0f});

@@ -125,9 +125,13 @@ TEST_F(GltfImportTest, AnimationEventsInExtrasBecomeTheClipsEvents) {
     nlohmann::json doc = nlohmann::json::parse(ReadFileText(kModels / "bar.gltf"));
     doc["animations"][0]["extras"] = {
         {"author", "kept out of the clip"},
-        {"events", {{{"time", 0.75}, {"functionName", "OnBend"}, {"stringParameter", "late"}},
-                    {{"time", 0.25}, {"functionName", "OnBend"}, {"stringParameter", "early"},
-                     {"floatParameter", 1.5}, {"intParameter", -3}}}}};
+        {"events",
+         {{{"time", 0.75}, {"functionName", "OnBend"}, {"stringParameter", "late"}},
+          {{"time", 0.25},
+           {"functionName", "OnBend"},
+           {"stringParameter", "early"},
+           {"floatParameter", 1.5},
+           {"intParameter", -3}}}}};
     fs::create_directories(Models());
     fs::copy_file(kModels / "bar.bin", Models() / "bar.bin");
     WriteFile(Models() / "bar.gltf", doc.dump());
@@ -135,7 +139,8 @@ TEST_F(GltfImportTest, AnimationEventsInExtrasBecomeTheClipsEvents) {
     ASSERT_TRUE(result.ok) << result.error;
     engine::AssetBundle* bundle = LoadModelsBundle();
     ASSERT_NE(bundle, nullptr);
-    auto* clip = bundle->LoadAsset<engine::AnimationClip>("bar.gltf/bend.clip", engine::AssetType::AnimationClip);
+    auto* clip =
+        bundle->LoadAsset<engine::AnimationClip>("bar.gltf/bend.clip", engine::AssetType::AnimationClip);
     ASSERT_NE(clip, nullptr);
     ASSERT_EQ(clip->events().size(), 2u);
     const engine::AnimationEvent& early = clip->events()[0];
@@ -325,7 +330,9 @@ TEST_F(GltfImportTest, InvalidModelsAreErrorsNamingTheFileAndTheProblem) {
         {"unknown interpolation",
          spoil([](Json& d) { d["animations"][0]["samplers"][0]["interpolation"] = "BOUNCY"; }),
          "unknown interpolation 'BOUNCY'"},
-        {"events not a list", spoil([](Json& d) { d["animations"][0]["extras"] = {{"events", 5}}; }),
+        {"events not a list", spoil([](Json& d) {
+             d["animations"][0]["extras"] = {{"events", 5}};
+         }),
          "extras.events is not an array"},
         {"event without a function", spoil([](Json& d) {
              d["animations"][0]["extras"]["events"] = Json::array({{{"time", 0.5}}});

@@ -23,8 +23,6 @@
 #include "engine/render/RenderStage.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
-#include "engine/render/gl/Device.h"
-#include "engine/render/gl/EglContext.h"
 #include "engine/runtime/Screen.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
@@ -145,13 +143,8 @@ class ShareCameraLuaTest : public CinematicsLuaTest {
   protected:
     void SetUp() override {
         CinematicsLuaTest::SetUp();
-        if (!engine::gl::Device::available()) {
-            std::string error;
-            auto context = engine::gl::EglContext::Create(error);
-            if (context == nullptr) {
-                GTEST_SKIP() << error;
-            }
-            engine::gl::Device::Install(std::move(context));
+        if (std::string error; !engine::test::EnsureHeadlessDevice(error)) {
+            GTEST_SKIP() << error;
         }
         engine::Screen::SetResolution(64, 64);
         engine::RenderStage::Install();

@@ -33,14 +33,21 @@ std::string GoldenPath(const std::string& name) {
 
 }  // namespace
 
+bool EnsureHeadlessDevice(std::string& error) {
+    if (gl::Device::available()) {
+        return true;
+    }
+    auto context = gl::EglContext::Create(error);
+    if (context == nullptr) {
+        return false;
+    }
+    gl::Device::Install(std::move(context));
+    return true;
+}
+
 void RenderFixture::SetUp() {
-    if (!gl::Device::available()) {
-        std::string error;
-        auto context = gl::EglContext::Create(error);
-        if (context == nullptr) {
-            GTEST_SKIP() << error;
-        }
-        gl::Device::Install(std::move(context));
+    if (std::string error; !EnsureHeadlessDevice(error)) {
+        GTEST_SKIP() << error;
     }
     Runtime::Reset();
     Screen::SetResolution(kSize, kSize);

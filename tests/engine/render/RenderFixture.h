@@ -14,6 +14,10 @@ class RenderTexture;
 
 namespace engine::test {
 
+// Installs the headless device unless one is installed (made once per process); false with the
+// reason when the machine has no EGL.
+bool EnsureHeadlessDevice(std::string& error);
+
 // A headless device (made once per process), a small screen and the render stage, on a fresh
 // runtime. Tests skip when the machine has no EGL.
 class RenderFixture : public ::testing::Test {

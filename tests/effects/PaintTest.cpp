@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "effects/EffectsKitTypes.h"
 #include "effects/Paint.h"
 #include "effects/PaintDragInput.h"
 #include "engine/assets/Texture2D.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
@@ -22,6 +24,8 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/serialize/Instantiate.h"
+#include "engine/serialize/NodeJson.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -333,6 +337,38 @@ TEST_F(PaintTest, PointerDragsOverTheCanvasImagePaintStrokes) {
     EXPECT_EQ(red[8 * 9 - 12], kWhite) << "nothing before the press";
     EXPECT_EQ(red[56 * 9 + 12], kWhite) << "nothing beyond the release";
     EXPECT_EQ(Row(paint->canvasTexture(), 32 * 16)[288], kWhite) << "no stroke between the two drags";
+}
+
+// What content authors: the canvas and its input in a template, shaders and the brush by name.
+TEST_F(PaintTest, ATemplateNamesItsShadersAndWiresTheCanvas) {
+    engine::TypeRegistry::Global().AddModule(&RegisterEffectsKitTypes);
+    const char* const kBoard = R"({"format": 1, "root": {"name": "Board", "rectTransform": {},
+      "components": [
+        {"type": "RawImage", "id": 2},
+        {"type": "Paint", "fields": {"camera": {"ref": 3}, "_paintCanvas": {"ref": 2},
+                                     "_clearBrushShader": "Content/LaterBrush", "_brushSize": 24,
+                                     "_brushLerpSize": 0}},
+        {"type": "PaintDragInput", "fields": {"strokeColors": [[1, 0, 0], [0, 0, 1, 0.5]]}}],
+      "children": [{"name": "PaintCamera", "components": [{"type": "Camera", "id": 3}]}]}})";
+    engine::NodeTreeLoad board = engine::LoadNodeTree(kBoard, "board.json");
+    ASSERT_TRUE(board) << board.error;
+    engine::Node* copy = engine::Instantiate(*board.root);
+    auto* paint = copy->GetComponent<Paint>();
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->paintCanvas(), copy->GetComponent<engine::RawImage>());
+    EXPECT_EQ(paint->camera.Get(), copy->transform()->GetChild(0)->node()->GetComponent<engine::Camera>());
+    EXPECT_FLOAT_EQ(paint->brushSize(), 24.0f);
+    // A shader its bundle defines later is held by name until then.
+    ASSERT_NE(paint->_clearBrushShader.Get(), nullptr);
+    EXPECT_EQ(paint->_clearBrushShader.Get()->name(), "Content/LaterBrush");
+    EXPECT_EQ(copy->GetComponent<PaintDragInput>()->strokeColors.size(), 2u);
+
+    engine::Runtime::Step(0.0);
+    EXPECT_EQ(paint->_paintBrushShader.Get(), engine::Shader::Find("Paint/Brush"))
+        << "the built-in by default";
+    EXPECT_EQ(paint->camera.Get()->targetTexture(), paint->canvasTexture());
+    const std::string saved = engine::SaveNodeTree(*copy);
+    EXPECT_NE(saved.find("\"_paintBrushShader\": \"Paint/Brush\""), std::string::npos) << saved;
 }
 
 }  // namespace

@@ -122,10 +122,14 @@ engine::Task GameManager::OnExtractResource() {
             engine::Concat("OnExtractResource: cannot read ", request->url(), ": ", request->error()));
         co_return;
     }
-    // The pack stays in the request while its records are written out: held in memory once.
+    // The pack stays in the request while its records are written out, never copied; what lies
+    // behind the write position leaves memory as the extraction goes, so the peak is about one
+    // release step and the largest file, not the pack.
     DataPackExtractor extractor(request->data(), target);
     while (!extractor.Done()) {
-        if (extractor.ExtractNext()) {
+        const bool announce = extractor.ExtractNext();
+        request->ReleaseBefore(extractor.BytesConsumed());
+        if (announce) {
             EventDispatcher::DispatchEvent(GameEvent::LOADING_PROGRESS, std::string());
             co_await engine::NextFrame{};
         }

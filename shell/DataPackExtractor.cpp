@@ -32,6 +32,7 @@ void DataPackExtractor::Start() {
     }
     try {
         count_ = reader_.ReadCount();
+        consumed_ = reader_.Position();
     } catch (const ByteBufferError& error) {
         Fail(engine::Concat("extract error: data pack has no valid file count: ", error.what()));
     }
@@ -109,6 +110,7 @@ bool DataPackExtractor::ExtractNext() {
     }
 
     ++written_;
+    consumed_ = reader_.Position();
     if (written_ >= count_) {
         reader_.Close();
         openDirs_.clear();

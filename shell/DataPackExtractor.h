@@ -13,9 +13,11 @@ namespace TvFramework {
 // The per-record work of the content extraction, one record per call, so the boot's stepped
 // task can announce LOADING_PROGRESS and wait a frame between records as the counter says.
 //
-//   DataPackExtractor extractor(std::move(packBytes), RuntimeEnv::PatchDataPath());
+//   DataPackExtractor extractor(request->data(), RuntimeEnv::PatchDataPath());
 //   while (!extractor.Done()) {
-//       if (extractor.ExtractNext()) { dispatch LOADING_PROGRESS; wait one frame; }
+//       const bool announce = extractor.ExtractNext();
+//       request->ReleaseBefore(extractor.BytesConsumed());
+//       if (announce) { dispatch LOADING_PROGRESS; wait one frame; }
 //   }
 //   if (!extractor.Failed()) { write the digest; start OnUpdateResource; }
 //
@@ -45,6 +47,9 @@ class DataPackExtractor {
     const std::string& Error() const { return error_; }
     int32_t FileCount() const { return count_; }
     int32_t FilesWritten() const { return written_; }
+    // Bytes of the pack read so far; every record before this offset is on the disk, so the
+    // caller may let the pack's memory there go (UrlRequest::ReleaseBefore).
+    size_t BytesConsumed() const { return consumed_; }
 
   private:
     void Start();
@@ -57,6 +62,7 @@ class DataPackExtractor {
     RootedDirectory root_;
     int32_t count_ = 0;
     int32_t written_ = 0;
+    size_t consumed_ = 0;
     int counter_ = 0;
     bool failed_ = false;
     std::string error_;

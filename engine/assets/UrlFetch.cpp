@@ -222,6 +222,12 @@ std::span<const std::uint8_t> UrlRequest::data() const {
     return job_->bytes;
 }
 
+void UrlRequest::ReleaseBefore(std::size_t offset) {
+    if (!disposed_ && IsDone() && job_->mapped) {
+        job_->mapped->ReleaseBefore(offset);
+    }
+}
+
 const std::vector<std::uint8_t>& UrlRequest::bytes() const {
     if (disposed_ || !IsDone()) {
         return kNoBytes;

@@ -58,6 +58,11 @@ class UrlRequest {
     const std::string& error() const;
     // The content without a copy: large local files are mapped, not read (see UrlFetchJob.h).
     std::span<const std::uint8_t> data() const;
+    // The caller reads the content front to back and is done with everything before `offset`.
+    // For a mapped file the pages behind go back to the system, so a pack of hundreds of
+    // megabytes never needs its size in memory; data() stays valid and unchanged (a page touched
+    // again is read again from the file). Content held in memory is kept as it is.
+    void ReleaseBefore(std::size_t offset);
     // The content as a vector; for a mapped file this copies it once.
     const std::vector<std::uint8_t>& bytes() const;
     std::string text() const;

@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -57,13 +58,16 @@ bool MapWholeFile(const std::string& path, const struct stat& info, FetchJob& jo
         return false;
     }
     const auto size = static_cast<std::size_t>(info.st_size);
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    // Not populated as a whole: the pages come in a window ahead of the reader and leave
+    // behind it (MappedFile::ReleaseBefore), so the file never needs its size in memory.
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     ::close(fd);
     if (data == MAP_FAILED) {
         return false;
     }
     ::madvise(data, size, MADV_SEQUENTIAL);
     job.mapped = std::make_shared<MappedFile>(data, size);
+    job.mapped->ReleaseBefore(0);  // the first window, while the main thread goes on
     job.received = size;
     return true;
 }
@@ -327,6 +331,30 @@ void RunFetch(FetchJob& job) {
         job.error =
             Concat("Unsupported URL ", job.url, ": expected file://, jar:file://, http:// or https://");
     }
+}
+
+void MappedFile::ReleaseBefore(std::size_t offset) {
+    static const auto kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    offset = std::min(offset, size_);
+    auto* base = const_cast<std::uint8_t*>(data_);
+    // The mapping starts on a page boundary; the page the reader is inside stays.
+    const std::size_t behind = offset == size_ ? size_ : offset / kPage * kPage;
+    if (behind > released_ && (behind == size_ || behind - released_ >= kStep)) {
+        // Advice only: should it fail, the pages stay until the mapping goes.
+        ::madvise(base + released_, behind - released_, MADV_DONTNEED);
+        released_ = behind;
+    }
+#ifdef MADV_POPULATE_READ
+    // One call maps a window of the page cache; taking each page by a fault on first touch
+    // costs about as much again as the extraction's writes. Older kernels refuse the advice
+    // and fault the pages in.
+    const std::size_t ahead = std::min(size_, offset + kAhead);
+    if (ahead > populated_ && (ahead == size_ || ahead - populated_ >= kStep)) {
+        const std::size_t from = std::max(populated_, behind) / kPage * kPage;
+        ::madvise(base + from, ahead - from, MADV_POPULATE_READ);
+        populated_ = ahead;
+    }
+#endif
 }
 
 MappedFile::~MappedFile() {

@@ -3,11 +3,15 @@
 // compare_extract.sh beside `tar -xf` of the same files; prints the seconds taken.
 //
 //   tv_extract_bench make  --files N --bytes B --out DIR   source tree DIR/files/ of N files of B bytes
+//   tv_extract_bench make  --files N --total T --largest L --out DIR
+//                          N files of T bytes in all: one of L bytes in the middle of the pack's
+//                          order, the others spread between half and one and a half times the mean
 //   tv_extract_bench extract --pack FILE --target DIR [--load map|read]
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -43,15 +47,57 @@ std::string Numbered(const char* prefix, size_t n, const char* suffix = "") {
     return text;
 }
 
-// Files spread over two directory levels as game content is (about 50 files a directory).
-int Make(size_t files, size_t bytes, const fs::path& out) {
-    std::vector<char> content(bytes);
-    uint32_t state = 12345;
-    for (size_t i = 0; i < files; ++i) {
-        for (auto& c : content) {
-            state = state * 1103515245u + 12345u;
-            c = static_cast<char>(state >> 24);
+// Deterministic, so every run and both sides of a comparison see the same bytes.
+class Lcg {
+  public:
+    uint32_t Next() {
+        state_ = state_ * 1103515245u + 12345u;
+        return state_;
+    }
+    void Fill(std::vector<char>& bytes) {
+        for (auto& c : bytes) {
+            c = static_cast<char>(Next() >> 24);
         }
+    }
+
+  private:
+    uint32_t state_ = 12345;
+};
+
+// The size of each file: `bytes` each, or with `largest` set, one file of that size at index
+// files / 2 and the rest of `total` shared unevenly by the others (weights between 0.5 and 1.5).
+std::vector<size_t> Sizes(size_t files, size_t bytes, size_t total, size_t largest) {
+    std::vector<size_t> sizes(files, bytes);
+    if (largest == 0 || files < 2 || total < largest) {
+        return sizes;
+    }
+    Lcg random;
+    std::vector<double> weights(files, 0.0);
+    double sum = 0;
+    for (size_t i = 0; i < files; ++i) {
+        if (i != files / 2) {
+            weights[i] = 0.5 + static_cast<double>(random.Next() >> 8) / static_cast<double>(1u << 24);
+            sum += weights[i];
+        }
+    }
+    const size_t rest = total - largest;
+    size_t given = 0;
+    for (size_t i = 0; i < files; ++i) {
+        sizes[i] =
+            i == files / 2 ? largest : static_cast<size_t>(static_cast<double>(rest) * weights[i] / sum);
+        given += i == files / 2 ? 0 : sizes[i];
+    }
+    sizes[0] += rest - given;
+    return sizes;
+}
+
+// Files spread over two directory levels as game content is (about 50 files a directory).
+int Make(const std::vector<size_t>& sizes, const fs::path& out) {
+    Lcg random;
+    std::vector<char> content;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        content.resize(sizes[i]);
+        random.Fill(content);
         const fs::path path = out / "files" / Numbered("d", i / 1000) / Numbered("s", i / 50 % 20) /
                               Numbered("asset", i, ".vexab");
         fs::create_directories(path.parent_path());
@@ -61,12 +107,16 @@ int Make(size_t files, size_t bytes, const fs::path& out) {
     return 0;
 }
 
-// Extracts the pack held in `pack` and prints the seconds since `start`.
+// Extracts the pack held in `pack` and prints the seconds since `start`. With `fetch`, the
+// memory behind the write position goes back as the boot's extraction lets it go.
 int ExtractHeld(std::span<const uint8_t> pack, const std::string& target,
-                std::chrono::steady_clock::time_point start) {
+                std::chrono::steady_clock::time_point start, engine::UrlRequest* fetch = nullptr) {
     TvFramework::DataPackExtractor extractor(pack, target);
     while (!extractor.Done()) {
         extractor.ExtractNext();
+        if (fetch != nullptr) {
+            fetch->ReleaseBefore(extractor.BytesConsumed());
+        }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (extractor.Failed()) {
@@ -86,7 +136,7 @@ int ExtractFetched(const fs::path& pack, const std::string& target) {
         std::cerr << "cannot fetch " << pack << ": " << request->error() << '\n';
         return 1;
     }
-    const int status = ExtractHeld(request->data(), target, start);
+    const int status = ExtractHeld(request->data(), target, start, request.get());
     engine::UrlFetchService::Shutdown();
     return status;
 }
@@ -134,14 +184,17 @@ int Extract(const fs::path& pack, const std::string& target, const std::string& 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "make") {
-        return Make(std::stoul(Arg(argc, argv, "--files", "2000")),
-                    std::stoul(Arg(argc, argv, "--bytes", "100000")), Arg(argc, argv, "--out", "."));
+        const auto sizes = Sizes(
+            std::stoul(Arg(argc, argv, "--files", "2000")), std::stoul(Arg(argc, argv, "--bytes", "100000")),
+            std::stoul(Arg(argc, argv, "--total", "0")), std::stoul(Arg(argc, argv, "--largest", "0")));
+        return Make(sizes, Arg(argc, argv, "--out", "."));
     }
     if (mode == "extract") {
         return Extract(Arg(argc, argv, "--pack", "data.tavrekosh"), Arg(argc, argv, "--target", "out/"),
                        Arg(argc, argv, "--load", "fetch"));
     }
-    std::cerr << "usage: tv_extract_bench make --files N --bytes B --out DIR | extract --pack FILE --target "
+    std::cerr << "usage: tv_extract_bench make --files N (--bytes B | --total T --largest L) --out DIR | "
+                 "extract --pack FILE --target "
                  "DIR [--load fetch|map|read]\n";
     return 2;
 }

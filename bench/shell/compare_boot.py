@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""A first start of the player on a large data pack, up to the moment "GameMain.main" runs.
+
+The real path: tvshell (headless, --no-render) boots a game packed by tvpack from N files of
+T bytes in all, extracts every record into an empty data directory and starts the scripts, whose
+GameMain.main logs the frame it runs in. Measured per run, from outside the player:
+
+- frames: the frame GameMain.main runs in, against 6 + floor(records / 12): frames 1 to 3 are
+  the digest fetch, the one-frame wait before the pack fetch and the pack fetch; the extraction
+  waits one frame after every 12 files; the manifest load takes two.
+- time: wall seconds from starting the process until the line of GameMain.main arrives,
+  beside a lean tar (`--no-same-owner --no-same-permissions -m -b 2048 -xf`) of the same files
+  from an uncompressed archive, timed the same way (process start to exit).
+- peak memory: the player's resident high-water mark (VmHWM) when GameMain.main has run,
+  beside the bound of 64 MB plus the largest file. With --before, a second player (another
+  build, e.g. one from before a change) runs the same boots for comparison.
+
+The runs of each case rotate their order; each prints its figures, then the medians.
+
+  bench/shell/compare_boot.py [BUILD_DIR] [--runs N] [--before OTHER_BUILD_DIR]
+
+Needs tvshell, tvpack and tv_extract_bench built in BUILD_DIR (default: build).
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+MB = 1 << 20
+MARKER = re.compile(r"boot bench: GameMain\.main at frame (\d+)")
+GAME_MAIN = """-- Logs the frame it runs in, which the boot bench reads.
+GameMain = {}
+function GameMain.main()
+    LuaHelper.Log("boot bench: GameMain.main at frame " .. Time.frameCount)
+end
+return GameMain
+"""
+# (label, files, total bytes, largest file)
+CASES = [
+    ("2000 files / 200 MB", 2000, 200 * 1000 * 1000, 16 * MB),
+    ("200 files / 20 MB", 200, 20 * 1000 * 1000, 4 * MB),
+]
+
+
+def tool(build, path):
+    full = os.path.join(build, path)
+    if not os.access(full, os.X_OK):
+        sys.exit(f"missing {full}: build tvshell, tvpack and tv_extract_bench first")
+    return full
+
+
+def vm_hwm_kb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise RuntimeError("no VmHWM in /proc/%d/status" % pid)
+
+
+def boot(tvshell, pack, data_root, frames):
+    """(frame of GameMain.main, seconds until it ran, VmHWM in bytes then)."""
+    shutil.rmtree(data_root, ignore_errors=True)
+    command = [tvshell, "run", "--content", pack, "--data-root", data_root, "--no-render",
+               "--frames", str(frames)]
+    start = time.perf_counter()
+    child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    found = None
+    lines = []
+    try:
+        for line in child.stdout:
+            lines.append(line)
+            match = MARKER.search(line)
+            if match and found is None:
+                seconds = time.perf_counter() - start
+                # The boot is over; what follows are empty frames, so the mark read now is the
+                # boot's (it only ever grows).
+                found = (int(match.group(1)), seconds, vm_hwm_kb(child.pid) * 1024)
+    finally:
+        child.stdout.close()
+        status = child.wait(timeout=600)
+    if status != 0 or found is None:
+        sys.exit(f"{' '.join(command)} exited {status} without GameMain.main:\n" + "".join(lines[-20:]))
+    return found
+
+
+def lean_tar(archive, target):
+    shutil.rmtree(target, ignore_errors=True)
+    os.makedirs(target)
+    start = time.perf_counter()
+    subprocess.run(["tar", "--no-same-owner", "--no-same-permissions", "-m", "-b", "2048", "-xf",
+                    archive, "-C", target], check=True)
+    return time.perf_counter() - start
+
+
+def record_count(pack):
+    with open(pack, "rb") as stream:
+        return int.from_bytes(stream.read(4), "little", signed=True)
+
+
+def run_case(args, work, label, files, total, largest):
+    source = os.path.join(work, "src")
+    content = os.path.join(work, "pack")
+    subprocess.run([tool(args.build, "bench/shell/tv_extract_bench"), "make", "--files", str(files),
+                    "--total", str(total), "--largest", str(largest), "--out", source], check=True)
+    os.makedirs(os.path.join(source, "lua"))
+    with open(os.path.join(source, "lua", "GameMain.lua"), "w") as script:
+        script.write(GAME_MAIN)
+    subprocess.run([tool(args.build, "tools/tvpack/tvpack"), "build", "--src", source, "--out", content,
+                    "--build-id", "1", "--patch-id", "0"], check=True, stdout=subprocess.DEVNULL)
+    archive = os.path.join(work, "files.tar")
+    subprocess.run(["tar", "-cf", archive, "-C", os.path.join(source, "files"), "."], check=True)
+    shutil.rmtree(source)
+    os.sync()
+
+    records = record_count(os.path.join(content, "data.tavrekosh"))
+    expected = 6 + records // 12
+    bound = 64 * MB + largest
+    players = [("ours", tool(args.build, "tools/tvshell/tvshell"))]
+    if args.before:
+        players.append(("before", tool(args.before, "tools/tvshell/tvshell")))
+    turns = [name for name, _ in players] + ["tar"]
+    results = {name: [] for name in turns}
+    print(f"{label}: {records} records (largest file {largest / MB:.0f} MB), "
+          f"GameMain.main expected in frame 6 + {records} // 12 = {expected}")
+    for run in range(args.runs):
+        for turn in turns[run % len(turns):] + turns[:run % len(turns)]:
+            if turn == "tar":
+                results["tar"].append(lean_tar(archive, os.path.join(work, "tar")))
+                continue
+            player = dict(players)[turn]
+            results[turn].append(boot(player, content, os.path.join(work, "data-" + turn), expected + 30))
+        ours = results["ours"][-1]
+        line = (f"  run {run + 1}: frame {ours[0]}, {ours[1]:.3f} s, lean tar {results['tar'][-1]:.3f} s "
+                f"(ratio {ours[1] / results['tar'][-1]:.2f}); peak {ours[2] / MB:.1f} MB, bound "
+                f"{bound / MB:.0f} MB (ratio {ours[2] / bound:.2f})")
+        if args.before:
+            before = results["before"][-1]
+            line += f"; before: {before[1]:.3f} s, peak {before[2] / MB:.1f} MB"
+        print(line)
+        if ours[0] != expected:
+            print(f"  GameMain.main ran in frame {ours[0]}, not {expected}", file=sys.stderr)
+            sys.exit(1)
+
+    ours_time = statistics.median(r[1] for r in results["ours"])
+    ours_peak = statistics.median(r[2] for r in results["ours"])
+    tar_time = statistics.median(results["tar"])
+    print(f"  median: ours {ours_time:.3f} s | lean tar {tar_time:.3f} s | ratio {ours_time / tar_time:.2f}")
+    print(f"  median: peak ours {ours_peak / MB:.1f} MB | bound 64 MB + largest file {bound / MB:.0f} MB"
+          f" | ratio {ours_peak / bound:.2f}")
+    if args.before:
+        before_time = statistics.median(r[1] for r in results["before"])
+        before_peak = statistics.median(r[2] for r in results["before"])
+        print(f"  median: before {before_time:.3f} s, peak {before_peak / MB:.1f} MB"
+              f" (ratio to the bound {before_peak / bound:.2f})")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", nargs="?", default="build")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--before", help="another build directory whose tvshell runs the same boots")
+    args = parser.parse_args()
+    for label, files, total, largest in CASES:
+        with tempfile.TemporaryDirectory(prefix="tv-boot-bench.") as work:
+            run_case(args, work, label, files, total, largest)
+
+
+if __name__ == "__main__":
+    main()

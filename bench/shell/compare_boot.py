@@ -10,12 +10,15 @@ GameMain.main logs the frame it runs in. Measured per run, from outside the play
   waits one frame after every 12 files; the manifest load takes two.
 - time: wall seconds from starting the process until the line of GameMain.main arrives,
   beside a lean tar (`--no-same-owner --no-same-permissions -m -b 2048 -xf`) of the same files
-  from an uncompressed archive, timed the same way (process start to exit).
+  from an uncompressed archive, timed the same way (process start to exit). A second start on
+  the extracted directory (the digests match, nothing is extracted) shows the player's own
+  start-up in that figure.
 - peak memory: the player's resident high-water mark (VmHWM) when GameMain.main has run,
   beside the bound of 64 MB plus the largest file. With --before, a second player (another
   build, e.g. one from before a change) runs the same boots for comparison.
 
-The runs of each case rotate their order; each prints its figures, then the medians.
+The runs of each case rotate their order and each starts with no dirty pages left by the one
+before (a sync, not timed); each prints its figures, then the medians.
 
   bench/shell/compare_boot.py [BUILD_DIR] [--runs N] [--before OTHER_BUILD_DIR]
 
@@ -62,9 +65,10 @@ def vm_hwm_kb(pid):
     raise RuntimeError("no VmHWM in /proc/%d/status" % pid)
 
 
-def boot(tvshell, pack, data_root, frames):
+def boot(tvshell, pack, data_root, frames, fresh=True):
     """(frame of GameMain.main, seconds until it ran, VmHWM in bytes then)."""
-    shutil.rmtree(data_root, ignore_errors=True)
+    if fresh:
+        shutil.rmtree(data_root, ignore_errors=True)
     command = [tvshell, "run", "--content", pack, "--data-root", data_root, "--no-render",
                "--frames", str(frames)]
     start = time.perf_counter()
@@ -124,20 +128,25 @@ def run_case(args, work, label, files, total, largest):
     if args.before:
         players.append(("before", tool(args.before, "tools/tvshell/tvshell")))
     turns = [name for name, _ in players] + ["tar"]
-    results = {name: [] for name in turns}
+    results = {name: [] for name in turns + ["again"]}
     print(f"{label}: {records} records (largest file {largest / MB:.0f} MB), "
           f"GameMain.main expected in frame 6 + {records} // 12 = {expected}")
     for run in range(args.runs):
         for turn in turns[run % len(turns):] + turns[:run % len(turns)]:
+            os.sync()
             if turn == "tar":
                 results["tar"].append(lean_tar(archive, os.path.join(work, "tar")))
                 continue
             player = dict(players)[turn]
-            results[turn].append(boot(player, content, os.path.join(work, "data-" + turn), expected + 30))
+            data_root = os.path.join(work, "data-" + turn)
+            results[turn].append(boot(player, content, data_root, expected + 30))
+            if turn == "ours":
+                results["again"].append(boot(player, content, data_root, 30, fresh=False))
         ours = results["ours"][-1]
         line = (f"  run {run + 1}: frame {ours[0]}, {ours[1]:.3f} s, lean tar {results['tar'][-1]:.3f} s "
                 f"(ratio {ours[1] / results['tar'][-1]:.2f}); peak {ours[2] / MB:.1f} MB, bound "
-                f"{bound / MB:.0f} MB (ratio {ours[2] / bound:.2f})")
+                f"{bound / MB:.0f} MB (ratio {ours[2] / bound:.2f}); second start "
+                f"{results['again'][-1][1]:.3f} s")
         if args.before:
             before = results["before"][-1]
             line += f"; before: {before[1]:.3f} s, peak {before[2] / MB:.1f} MB"
@@ -149,7 +158,9 @@ def run_case(args, work, label, files, total, largest):
     ours_time = statistics.median(r[1] for r in results["ours"])
     ours_peak = statistics.median(r[2] for r in results["ours"])
     tar_time = statistics.median(results["tar"])
-    print(f"  median: ours {ours_time:.3f} s | lean tar {tar_time:.3f} s | ratio {ours_time / tar_time:.2f}")
+    again_time = statistics.median(r[1] for r in results["again"])
+    print(f"  median: ours {ours_time:.3f} s | lean tar {tar_time:.3f} s | ratio {ours_time / tar_time:.2f}"
+          f" | second start (nothing extracted) {again_time:.3f} s")
     print(f"  median: peak ours {ours_peak / MB:.1f} MB | bound 64 MB + largest file {bound / MB:.0f} MB"
           f" | ratio {ours_peak / bound:.2f}")
     if args.before:

@@ -53,15 +53,7 @@ constexpr const char* kTileMaterial =
 
 // A unit quad facing -z with its lightmap uv spanning the whole of it.
 std::string TileMesh() {
-    engine::Mesh mesh("tile");
-    mesh.SetVertices({{-0.5f, -0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}});
-    mesh.SetNormals(std::vector<glm::vec3>(4, glm::vec3(0.0f, 0.0f, -1.0f)));
-    const std::vector<glm::vec2> uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    mesh.SetUV(uv);
-    mesh.SetUV2(uv);
-    mesh.SetTriangles(std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}, 0);
-    mesh.RecalculateBounds();
-    const auto bytes = engine::MeshCodec::Encode(mesh);
+    const auto bytes = engine::MeshCodec::Encode(*engine::test::QuadMesh(0.5f));
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -2,15 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "effects/TvColorFlash.h"
 #include "effects/UVAnim.h"
+#include "engine/assets/Texture2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderPrograms.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Transform.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace {
@@ -125,6 +130,118 @@ TEST_F(MaterialEffectsTest, UVAnimWithAMaterialIndexOutOfRangeStaysIdle) {
     anim->xSpeed = 0.5f;
     engine::Runtime::Step(0.1);
     EXPECT_EQ(anim->offset, glm::vec2(0.0f));
+}
+
+}  // namespace
+
+namespace {
+
+// Frames side by side, each the fixture's square screen, bottom row first.
+class FrameStrip {
+    static constexpr int kFrame = 64;
+
+  public:
+    void Add(const std::vector<engine::Color32>& frame) {
+        EXPECT_EQ(frame.size(), static_cast<size_t>(kFrame * kFrame));
+        frames_.push_back(frame);
+    }
+    int width() const { return static_cast<int>(frames_.size()) * kFrame; }
+    std::vector<engine::Color32> pixels() const {
+        std::vector<engine::Color32> out;
+        for (int y = 0; y < kFrame; ++y) {
+            for (const auto& frame : frames_) {
+                out.insert(out.end(), frame.begin() + y * kFrame, frame.begin() + (y + 1) * kFrame);
+            }
+        }
+        return out;
+    }
+
+  private:
+    std::vector<std::vector<engine::Color32>> frames_;
+};
+
+engine::Camera* FrontCamera(float orthographicSize) {
+    engine::Node* node = engine::Node::Create("Camera");
+    node->transform()->SetPosition({0.0f, 0.0f, -4.0f});
+    auto* camera = node->AddComponent<engine::Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(orthographicSize);
+    camera->SetClearFlags(engine::CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(Color(0.08f, 0.08f, 0.12f, 1.0f));
+    return camera;
+}
+
+using MaterialEffectsPictures = MaterialEffectsTest;
+
+TEST_F(MaterialEffectsPictures, ARimFlashLightsTheEdgeAndGoesBack) {
+    FrontCamera(1.2f);
+    engine::Material* material = engine::AssetRegistry::Adopt(
+        std::make_unique<engine::Material>(engine::Shader::Find("Effects/RimLight")));
+    material->SetMainColor(Color(0.3f, 0.5f, 0.9f, 1.0f));
+    material->SetColor("_RimColor", kOwnRim);
+    material->SetFloat("_RimWidth", 0.2f);
+    engine::Node* hero = engine::Node::Create("Hero");
+    auto* body = hero->AddComponent<engine::SkinnedMeshRenderer>();
+    body->SetSharedMesh(engine::test::SphereMesh(1.0f));
+    body->SetSharedMaterial(material);
+    auto* flash = hero->AddComponent<TvColorFlash>();
+    flash->destColor = Color(1.0f, 0.85f, 0.3f, 1.0f);
+
+    FrameStrip strip;
+    engine::Runtime::Step(0.05);
+    strip.Add(Screen());
+    flash->addFlash();
+    engine::Runtime::Step(0.05);  // the flash half: gold and wide
+    strip.Add(Screen());
+    engine::Runtime::Step(0.05);  // 0.01 s of it left
+    engine::Runtime::Step(0.05);  // the own half again
+    strip.Add(Screen());
+    const std::vector<engine::Color32> pixels = strip.pixels();
+    EXPECT_TRUE(engine::test::MatchesGolden("effects-rim-flash", strip.width(), kSize, pixels));
+    const auto at = [&](int frame, int x, int y) {
+        return pixels[static_cast<size_t>(y * strip.width() + frame * kSize + x)];
+    };
+    EXPECT_GT(at(1, 32 - 24, 32).r, at(0, 32 - 24, 32).r + 80) << "the edge glows gold";
+    EXPECT_EQ(at(1, 32, 32), at(0, 32, 32)) << "the middle, facing the eye, is not part of the rim";
+    EXPECT_EQ(at(2, 32 - 24, 32), at(0, 32 - 24, 32)) << "the sequence ends on the own rim";
+}
+
+TEST_F(MaterialEffectsPictures, UVAnimScrollsTheTextureSideways) {
+    FrontCamera(1.0f);
+    // Eight columns, alternately red and white, repeating.
+    engine::Texture2D* stripes = engine::Texture2D::Create(8, 8, "stripes");
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            stripes->SetPixel32(
+                x, y, x % 4 < 2 ? engine::Color32(220, 40, 40, 255) : engine::Color32(240, 240, 240, 255));
+        }
+    }
+    stripes->filterMode = engine::FilterMode::Point;
+    stripes->wrapMode = engine::TextureWrapMode::Repeat;
+    stripes->Apply();
+    engine::Material* belt = engine::AssetRegistry::Adopt(
+        std::make_unique<engine::Material>(engine::Shader::Find("Unlit/Texture")));
+    belt->SetMainTexture(stripes);
+    engine::Node* node = engine::Node::Create("Belt");
+    node->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::test::QuadMesh(1.0f));
+    node->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(belt);
+    auto* anim = node->AddComponent<UVAnim>();
+    anim->xSpeed = 0.0625f;  // half a column a frame
+
+    FrameStrip strip;
+    engine::Runtime::Step(1.0 / 60.0);  // Start, then the first step
+    strip.Add(Screen());
+    engine::Runtime::Step(1.0 / 60.0);
+    engine::Runtime::Step(1.0 / 60.0);
+    strip.Add(Screen());
+    const std::vector<engine::Color32> pixels = strip.pixels();
+    EXPECT_TRUE(engine::test::MatchesGolden("effects-scrolled-texture", strip.width(), kSize, pixels));
+    // Two frames later the texture is a whole column (8 pixels of the 64) further along.
+    for (int x = 0; x + 8 < kSize; ++x) {
+        EXPECT_EQ(pixels[static_cast<size_t>(32 * strip.width() + kSize + x)],
+                  pixels[static_cast<size_t>(32 * strip.width() + x + 8)])
+            << "x " << x;
+    }
 }
 
 }  // namespace

@@ -78,8 +78,9 @@ TEST_F(ScreenEffectsTest, BlurredAndPlainCopiedPictures) {
 
     blur->BlurSize = 0.0f;
     blur->OnRenderImage(source, destination);
-    EXPECT_EQ(engine::test::ReadTarget(destination), engine::test::ReadTarget(source))
-        << "BlurSize 0 is an exact copy";
+    const std::vector<Color32> copied = engine::test::ReadTarget(destination);
+    EXPECT_TRUE(engine::test::MatchesGolden("effects-plain-copy", kImage, kImage, copied));
+    EXPECT_EQ(copied, engine::test::ReadTarget(source)) << "BlurSize 0 is an exact copy";
 }
 
 TEST_F(ScreenEffectsTest, NoTemporaryIsLeftTakenAfterABlurFrame) {

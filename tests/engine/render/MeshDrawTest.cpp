@@ -131,12 +131,7 @@ TEST_F(MeshDrawTest, SkinnedMeshWithOneBoneTurned) {
 // The first draw with a lightmap uploads it and the fallback white of the unset _MainTex while
 // it binds the pass's textures: neither upload may displace a texture bound for sampling.
 TEST_F(MeshDrawTest, TexturesUploadedWhileADrawBindsItsTexturesStayWhereTheyWereBound) {
-    Mesh* quad = AssetRegistry::Adopt(std::make_unique<Mesh>("quad"));
-    quad->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
-    quad->SetNormals(std::vector<glm::vec3>(4, glm::vec3(0, 0, -1)));
-    quad->SetUV2({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-    quad->SetTriangles(std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}, 0);
-    quad->RecalculateBounds();
+    Mesh* quad = QuadMesh(1.0f);
     Texture2D* lightmap = Texture2D::Create(2, 2, "lightmap");
     for (int i = 0; i < 4; ++i) {
         lightmap->SetPixel32(i % 2, i / 2, Color32(200, 100, 50, 255));

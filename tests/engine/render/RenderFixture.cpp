@@ -1,10 +1,13 @@
 #include "tests/engine/render/RenderFixture.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include <glm/gtc/constants.hpp>
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/ImageCodec.h"
@@ -80,6 +83,55 @@ Mesh* CubeMesh(float half) {
     mesh->SetVertices(std::move(vertices));
     mesh->SetNormals(std::move(normals));
     mesh->SetTriangles(triangles, 0);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+Mesh* SphereMesh(float radius, int rings, int sides) {
+    Mesh* mesh = AssetRegistry::Adopt(std::make_unique<Mesh>("sphere"));
+    std::vector<glm::vec3> vertices;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uv;
+    for (int ring = 0; ring <= rings; ++ring) {
+        const float v = static_cast<float>(ring) / static_cast<float>(rings);
+        const float polar = glm::pi<float>() * (1.0f - v);  // from the bottom pole up
+        for (int side = 0; side <= sides; ++side) {
+            const float u = static_cast<float>(side) / static_cast<float>(sides);
+            const float around = glm::two_pi<float>() * u;
+            const glm::vec3 n(std::sin(polar) * std::cos(around), -std::cos(polar),
+                              std::sin(polar) * std::sin(around));
+            vertices.push_back(n * radius);
+            normals.push_back(n);
+            uv.emplace_back(u, v);
+        }
+    }
+    std::vector<std::uint32_t> triangles;
+    const auto row = static_cast<std::uint32_t>(sides + 1);
+    for (std::uint32_t ring = 0; ring < static_cast<std::uint32_t>(rings); ++ring) {
+        for (std::uint32_t side = 0; side < static_cast<std::uint32_t>(sides); ++side) {
+            const std::uint32_t a = ring * row + side;
+            const std::uint32_t b = a + 1;
+            const std::uint32_t c = a + row;
+            const std::uint32_t d = c + 1;
+            triangles.insert(triangles.end(), {a, d, c, a, b, d});
+        }
+    }
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetUV(std::move(uv));
+    mesh->SetTriangles(triangles, 0);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+Mesh* QuadMesh(float half) {
+    Mesh* mesh = AssetRegistry::Adopt(std::make_unique<Mesh>("quad"));
+    mesh->SetVertices({{-half, -half, 0.0f}, {-half, half, 0.0f}, {half, half, 0.0f}, {half, -half, 0.0f}});
+    mesh->SetNormals(std::vector<glm::vec3>(4, glm::vec3(0.0f, 0.0f, -1.0f)));
+    const std::vector<glm::vec2> uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    mesh->SetUV(uv);
+    mesh->SetUV2(uv);
+    mesh->SetTriangles(std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}, 0);
     mesh->RecalculateBounds();
     return mesh;
 }

@@ -36,6 +36,12 @@ std::vector<Color32> ReadTarget(RenderTexture* target);
 // A cube of the given half size, owned by the asset registry: four vertices per face with the
 // face's normal, wound clockwise seen from outside (the engine's front faces).
 Mesh* CubeMesh(float half);
+// A sphere of the given radius about the origin with smooth normals and uv (u around, v up),
+// owned by the asset registry, wound like the cube.
+Mesh* SphereMesh(float radius, int rings = 16, int sides = 24);
+// A square in the xy plane facing -z (towards a camera looking along +z), both uv sets spanning
+// it from (0, 0) at the bottom left, owned by the asset registry.
+Mesh* QuadMesh(float half);
 
 // Compares pixels (bottom row first) with tests/engine/render/golden/<name>.png: each channel
 // within 2, and at most 0.5 % of the pixels beyond that. On failure writes <name>.actual.png and

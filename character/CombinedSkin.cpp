@@ -6,6 +6,15 @@
 namespace character_detail {
 
 void CombinedSkin::Apply(engine::Mesh& combined, int boneCount) const {
+    // Every bone found, the usual case: the appended order is already the list's.
+    bool everyBone =
+        slots_.size() == static_cast<std::size_t>(boneCount) && combined.bindposes().size() == slots_.size();
+    for (std::size_t i = 0; everyBone && i < slots_.size(); ++i) {
+        everyBone = slots_[i] == static_cast<int>(i);
+    }
+    if (everyBone) {
+        return;
+    }
     const std::vector<glm::mat4>& appended = combined.bindposes();
     std::vector<glm::mat4> bindposes(static_cast<std::size_t>(boneCount), glm::mat4(1.0f));
     for (std::size_t old = 0; old < slots_.size() && old < appended.size(); ++old) {

@@ -8,11 +8,13 @@ from the repository root; the outputs are checked in under content/sample/bundle
   models/tunic.gltf      outfit two: a tunic with a belt
   models/hair.gltf       hair with a ponytail of three bones, mounted on the head
   models/wand.gltf       a hand item, not skinned
+  models/platform.gltf   a round stage to stand her on
   models/palette.png     one texture for all of them: each vertex samples the middle of a cell
   models/toon.mat   the material every renderer uses
   Character.json         the character: skeleton, body renderer, GCharacter, BoneManager, the
                          head's collider, Animator with moves.controller
   Dress.json, Tunic.json, Hair.json, Wand.json   the parts, as GCharacter.AddPart takes them
+  Platform.json          the stage
   moves.controller   idle, and turn on the trigger "Turn", back to idle at its end
 
 Every rest rotation is the identity, so a template places a bone by its position alone: glTF's
@@ -73,6 +75,7 @@ PALETTE = {
     "dress": (6, (205, 45, 75)), "ribbon": (7, (250, 215, 70)), "tunic": (8, (45, 110, 190)),
     "belt": (9, (95, 60, 35)), "shoe": (10, (60, 45, 60)), "wood": (11, (150, 100, 50)),
     "star": (12, (255, 220, 60)), "sock": (13, (240, 240, 245)), "mouth": (14, (190, 70, 80)),
+    "stage": (15, (196, 170, 214)), "stagerim": (16, (150, 120, 175)),
 }
 
 
@@ -221,12 +224,12 @@ def torso_bind(p):
     return blend("Spine", "Chest", 0.62, 0.72)(p)
 
 
-def limb(builder, side, colours, radii):
+def limb(builder, side, radii):
     """Arm and leg of one side: each segment follows its bone, the joints blended."""
     sign = 1 if side == "L" else -1
     arm = [(0.135, 0.76), (0.145, 0.60), (0.15, 0.47)]
     builder.tube([((sign * arm[0][0], arm[0][1], 0), radii[0]), ((sign * arm[1][0], arm[1][1], 0), radii[0] * 0.9)],
-                 colours["sleeve"], blend("UpperArm_" + side, "LowerArm_" + side, 0.62, 0.58), columns=8)
+                 "skin", blend("UpperArm_" + side, "LowerArm_" + side, 0.62, 0.58), columns=8)
     builder.tube([((sign * arm[1][0], arm[1][1], 0), radii[0] * 0.9), ((sign * arm[2][0], arm[2][1], 0), radii[0] * 0.8)],
                  "skin", blend("LowerArm_" + side, "Hand_" + side, 0.48, 0.46), columns=8)
     builder.ellipsoid((sign * 0.152, 0.43, 0.0), (0.032, 0.04, 0.032), "skin", "Hand_" + side, rows=5, columns=8)
@@ -251,7 +254,7 @@ def body_mesh():
     b.tube([((0, 0.45, 0), 0.085), ((0, 0.52, 0), 0.10), ((0, 0.66, 0), 0.095), ((0, 0.78, 0), 0.11),
             ((0, 0.81, 0), 0.05)], "skin", torso_bind, columns=12)
     for side in ("L", "R"):
-        limb(b, side, {"sleeve": "skin"}, (0.034, 0.045))
+        limb(b, side, (0.034, 0.045))
     return b
 
 
@@ -259,9 +262,9 @@ def dress_mesh():
     b = MeshBuilder()
     b.tube([((0, 0.56, 0), 0.106), ((0, 0.66, 0), 0.101), ((0, 0.78, 0), 0.117), ((0, 0.815, 0), 0.06)],
            "dress", torso_bind, columns=12)
-    skirt = "Hips"
-    b.tube([((0, 0.58, 0), 0.108), ((0, 0.45, 0), 0.17), ((0, 0.30, 0), 0.232)], "dress", skirt, columns=16, caps=False)
-    b.tube([((0, 0.30, 0), 0.232), ((0, 0.27, 0), 0.245)], "white", skirt, columns=16, caps=False)
+    # The skirt follows the hips alone: the legs' swing stays under it.
+    b.tube([((0, 0.58, 0), 0.108), ((0, 0.45, 0), 0.17), ((0, 0.30, 0), 0.232)], "dress", "Hips", columns=16, caps=False)
+    b.tube([((0, 0.30, 0), 0.232), ((0, 0.27, 0), 0.245)], "white", "Hips", columns=16, caps=False)
     for sign, side in ((1, "L"), (-1, "R")):
         b.ellipsoid((sign * 0.14, 0.735, 0), (0.055, 0.05, 0.055), "dress", "UpperArm_" + side, rows=5, columns=8)
     # The ribbon: a bow at the back of the waist, its tail on the part's own bones.
@@ -289,7 +292,7 @@ def tunic_mesh():
 def hair_mesh():
     b = MeshBuilder()
     r = HEAD_RADIUS + 0.015
-    # A cap over the top and back of the head, with a fringe over the brow.
+    # A cap over the top of the head, with a fringe over the brow.
     b.ellipsoid((0, 0.035, -0.015), (r, r, r), "hair", "HairBase", rows=8, columns=16, top=0, bottom=math.pi * 0.5)
     b.ellipsoid((0, 0.078, 0.105), (0.15, 0.05, 0.08), "hairlight", "HairBase", rows=5, columns=10)
     points = [HAIR[n][1] for n in ("Tail1", "Tail2", "Tail3", "TailTip")]
@@ -302,6 +305,14 @@ def wand_mesh():
     b = MeshBuilder()
     b.tube([((0, -0.03, -0.02), 0.011), ((0, 0.10, 0.17), 0.009)], "wood", None, columns=6)
     b.ellipsoid((0, 0.11, 0.185), (0.04, 0.04, 0.015), "star", None, rows=4, columns=10)
+    return b
+
+
+def platform_mesh():
+    """The round stage she stands on, its top at y = 0."""
+    b = MeshBuilder()
+    b.tube([((0, -0.05, 0), 0.4), ((0, 0, 0), 0.39)], "stagerim", None, columns=32, caps=False)
+    b.disc((0, 0, 0), 0.39, (0, 1, 0), "stage", None, columns=32)
     return b
 
 
@@ -479,7 +490,7 @@ def character_template(body_joints):
                 "wingRoot": ids.ref("WingRoot"), "neckRoot": ids.ref("NeckRoot"),
                 "handRoots": [ids.ref("HandRoot_R"), ids.ref("HandRoot_L")],
                 "rootSMR": ids.ref("Body.renderer")}},
-            {"type": "Swaykit.BoneManager", "fields": {"isWindActive": True, "windVec": [0.002, 0, 0]}}],
+            {"type": "Swaykit.BoneManager", "fields": {"isWindActive": True, "windVec": [0.0005, 0, 0]}}],
         "children": [skeleton, body]}}
 
 
@@ -489,7 +500,7 @@ def part_template(name, mesh, skeleton, joints, chain=None):
     ids = Ids()
     root_id = ids.of(name)
     bones = {n: skeleton[n] for n in joints + (chain or [])}
-    extra = spring(ids, skeleton, chain, 0.02, 0.03, "DOWN") if chain else None
+    extra = spring(ids, skeleton, chain, 0.02, 0.06, "DOWN") if chain else None
     top = [n for n in bones if bones[n][0] not in bones]
     trees = [bone_tree(bones, n, ids, extra) for n in top]
     renderer = skinned(ids, name + "Mesh", mesh, joints, top[0])
@@ -499,7 +510,7 @@ def part_template(name, mesh, skeleton, joints, chain=None):
 def hair_template(joints):
     ids = Ids()
     root_id = ids.of("Hair")
-    tree = bone_tree(HAIR, "HairBase", ids, spring(ids, HAIR, ["Tail1", "Tail2", "Tail3", "TailTip"], 0.03, 0.02, "UP"))
+    tree = bone_tree(HAIR, "HairBase", ids, spring(ids, HAIR, ["Tail1", "Tail2", "Tail3", "TailTip"], 0.03, 0.08, "UP"))
     renderer = skinned(ids, "HairMesh", "models/hair.gltf/hair.mesh", joints, "HairBase")
     return {"format": 1, "root": {"id": root_id, "name": "Hair", "children": [tree, renderer]}}
 
@@ -508,6 +519,12 @@ def wand_template():
     return {"format": 1, "root": {"name": "Wand", "children": [{"name": "WandMesh", "components": [
         {"type": "MeshFilter", "fields": {"sharedMesh": "models/wand.gltf/wand.mesh"}},
         {"type": "MeshRenderer", "fields": {"sharedMaterials": ["models/toon.mat"]}}]}]}}
+
+
+def platform_template():
+    return {"format": 1, "root": {"name": "Platform", "components": [
+        {"type": "MeshFilter", "fields": {"sharedMesh": "models/platform.gltf/platform.mesh"}},
+        {"type": "MeshRenderer", "fields": {"sharedMaterials": ["models/toon.mat"]}}]}}
 
 
 def controller():
@@ -542,6 +559,7 @@ def main():
     write_model("tunic.gltf", "Tunic", tunic_mesh(), SKELETON, tunic_joints)
     write_model("hair.gltf", "Hair", hair_mesh(), HAIR, hair_joints)
     write_model("wand.gltf", "Wand", wand_mesh())
+    write_model("platform.gltf", "Platform", platform_mesh())
     with open(os.path.join(OUT, "models/palette.png"), "wb") as f:
         f.write(models.png(64, 64, palette_pixel))
     write_json("models/toon.mat", {"format": "tv-material", "version": 1, "shader": "Simple/Lit",
@@ -553,6 +571,7 @@ def main():
     write_json("Tunic.json", part_template("Tunic", "models/tunic.gltf/tunic.mesh", SKELETON, tunic_joints))
     write_json("Hair.json", hair_template(hair_joints))
     write_json("Wand.json", wand_template())
+    write_json("Platform.json", platform_template())
     write_json("moves.controller", controller())
     write_json("bundle.json", {"dependencies": []})
 

@@ -25,6 +25,10 @@ if grep -q "^E:" "$work/run.log"; then
 fi
 grep -q "^I: Stages: all played" "$work/run.log" ||
     fail "the stages did not all play in 900 frames: $(grep "Stage" "$work/run.log")"
+# The dressing stage's turn passes each of its animation events once.
+dressing=$(awk '/^I: Stage dressing:/ {on = 1; next} /^I: Stage / {on = 0} on' "$work/run.log")
+[ "$(grep -c "^I: sendMsg: MSG_ANIM_STATE turn_back$" <<< "$dressing")" = 1 ] ||
+    fail "the dressing stage's turn did not reach sendMsg exactly once: $(grep "MSG_ANIM_STATE" <<< "$dressing")"
 ls "$work"/storage/DCIM/Camera/FM*.png > /dev/null 2>&1 || fail "the director stage saved no screenshot"
 echo "sample game test: $(grep -c "^I: Stage .*: frames" "$work/run.log") stages played"
 grep "^I: Stage .*: frames" "$work/run.log"

@@ -1,15 +1,17 @@
 -- The dressing stage: the character on a turning stage camera. She turns on the spot (her hair and
 -- the dress's ribbon swing on their spring bones), takes the wand in her hand, changes into the
--- tunic and back, while the camera rig follows a scripted gyroscope as a tilted phone would steer it.
+-- tunic and back and turns again, while the camera rig follows a scripted gyroscope as a tilted phone would steer it.
 local Character = require("Character")
 
 local Dressing = {}
 
--- What happens when, in frames from the character's arrival (30 frames a second headless).
-local TURN_AT = 6
-local HOLD_AT = 30
-local TUNIC_AT = 78
-local DRESS_AT = 108
+-- What happens when, in frames from the character's arrival (30 frames a second headless; the
+-- turn takes 66 frames).
+local TURN_AT = 1
+local HOLD_AT = 20
+local TUNIC_AT = 68
+local DRESS_AT = 88
+local TURN_AGAIN_AT = 90
 -- The gyroscope's rate about y: a slow sway whose sum stays inside the rig's -10..10 degrees.
 local GYRO_RATE = 2.5
 local GYRO_PERIOD = 4.0
@@ -35,6 +37,8 @@ function Director:Update()
     elseif f == DRESS_AT then
         ch:Wear("Dress")
         LuaHelper.Log("Dressing: back in the dress")
+    elseif f == TURN_AGAIN_AT then
+        ch:Turn()
     end
 end
 
@@ -59,12 +63,22 @@ local function makeCamera(parent)
     return stageCamera
 end
 
+-- The round stage from the character's bundle, under her feet.
+local function makePlatform(parent)
+    LuaHelper.GetResManager():LoadLuaPrefab(Character.BUNDLE, { "Platform" }, function(templates)
+        if templates[1] == nil or IsNull(parent) then return end
+        local platform = Node.Instantiate(templates[1])
+        platform.transform:SetParent(parent.transform, false)
+    end)
+end
+
 Dressing.stage = {
     name = "dressing",
     frames = 120,
     show = function(stage)
         local stageCamera = makeCamera(stage.world)
         stageCamera:StartGyro()
+        makePlatform(stage.world)
         Character.Spawn(stage.world, function(ch)
             LuaHelper.Log("Dressing: the character is dressed in the " .. ch.outfit)
             LuaHelper.AddLuaScript(ch.node, setmetatable({ ch = ch, frame = 0 }, Director))

@@ -7,12 +7,18 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cinematics/CinematicsTypes.h"
 #include "cinematics/ShareCamera.h"
+#include "engine/assets/AssetLookup.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Transform.h"
+#include "engine/serialize/Instantiate.h"
+#include "engine/serialize/NodeJson.h"
 #include "shell/FileIo.h"
 #include "shell/WallClock.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -118,6 +124,33 @@ TEST_F(ShareCameraTest, SavesTheMarkedPictureAsAPngNamedByTheClockInTheGallery) 
         EXPECT_TRUE(Same(at(c.x, c.y), c.expected)) << c.x << "," << c.y;
     }
     EXPECT_EQ(share->rt()->depth(), 24);
+}
+
+TEST_F(ShareCameraTest, ATemplateNamesItsWatermarksAndTheNamesResolveWhenThePictureIsTaken) {
+    constexpr const char* kTemplate = R"({"format": 1, "root": {"name": "Gallery", "children": [
+      {"name": "Lens", "components": [{"type": "Camera", "id": 2, "fields": {"enabled": false}}]},
+      {"name": "Share", "components": [{"type": "ShareCamera", "fields": {
+        "camera": {"ref": 2}, "markTexture": "marks/corner.png", "markTexture2": "marks/missing.png"}}]}]}})";
+    engine::TypeRegistry::Global().AddModule(&RegisterCinematicsTypes);
+    auto corner = Mark(8, 4);
+    engine::AssetLookup::SetResolver([&](const engine::AssetRef& ref,
+                                         engine::AssetType type) -> engine::Asset* {
+        return ref.name == "marks/corner.png" && type == engine::AssetType::Texture ? corner.get() : nullptr;
+    });
+    engine::NodeTreeLoad tree = engine::LoadNodeTree(kTemplate, "gallery.json");
+    ASSERT_TRUE(tree) << tree.error;
+    // Saved as written: names, not textures.
+    EXPECT_NE(engine::SaveNodeTree(*tree.root).find("\"markTexture\": \"marks/corner.png\""),
+              std::string::npos);
+    engine::Node* copy = engine::Instantiate(*tree.root);
+    auto* templated = copy->transform()->Find("Share")->node()->GetComponent<ShareCamera>();
+    std::unique_ptr<engine::Texture2D> picture = templated->ShotCamera();
+    engine::AssetLookup::SetResolver(nullptr);
+    EXPECT_EQ(templated->markTexture.Get(), corner.get());
+    EXPECT_EQ(templated->markTexture2.Get(), nullptr);
+    EXPECT_TRUE(Same(picture->GetPixel32(0, ShareCamera::HEIGHT - 1), Color32{255, 0, 0, 255}));
+    EXPECT_FALSE(Same(picture->GetPixel32(ShareCamera::WIDTH - 1, 0), Color32{255, 0, 0, 255}))
+        << "a name nothing has leaves that corner to the camera";
 }
 
 TEST_F(ShareCameraTest, AFailedWriteRaisesAndLeavesNoFile) {

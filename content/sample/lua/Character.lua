@@ -52,6 +52,8 @@ local function loaded(list)
 end
 
 local function withTemplates(fn)
+    -- Unloading the bundle with its objects takes the templates with it: load them again.
+    if templates ~= nil and IsNull(templates.Character) then templates = nil end
     if templates ~= nil then
         fn(templates)
         return

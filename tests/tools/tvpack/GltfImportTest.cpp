@@ -60,6 +60,16 @@ class GltfImportTest : public ::testing::Test {
         return tvpack::BuildPack(std::move(options));
     }
 
+    // A variant of the bar model, beside its buffer, packed and loaded back; null when it failed.
+    engine::AssetBundle* PackBarVariant(const std::string& file, const nlohmann::json& doc) {
+        fs::create_directories(Models());
+        fs::copy_file(kModels / "bar.bin", Models() / "bar.bin", fs::copy_options::overwrite_existing);
+        WriteFile(Models() / file, doc.dump());
+        const auto result = Build();
+        EXPECT_TRUE(result.ok) << result.error;
+        return result.ok ? LoadModelsBundle() : nullptr;
+    }
+
     engine::AssetBundle* LoadModelsBundle() {
         for (auto& entry : TvFramework::DataPack::Decode(ReadFileBytes(temp.path() / "out/data.tavrekosh"))) {
             if (entry.name == "models") {
@@ -132,12 +142,7 @@ TEST_F(GltfImportTest, AnimationEventsInExtrasBecomeTheClipsEvents) {
            {"stringParameter", "early"},
            {"floatParameter", 1.5},
            {"intParameter", -3}}}}};
-    fs::create_directories(Models());
-    fs::copy_file(kModels / "bar.bin", Models() / "bar.bin");
-    WriteFile(Models() / "bar.gltf", doc.dump());
-    const auto result = Build();
-    ASSERT_TRUE(result.ok) << result.error;
-    engine::AssetBundle* bundle = LoadModelsBundle();
+    engine::AssetBundle* bundle = PackBarVariant("bar.gltf", doc);
     ASSERT_NE(bundle, nullptr);
     auto* clip =
         bundle->LoadAsset<engine::AnimationClip>("bar.gltf/bend.clip", engine::AssetType::AnimationClip);
@@ -271,12 +276,7 @@ TEST_F(GltfImportTest, SparseAccessorsReplaceTheElementsTheyName) {
     doc["accessors"][0]["sparse"] = {{"count", 2},
                                      {"indices", {{"bufferView", 3}, {"componentType", 5123}}},
                                      {"values", {{"bufferView", 0}, {"byteOffset", 96}}}};
-    fs::create_directories(Models());
-    fs::copy_file(kModels / "bar.bin", Models() / "bar.bin");
-    WriteFile(Models() / "sparse.gltf", doc.dump());
-    const auto result = Build();
-    ASSERT_TRUE(result.ok) << result.error;
-    engine::AssetBundle* bundle = LoadModelsBundle();
+    engine::AssetBundle* bundle = PackBarVariant("sparse.gltf", doc);
     ASSERT_NE(bundle, nullptr);
     auto* mesh = bundle->LoadAsset<engine::Mesh>("sparse.gltf/bar.mesh", engine::AssetType::Mesh);
     ASSERT_NE(mesh, nullptr);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "engine/assets/UrlFetch.h"
 #include "engine/assets/UrlFetchJob.h"
@@ -163,8 +164,9 @@ TEST_F(DataPackExtractorTest, AFileWhereADirectoryIsNeededIsAnError) {
     EXPECT_EQ(testing::ReadFileText(target() + "a"), "a file, not a directory");
 }
 
-// The resident bytes of the mapping that starts at `start`, from the process's own map.
-size_t ResidentBytesOfMapping(const void* start) {
+// The resident bytes of the mapping that starts at `start`, from the process's own map; nothing
+// when no mapping starts there.
+std::optional<size_t> ResidentBytesOfMapping(const void* start) {
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
     bool inside = false;
@@ -178,7 +180,7 @@ size_t ResidentBytesOfMapping(const void* start) {
             return std::stoul(line.substr(4)) * 1024;
         }
     }
-    return 0;
+    return std::nullopt;
 }
 
 // The boot's path for a large pack: the fetch maps it, the extractor writes each record and
@@ -212,7 +214,7 @@ TEST(DataPackExtractorMappedTest, ExtractsByteForByteWhileThePagesBehindGoBack) 
     ASSERT_EQ(request->error(), "");
     const std::span<const uint8_t> mapped = request->data();
     ASSERT_EQ(mapped.size(), pack.size());
-    ASSERT_NE(ResidentBytesOfMapping(mapped.data()), 0u) << "the pack is not mapped";
+    ASSERT_TRUE(ResidentBytesOfMapping(mapped.data())) << "the pack is not mapped";
 
     const std::string target = temp.dir() + "out/";
     DataPackExtractor extractor(mapped, target);
@@ -221,11 +223,12 @@ TEST(DataPackExtractorMappedTest, ExtractsByteForByteWhileThePagesBehindGoBack) 
         const int32_t index = extractor.FilesWritten();
         extractor.ExtractNext();
         request->ReleaseBefore(extractor.BytesConsumed());
-        const size_t resident = ResidentBytesOfMapping(mapped.data());
+        const size_t resident = ResidentBytesOfMapping(mapped.data()).value_or(0);
         largestResident = std::max(largestResident, resident);
         // Behind the reader at most a step stays, ahead the window; the record just written
-        // may reach past that window.
-        EXPECT_LE(resident, kStep + MappedFile::kAhead + sizes[static_cast<size_t>(index)] + 8192)
+        // may reach past that window, and a large page may stick out at either edge.
+        constexpr size_t kEdges = 4u << 20;
+        EXPECT_LE(resident, kStep + MappedFile::kAhead + sizes[static_cast<size_t>(index)] + kEdges)
             << "after file " << index;
     }
     ASSERT_FALSE(extractor.Failed()) << extractor.Error();

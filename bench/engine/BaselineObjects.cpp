@@ -14,6 +14,12 @@ struct EmptyUpdatable final : Updatable {
     std::byte state[sizeof(engine::Behaviour) - sizeof(Updatable)];
 };
 
+struct CountingUpdatable final : Updatable {
+    void Update() override { ++count; }
+    int count = 0;
+    std::byte state[sizeof(engine::Behaviour) - sizeof(Updatable) - sizeof(int)];
+};
+
 struct CountingCallback final : Callback {
     explicit CountingCallback(int* target) : counter(target) {}
     void Run() override { ++*counter; }
@@ -24,6 +30,10 @@ struct CountingCallback final : Callback {
 
 std::unique_ptr<Updatable> MakeEmptyUpdatable() {
     return std::make_unique<EmptyUpdatable>();
+}
+
+std::unique_ptr<Updatable> MakeCountingUpdatable() {
+    return std::make_unique<CountingUpdatable>();
 }
 
 std::unique_ptr<Callback> MakeCountingCallback(int* counter) {

@@ -16,7 +16,9 @@ struct Callback {
     virtual void Run() = 0;
 };
 
+// As big as an engine behaviour; the first does nothing, the second adds one to a field of its own.
 std::unique_ptr<Updatable> MakeEmptyUpdatable();
+std::unique_ptr<Updatable> MakeCountingUpdatable();
 std::unique_ptr<Callback> MakeCountingCallback(int* counter);
 
 }  // namespace bench

@@ -16,6 +16,12 @@ class EmptyBehaviour final : public engine::Behaviour {
     void Update() override {}
 };
 
+class CountingBehaviour final : public engine::Behaviour {
+    ENGINE_COMPONENT(CountingBehaviour)
+    void Update() override { ++count; }
+    int count = 0;
+};
+
 class TaskHost final : public engine::Behaviour {
     ENGINE_COMPONENT(TaskHost)
 };
@@ -25,12 +31,13 @@ void FrameSizes(benchmark::internal::Benchmark* bench) {
 }
 
 // One whole engine frame (every phase, fixed steps included) over active nodes with one behaviour
-// each whose Update does nothing.
+// each, whose Update does nothing or adds one to a field of its own.
+template <typename Behaviour>
 void BM_FrameEngine(benchmark::State& state) {
     engine::Runtime::Reset();
     const auto nodes = static_cast<int>(state.range(0));
     for (int i = 0; i < nodes; ++i) {
-        engine::Node::Create("node")->AddComponent<EmptyBehaviour>();
+        engine::Node::Create("node")->AddComponent<Behaviour>();
     }
     for (int i = 0; i < 3; ++i) {
         engine::Runtime::Step(1.0 / 60.0);  // Start, and the unused hooks drop off their lists
@@ -41,16 +48,17 @@ void BM_FrameEngine(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * nodes);
     engine::Runtime::Reset();
 }
-BENCHMARK(BM_FrameEngine)->Apply(FrameSizes);
+BENCHMARK(BM_FrameEngine<EmptyBehaviour>)->Name("BM_FrameEngine")->Apply(FrameSizes);
+BENCHMARK(BM_FrameEngine<CountingBehaviour>)->Name("BM_FrameEngineCounting")->Apply(FrameSizes);
 
 // The same virtual calls from a plain loop over objects allocated the way components are: one heap
 // allocation each, in creation order, as big as a behaviour.
-void BM_FrameBaseline(benchmark::State& state) {
+void FrameBaseline(benchmark::State& state, std::unique_ptr<bench::Updatable> (*make)()) {
     const auto nodes = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<bench::Updatable>> objects;
     objects.reserve(static_cast<std::size_t>(nodes));
     for (int i = 0; i < nodes; ++i) {
-        objects.push_back(bench::MakeEmptyUpdatable());
+        objects.push_back(make());
     }
     for (auto _ : state) {
         for (auto& object : objects) {
@@ -60,7 +68,14 @@ void BM_FrameBaseline(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * nodes);
 }
+void BM_FrameBaseline(benchmark::State& state) {
+    FrameBaseline(state, &bench::MakeEmptyUpdatable);
+}
+void BM_FrameBaselineCounting(benchmark::State& state) {
+    FrameBaseline(state, &bench::MakeCountingUpdatable);
+}
 BENCHMARK(BM_FrameBaseline)->Apply(FrameSizes);
+BENCHMARK(BM_FrameBaselineCounting)->Apply(FrameSizes);
 
 engine::Task WaitOneFrame(int* finished) {
     co_await engine::NextFrame{};

@@ -9,25 +9,44 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
 
+class Component;
 class Node;
 class Transform;
 
 namespace detail {
 class Lifecycle;
 class TaskScheduler;
+
+// The per-frame hooks of one component type, called without virtual dispatch: the update lists
+// keep them beside each component, so a walk reaches the hook without reading the component.
+using HookCall = void (*)(Component*);
+struct HookCalls {
+    HookCall fixedUpdate;
+    HookCall update;
+    HookCall lateUpdate;
+};
 }  // namespace detail
 
 // Put first in the body of every concrete component: gives the type its stable name, the one that
-// templates, scenes, reflection and the Lua classes use.
-#define ENGINE_COMPONENT(Type)                           \
-  public:                                                \
-    static constexpr std::string_view kTypeName = #Type; \
-    std::string_view TypeName() const override {         \
-        return kTypeName;                                \
+// templates, scenes, reflection and the Lua classes use, and its direct hook calls. A subclass
+// that leaves the macro out inherits the name but not the calls, and is dispatched virtually.
+#define ENGINE_COMPONENT(Type)                                                                \
+  public:                                                                                     \
+    static constexpr std::string_view kTypeName = #Type;                                      \
+    std::string_view TypeName() const override {                                              \
+        return kTypeName;                                                                     \
+    }                                                                                         \
+    const ::engine::detail::HookCalls* DirectHookCalls() const override {                     \
+        static constexpr ::engine::detail::HookCalls calls{                                   \
+            [](::engine::Component* self) { static_cast<Type*>(self)->Type::FixedUpdate(); }, \
+            [](::engine::Component* self) { static_cast<Type*>(self)->Type::Update(); },      \
+            [](::engine::Component* self) { static_cast<Type*>(self)->Type::LateUpdate(); }}; \
+        return typeid(*this) == typeid(Type) ? &calls : nullptr;                              \
     }
 
 enum class UpdatePhase : std::uint8_t { FixedUpdate = 0, Update = 1, LateUpdate = 2 };
@@ -54,6 +73,8 @@ class Component : public Object, public TaskOwner, public detail::PooledAllocati
     ~Component() override;
 
     virtual std::string_view TypeName() const = 0;
+    // Null: call the hooks virtually. Asked once each time the component joins an update list.
+    virtual const detail::HookCalls* DirectHookCalls() const { return nullptr; }
 
     Node* node() const { return node_; }
     Transform* transform() const;

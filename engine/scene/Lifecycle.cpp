@@ -15,8 +15,13 @@ namespace engine::detail {
 
 namespace {
 
+struct PhaseEntry {
+    Component* component;
+    HookCall call;
+};
+
 struct UpdateList {
-    std::vector<Component*> items;
+    std::vector<PhaseEntry> items;
     std::size_t holes = 0;
 };
 
@@ -52,12 +57,27 @@ constexpr std::string_view PhaseName(UpdatePhase phase) {
     return "?";
 }
 
+constexpr HookCall kVirtualCalls[kUpdatePhaseCount] = {
+    [](Component* component) { component->FixedUpdate(); },
+    [](Component* component) { component->Update(); },
+    [](Component* component) { component->LateUpdate(); },
+};
+
+HookCall CallFor(const Component* component, int phase) {
+    const HookCalls* direct = component->DirectHookCalls();
+    if (direct == nullptr) {
+        return kVirtualCalls[phase];
+    }
+    const HookCall calls[kUpdatePhaseCount] = {direct->fixedUpdate, direct->update, direct->lateUpdate};
+    return calls[phase];
+}
+
 void Compact(UpdateList& list, int phase) {
     std::size_t write = 0;
-    for (Component* component : list.items) {
-        if (component != nullptr) {
-            list.items[write] = component;
-            Lifecycle::PhaseSlot(component, phase) = static_cast<std::int32_t>(write);
+    for (const PhaseEntry& entry : list.items) {
+        if (entry.component != nullptr) {
+            list.items[write] = entry;
+            Lifecycle::PhaseSlot(entry.component, phase) = static_cast<std::int32_t>(write);
             ++write;
         }
     }
@@ -74,21 +94,16 @@ void Walk(UpdateList& list) {
     // leave a null behind, so indices stay valid whatever the hooks do.
     const std::size_t count = list.items.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* component = list.items[i];
-        if (component == nullptr) {
+        const PhaseEntry entry = list.items[i];
+        if (entry.component == nullptr) {
             continue;
         }
         try {
-            if constexpr (Phase == UpdatePhase::Update) {
-                component->Update();
-            } else if constexpr (Phase == UpdatePhase::FixedUpdate) {
-                component->FixedUpdate();
-            } else {
-                component->LateUpdate();
-            }
+            entry.call(entry.component);
         } catch (...) {
             // Still listed means still alive; otherwise the hook destroyed its own component.
-            Lifecycle::LogHookException(list.items[i] == component ? component : nullptr, PhaseName(Phase));
+            Lifecycle::LogHookException(
+                list.items[i].component == entry.component ? entry.component : nullptr, PhaseName(Phase));
         }
     }
 }
@@ -226,7 +241,7 @@ void Lifecycle::AddToPhases(Component* component) {
         }
         UpdateList& list = State().phases[phase];
         component->phaseIndex_[phase] = static_cast<std::int32_t>(list.items.size());
-        list.items.push_back(component);
+        list.items.push_back({component, CallFor(component, phase)});
     }
 }
 
@@ -235,7 +250,7 @@ void Lifecycle::Unregister(Component* component) {
         std::int32_t& index = component->phaseIndex_[phase];
         if (index >= 0) {
             UpdateList& list = State().phases[phase];
-            list.items[static_cast<std::size_t>(index)] = nullptr;
+            list.items[static_cast<std::size_t>(index)].component = nullptr;
             ++list.holes;
             index = -1;
         }
@@ -247,7 +262,7 @@ void Lifecycle::MarkHookUnused(Component* component, UpdatePhase phase) {
     std::int32_t& index = component->phaseIndex_[static_cast<int>(phase)];
     if (index >= 0) {
         UpdateList& list = State().phases[static_cast<int>(phase)];
-        list.items[static_cast<std::size_t>(index)] = nullptr;
+        list.items[static_cast<std::size_t>(index)].component = nullptr;
         ++list.holes;
         index = -1;
     }

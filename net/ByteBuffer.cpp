@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
-#include "net/Bits.h"
 #include "engine/core/Utf8.h"
+#include "net/Bits.h"
 
 namespace DaxFramework {
 

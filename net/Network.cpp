@@ -121,9 +121,13 @@ void Network::Update() {
         return;
     }
     m_TcpSocket->Update();
-    while (m_TcpSocket->TryGetData(m_RecvBuffer) == RecvDataResult::OK) {
-        OnRecvTcp(m_RecvBuffer);
-    }
+    m_TcpSocket->CutFrames(
+        m_RecvBuffer,
+        [](void* self, ByteBuffer& payload) { static_cast<Network*>(self)->OnRecvTcp(payload); }, this);
+}
+
+bool Network::WaitForTraffic(std::chrono::milliseconds timeout) {
+    return NeedTcp("WaitForTraffic") && m_TcpSocket->WaitForTraffic(timeout);
 }
 
 void Network::OnRecvTcp(ByteBuffer& buffer) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,6 +47,9 @@ class Network {
     void SendTcp(ProtoBase& proto);
     // Once per frame: pumps TCP, then routes every message that is complete.
     void Update();
+    // For an owner with nothing else to do between Updates: blocks until the TCP socket has
+    // news for the next Update or the timeout has passed (TcpSocket::WaitForTraffic).
+    bool WaitForTraffic(std::chrono::milliseconds timeout);
     void RegisterCmd(int16_t cmd, IReceiveMsg call);
     void RemoveCmd(int16_t cmd);
     // Creates the UDP socket (bound to a free local port of the remote's family) and the

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
-#include "net/ByteBuffer.h"
 #include "engine/core/Utf8.h"
+#include "net/ByteBuffer.h"
 
 namespace DaxFramework {
 

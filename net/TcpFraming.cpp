@@ -13,27 +13,18 @@ BufferFullExcpetion::BufferFullExcpetion(int32_t usedStart, int32_t usedEnd, int
       text_(engine::Concat("send buffer full: used start ", usedStart, ", used end ", usedEnd,
                            ", buffer size ", bufferSize)) {}
 
-void SendWindow::Append(std::span<const uint8_t> payload) {
-    const auto length = static_cast<int64_t>(payload.size());
+void SendWindow::CompactOrThrow(int64_t length) {
+    // None of the queued bytes is being sent (a send reads its stage), so compacting is
+    // safe whether or not a send is in flight.
+    const int32_t used = m_SendTail - m_SendHead;
+    if (m_SendHead > 0 && used > 0) {
+        std::memmove(m_SendBuffer.data(), m_SendBuffer.data() + m_SendHead, static_cast<size_t>(used));
+    }
+    m_SendHead = 0;
+    m_SendTail = used;
     if (m_SendTail + length + kTcpHeadSize > kTcpBufferLen) {
-        // None of the queued bytes is being sent (a send reads its stage), so compacting is
-        // safe whether or not a send is in flight.
-        const int32_t used = m_SendTail - m_SendHead;
-        if (m_SendHead > 0 && used > 0) {
-            std::memmove(m_SendBuffer.data(), m_SendBuffer.data() + m_SendHead, static_cast<size_t>(used));
-        }
-        m_SendHead = 0;
-        m_SendTail = used;
-        if (m_SendTail + length + kTcpHeadSize > kTcpBufferLen) {
-            throw BufferFullExcpetion(m_SendHead, m_SendTail, kTcpBufferLen);
-        }
+        throw BufferFullExcpetion(m_SendHead, m_SendTail, kTcpBufferLen);
     }
-    uint8_t* at = m_SendBuffer.data() + m_SendTail;
-    Bits::Put16(at, static_cast<uint16_t>(length));
-    if (length > 0) {
-        std::memcpy(at + kTcpHeadSize, payload.data(), payload.size());
-    }
-    m_SendTail += kTcpHeadSize + static_cast<int32_t>(length);
 }
 
 int32_t SendWindow::Stage() {
@@ -98,10 +89,6 @@ bool RecvWindow::EndRecv() {
     return m_Arrived.Free() > 0 && !m_IsRecving.exchange(true, std::memory_order_acq_rel);
 }
 
-int32_t RecvWindow::LengthField() const {
-    return static_cast<int16_t>(Bits::Get16(m_RecvBuffer.data() + m_RecvHead));
-}
-
 int32_t RecvWindow::GetMessageLen() const {
     const int32_t uncut = m_RecvTail - m_RecvHead;
     if (uncut < kTcpHeadSize) {
@@ -113,21 +100,6 @@ int32_t RecvWindow::GetMessageLen() const {
 
 bool RecvWindow::HasCompleteFrame() const {
     return GetMessageLen() > 0;
-}
-
-RecvWindow::Cut RecvWindow::CheckFirst(int32_t& length) const {
-    const int32_t uncut = m_RecvTail - m_RecvHead;
-    if (uncut < kTcpHeadSize) {
-        return Cut::Empty;
-    }
-    length = LengthField();
-    if (length <= 0) {
-        return Cut::BadLength;
-    }
-    if (length > kTcpBufferLen - kTcpHeadSize) {
-        return Cut::NeverFits;
-    }
-    return uncut - kTcpHeadSize < length ? Cut::Empty : Cut::Frame;
 }
 
 RecvWindow::Cut RecvWindow::TryCut(ByteBuffer::Ptr& buffer, int32_t& length) {

@@ -3,11 +3,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "net/Bits.h"
 #include "net/ByteBuffer.h"
 #include "net/ByteRing.h"
 
@@ -51,7 +53,18 @@ class SendWindow {
 
     // Main thread. Frames the payload, compacting first when it does not fit behind the tail;
     // raises BufferFullExcpetion(head, tail, 10240) when it does not fit after compaction.
-    void Append(std::span<const uint8_t> payload);
+    void Append(std::span<const uint8_t> payload) {
+        // Inline for the frame that fits behind the tail, as nearly every frame does.
+        if (int64_t{m_SendTail} + static_cast<int64_t>(payload.size()) + kTcpHeadSize > kTcpBufferLen) {
+            CompactOrThrow(static_cast<int64_t>(payload.size()));
+        }
+        uint8_t* at = m_SendBuffer.data() + m_SendTail;
+        Bits::Put16(at, static_cast<uint16_t>(payload.size()));
+        if (!payload.empty()) {
+            std::memcpy(at + kTcpHeadSize, payload.data(), payload.size());
+        }
+        m_SendTail += kTcpHeadSize + static_cast<int32_t>(payload.size());
+    }
     // Main thread: whether Append of a payload of this size would succeed now.
     bool HasRoom(int32_t payloadBytes) const {
         return int64_t{m_SendTail} - m_SendHead + payloadBytes + kTcpHeadSize <= kTcpBufferLen;
@@ -75,11 +88,16 @@ class SendWindow {
     bool EndSend();
 
     bool IsSending() const { return m_IsSending.load(std::memory_order_acquire); }
+    bool StageHasRoom() const { return m_Staged.Free() > 0; }
     int32_t StagedBytes() const { return static_cast<int32_t>(m_Staged.Used()); }
     int32_t head() const { return m_SendHead; }
     int32_t tail() const { return m_SendTail; }
 
   private:
+    // Compacts for a frame of this payload that does not fit behind the tail; raises
+    // BufferFullExcpetion when it does not fit after compaction either.
+    void CompactOrThrow(int64_t length);
+
     std::vector<uint8_t> m_SendBuffer;
     int32_t m_SendHead = 0;
     int32_t m_SendTail = 0;
@@ -138,8 +156,24 @@ class RecvWindow {
     int32_t tail() const { return m_RecvTail; }
 
   private:
-    int32_t LengthField() const;
-    Cut CheckFirst(int32_t& length) const;
+    int32_t LengthField() const {
+        return static_cast<int16_t>(Bits::Get16(m_RecvBuffer.data() + m_RecvHead));
+    }
+    // Inline: it runs once per message.
+    Cut CheckFirst(int32_t& length) const {
+        const int32_t uncut = m_RecvTail - m_RecvHead;
+        if (uncut < kTcpHeadSize) {
+            return Cut::Empty;
+        }
+        length = LengthField();
+        if (length <= 0) {
+            return Cut::BadLength;
+        }
+        if (length > kTcpBufferLen - kTcpHeadSize) {
+            return Cut::NeverFits;
+        }
+        return uncut - kTcpHeadSize < length ? Cut::Empty : Cut::Frame;
+    }
     // Moves the uncut bytes to the start of the window.
     void Compact();
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -65,6 +66,21 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
     std::atomic<uint64_t> sendsStarted{0};
     // Written on the owner's thread under stateMutex; the owner reads it without the lock.
     std::shared_ptr<Link> link = std::make_shared<Link>(detail::NetIoContext());
+    // Counts the completions that give the owner something to do (bytes arrived, staged bytes
+    // sent, the connection made or ended), for an owner waiting in WaitForTraffic. The lock
+    // and the notification are paid only while the owner waits.
+    alignas(64) std::atomic<uint64_t> traffic{0};
+    std::atomic<bool> ownerWaiting{false};
+    std::mutex waitMutex;
+    std::condition_variable trafficArrived;
+
+    void Signal() {
+        traffic.fetch_add(1);
+        if (ownerWaiting.load()) {
+            std::lock_guard lock(waitMutex);
+            trafficArrived.notify_one();
+        }
+    }
 
     // A failure on `from` (nullptr: not tied to a link). Completions of a dead link are late
     // reports of a connection that is already gone and are dropped.
@@ -86,9 +102,10 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
     }
 
     // I/O thread: ends the chain on `target`; the owner's pumps report the failure.
-    static void End(const std::shared_ptr<Link>& target, int32_t code) {
+    void End(const std::shared_ptr<Link>& target, int32_t code) {
         int32_t none = 0;
         target->ended.compare_exchange_strong(none, code, std::memory_order_release);
+        Signal();
     }
 
     // Owner: reports the chains' failure once no complete frame received before it is left
@@ -157,16 +174,17 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
                     return;
                 }
                 if (error == asio::error::eof || (!error && received == 0)) {
-                    End(target, static_cast<int32_t>(SocketError::Shutdown));
+                    self->End(target, static_cast<int32_t>(SocketError::Shutdown));
                     return;
                 }
                 if (error) {
                     NetLog::Warn(error.message());
-                    End(target, detail::MapSocketError(error));
+                    self->End(target, detail::MapSocketError(error));
                     return;
                 }
                 Count(mRecvByteCount, self->networkTypeId.load(), received);
                 target->recv.Arrived(static_cast<int32_t>(received));
+                self->Signal();
                 self->Receive(target);
             });
     }
@@ -197,11 +215,12 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
                 if (error) {
                     // A reset seen here may come with frames still waiting to be cut.
                     NetLog::Warn(error.message());
-                    End(target, detail::MapSocketError(error));
+                    self->End(target, detail::MapSocketError(error));
                     return;
                 }
                 Count(mSendByteCount, self->networkTypeId.load(), sent);
                 target->send.Sent(static_cast<int32_t>(sent));
+                self->Signal();
                 self->SendNext(target);
             });
     }
@@ -254,6 +273,7 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
                 state.store(SocketState::SocketError);
             }
         }
+        Signal();
         if (error) {
             return;
         }
@@ -454,6 +474,25 @@ void TcpSocket::ProcessRecv() {
     }
 }
 
+bool TcpSocket::WaitForTraffic(std::chrono::milliseconds timeout) {
+    const uint64_t seen = impl_->traffic.load();
+    const Link* link = impl_->link.get();
+    if (link->recv.ArrivedBytes() > 0 || link->ended.load() != 0 ||
+        (link->send.HasPending() && link->send.StageHasRoom())) {
+        return true;  // the next Update has work already
+    }
+    // Raised before the count is looked at again under the lock: a completion either sees the
+    // flag and notifies under the lock, or counted before and the predicate sees it.
+    impl_->ownerWaiting.store(true);
+    bool woken = false;
+    {
+        std::unique_lock lock(impl_->waitMutex);
+        woken = impl_->trafficArrived.wait_for(lock, timeout, [&] { return impl_->traffic.load() != seen; });
+    }
+    impl_->ownerWaiting.store(false);
+    return woken;
+}
+
 bool TcpSocket::HasSendRoom(int32_t payloadBytes) const {
     return impl_->link->send.HasRoom(payloadBytes);
 }
@@ -480,6 +519,23 @@ RecvDataResult TcpSocket::TryGetData(ByteBuffer& into) {
     int32_t length = 0;
     const RecvWindow::Cut cut = impl_->link->recv.TryCut(into, length);
     return CutResult(cut, length);
+}
+
+int32_t TcpSocket::CutFrames(ByteBuffer& into, FrameSink sink, void* context) {
+    int32_t frames = 0;
+    while (GetState() == SocketState::Connected) {
+        // Looked up again after every payload: a sink may have started a new connection.
+        int32_t length = 0;
+        const RecvWindow::Cut cut = impl_->link->recv.TryCut(into, length);
+        if (cut != RecvWindow::Cut::Frame) {
+            CutResult(cut, length);
+            return frames;
+        }
+        ++frames;
+        sink(context, into);
+    }
+    into.Clear();
+    return frames;
 }
 
 RecvDataResult TcpSocket::CutResult(RecvWindow::Cut cut, int32_t length) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,6 +65,12 @@ class TcpSocket {
     void ProcessSend();
     void ProcessRecv();
     int32_t GetMessageLen() const;
+    // Blocks the calling (owner's) thread until the I/O thread has news for the next Update —
+    // bytes received, staged bytes sent, the connection made or ended — or the timeout has
+    // passed; returns at once when such news is waiting already. True when there was news.
+    // For owners with nothing else to do between Updates (tools, bots, a throughput test); a
+    // game's frame loop does not need it.
+    bool WaitForTraffic(std::chrono::milliseconds timeout);
     // Cuts one message into a pooled buffer (OK), or leaves `buffer` empty (Empty). Only in
     // the Connected state. A length field of 0 or less, or one longer than the receive buffer
     // can hold, puts the connection into the error state.
@@ -71,6 +78,11 @@ class TcpSocket {
     // The same into a buffer the caller keeps and reuses (cleared first), which spares a
     // pool round trip per message.
     RecvDataResult TryGetData(ByteBuffer& into);
+    // Calling TryGetData(into) until it returns Empty, handing each payload to
+    // sink(context, into): the same cuts, errors and checks of the state (a sink may
+    // disconnect), in one loop instead of a call per message. Returns the payloads handed over.
+    using FrameSink = void (*)(void* context, ByteBuffer& payload);
+    int32_t CutFrames(ByteBuffer& into, FrameSink sink, void* context);
 
     // Traffic statistics slot (0 or 1); negative means not counted. Set before connecting.
     void SetNetworkTypeID(int32_t id);

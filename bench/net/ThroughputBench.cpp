@@ -1,7 +1,9 @@
 // 1,000,000 messages of 32 payload bytes, round trip through a loopback echo server.
 //
 // BM_NetworkEcho drives the library as a game would: Network::SendTcp for every message,
-// Network::Update() each loop turn, the decoder and a registered handler for every reply.
+// Network::Update() each loop turn, the decoder and a registered handler for every reply;
+// after a turn that handled nothing it waits for news from the I/O thread.
+// BM_NetworkEchoBusyLoop calls Update again at once instead.
 // BM_PlainAsioEcho is the baseline: the same 2-byte-length frames written and read with
 // bare asio by one writer and one reader thread, frames batched into writes of up to
 // 10,240 bytes and read into a window of 10,240 bytes (the library's window in each
@@ -40,7 +42,12 @@ int64_t ExpectedChecksum() {
     return sum;
 }
 
-void BM_NetworkEcho(benchmark::State& state) {
+// waitWhenIdle: after an Update that handled nothing and left no room to queue more, the loop
+// waits for the I/O thread's news (Network::WaitForTraffic), as the baseline's threads block
+// in their reads and writes; otherwise it
+// calls Update again at once, and on a machine short of cores the spinning loop takes the
+// core its own I/O thread and the echo server need.
+void RunNetworkEcho(benchmark::State& state, bool waitWhenIdle) {
     netbench::EchoServer server;
     Network network;
     network.AddProtoDecoder(netbench::DecodeEcho);
@@ -64,6 +71,7 @@ void BM_NetworkEcho(benchmark::State& state) {
     EchoProto message;
 
     int64_t updates = 0;
+    int64_t waits = 0;
     for (auto _ : state) {
         received = 0;
         checksum = 0;
@@ -79,8 +87,15 @@ void BM_NetworkEcho(benchmark::State& state) {
                     break;
                 }
             }
+            const int64_t before = received;
             network.Update();
             ++updates;
+            // Idle: nothing handled, and no room to queue more (or nothing left to send).
+            const bool canSend = sent < kMessages && socket.HasSendRoom(kPayload);
+            if (waitWhenIdle && received == before && !canSend) {
+                network.WaitForTraffic(std::chrono::milliseconds(10));
+                ++waits;
+            }
             if (!network.IsConnected()) {
                 state.SkipWithError("connection lost");
                 return;
@@ -94,8 +109,18 @@ void BM_NetworkEcho(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMessages);
     state.counters["bytes_per_send"] = static_cast<double>(state.iterations() * kMessages * kFrame) /
                                        static_cast<double>(socket.SendsStarted());
+    state.counters["waits_per_send"] =
+        static_cast<double>(waits) / static_cast<double>(socket.SendsStarted());
     state.counters["updates_per_send"] =
         static_cast<double>(updates) / static_cast<double>(socket.SendsStarted());
+}
+
+void BM_NetworkEcho(benchmark::State& state) {
+    RunNetworkEcho(state, true);
+}
+
+void BM_NetworkEchoBusyLoop(benchmark::State& state) {
+    RunNetworkEcho(state, false);
 }
 
 void BM_PlainAsioEcho(benchmark::State& state) {
@@ -142,3 +167,4 @@ void BM_PlainAsioEcho(benchmark::State& state) {
 
 BENCHMARK(BM_PlainAsioEcho)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_NetworkEcho)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_NetworkEchoBusyLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

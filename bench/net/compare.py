@@ -4,7 +4,10 @@
   python3 bench/net/compare.py [BUILD_DIR]
 
 - TCP echo, unpaced: 1,000,000 x 32-byte messages, Network.SendTcp/Update against a plain asio
-  client batching the same frames into the same 10,240-byte windows; ours >= 0.50 of it.
+  client batching the same frames into the same 10,240-byte windows; ours >= 0.50 of it. When an
+  Update has handled nothing and the window has no room, our loop waits for the I/O thread
+  (Network.WaitForTraffic) as the plain client's threads block in their reads and writes; the
+  loop that calls Update again at once is printed beside it.
 - Buffer pool, 64-byte buffers from 4 threads: taken and released on the same thread, and taken
   on one thread and released on another; ours <= 3x new[]/delete[] doing the same.
 - Paced like a game (one Update per frame at 60 fps, loopback echo): messages and bytes per frame
@@ -34,8 +37,8 @@ def by_name(runs):
 
 
 def line(label, ours, base, unit, fmt="8.2f"):
-    print(f"  {label:<32} ours {ours:{fmt}} {unit:<8} baseline {base:{fmt}} {unit:<8} "
-          f"ratio {ours / base:5.2f}")
+    ratio = f"{ours / base:5.2f}" if base else "    -"
+    print(f"  {label:<32} ours {ours:{fmt}} {unit:<8} baseline {base:{fmt}} {unit:<8} ratio {ratio}")
 
 
 def main():
@@ -48,10 +51,14 @@ def main():
     ok = True
 
     ours = repeated["BM_NetworkEcho"]["items_per_second"] / 1e6
+    busy = repeated["BM_NetworkEchoBusyLoop"]["items_per_second"] / 1e6
     base = repeated["BM_PlainAsioEcho"]["items_per_second"] / 1e6
     print("TCP echo, 1,000,000 x 32-byte messages, unpaced (target: ratio >= 0.50):")
     line("messages per second", ours, base, "M/s")
     ok &= ours / base >= 0.5
+    # The same loop calling Update again at once when idle, instead of waiting like the
+    # baseline's blocking threads: shown, not held to the target.
+    line("  Update in a busy loop", busy, base, "M/s")
 
     print("Buffer pool, 64-byte buffers, 4 threads (target: ratio <= 3.00):")
     # Processor time per buffer: what the threads pay, whatever else the machine runs.

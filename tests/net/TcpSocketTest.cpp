@@ -5,10 +5,10 @@
 
 #include "engine/core/Log.h"
 #include "net/EventDispatcher.h"
+#include "net/NetIo.h"
 #include "net/SocketError.h"
 #include "net/SysEvent.h"
 #include "net/TcpSocket.h"
-#include "net/NetIo.h"
 #include "tests/net/NetTestUtil.h"
 #include "tests/net/TestServer.h"
 
@@ -19,6 +19,7 @@ using nettest::Frame;
 using nettest::Payload;
 using nettest::PumpUntil;
 using nettest::TestServer;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -324,6 +325,32 @@ TEST_F(TcpSocketTest, FramesSentJustBeforeThePeerClosesAreAllDelivered) {
         delivered += static_cast<int>(received.size());
     }
     EXPECT_EQ(delivered, kRuns * 3);
+}
+
+// The owner's wait wakes for bytes that arrive while it waits, returns at once for bytes
+// already waiting, wakes for the peer's close, and otherwise times out.
+TEST_F(TcpSocketTest, WaitForTrafficWakesForArrivalsAndTheEndOnly) {
+    TestServer server;
+    ConnectTo(server);
+    Tick();  // starts the receive chain
+    EXPECT_FALSE(socket.WaitForTraffic(20ms)) << "nothing is on its way";
+
+    auto later = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(50ms);
+        server.Send(Frame(Payload(4, 9)));
+    });
+    EXPECT_TRUE(socket.WaitForTraffic(5s));
+    later.get();
+    EXPECT_TRUE(socket.WaitForTraffic(0ms)) << "the bytes wait for the next Update";
+    EXPECT_EQ(Receive(1), std::vector<Bytes>{Payload(4, 9)});
+
+    auto close = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(50ms);
+        server.CloseClient();
+    });
+    EXPECT_TRUE(socket.WaitForTraffic(5s));
+    close.get();
+    PumpUntilShutDown();
 }
 
 TEST_F(TcpSocketTest, BadLengthFieldsEndTheConnectionWithTheLengthInTheLog) {

@@ -59,7 +59,8 @@ class GCharacter final : public engine::Behaviour {
     // character's position).
     void AddPart(const std::string& name, int part, int loc, engine::Node* go);
     void RemovePart(int part);
-    // Rebuilds the body mesh from the body and every worn skinned part, one sub-mesh each.
+    // Rebuilds the body mesh from the body and every worn skinned part, one sub-mesh each. Bones
+    // the skeleton lacks are left out of the renderer's list together with their bind poses.
     void Combine();
     engine::Node* GetFace() const;
     void SetVisiblePartEffect(bool visible);

@@ -34,6 +34,9 @@ function Director:Update()
     elseif f == TUNIC_AT then
         ch:Wear("Tunic")
         LuaHelper.Log("Dressing: the tunic on, " .. ch.body.sharedMesh.subMeshCount .. " sub-meshes combined")
+        local yaw = self.rig.localEulerAngles.y
+        LuaHelper.Log(string.format("Dressing: the gyroscope has turned the stage camera to %.1f degrees",
+            yaw > 180 and yaw - 360 or yaw))
     elseif f == DRESS_AT then
         ch:Wear("Dress")
         LuaHelper.Log("Dressing: back in the dress")
@@ -81,7 +84,8 @@ Dressing.stage = {
         makePlatform(stage.world)
         Character.Spawn(stage.world, function(ch)
             LuaHelper.Log("Dressing: the character is dressed in the " .. ch.outfit)
-            LuaHelper.AddLuaScript(ch.node, setmetatable({ ch = ch, frame = 0 }, Director))
+            local director = { ch = ch, rig = stageCamera.transform, frame = 0 }
+            LuaHelper.AddLuaScript(ch.node, setmetatable(director, Director))
         end, { outfit = "Dress", item = false })
     end,
     hide = function()

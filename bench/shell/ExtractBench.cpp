@@ -1,12 +1,13 @@
-// Times one content extraction the way the boot does it: the whole data pack read into memory
-// (the fetch), then every record written through DataPackExtractor. Run by
-// compare_extract.sh beside `tar -xf` of the same files; prints the seconds taken.
+// Times one content extraction the way the boot does it: the data pack fetched (a large local
+// file is mapped), then every record written through DataPackExtractor, the memory behind it
+// handed back. Run by compare_extract.sh beside `tar -xf` of the same files; prints the seconds
+// taken and the process's peak resident bytes.
 //
 //   tv_extract_bench make  --files N --bytes B --out DIR   source tree DIR/files/ of N files of B bytes
 //   tv_extract_bench make  --files N --total T --largest L --out DIR
 //                          N files of T bytes in all: one of L bytes in the middle of the pack's
 //                          order, the others spread between half and one and a half times the mean
-//   tv_extract_bench extract --pack FILE --target DIR [--load map|read]
+//   tv_extract_bench extract --pack FILE --target DIR [--load fetch|map|read]
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -107,8 +108,20 @@ int Make(const std::vector<size_t>& sizes, const fs::path& out) {
     return 0;
 }
 
-// Extracts the pack held in `pack` and prints the seconds since `start`. With `fetch`, the
-// memory behind the write position goes back as the boot's extraction lets it go.
+// The process's resident high-water mark.
+size_t PeakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stoul(line.substr(6)) * 1024;
+        }
+    }
+    return 0;
+}
+
+// Extracts the pack held in `pack` and prints the seconds since `start` and the peak memory. With `fetch`,
+// the memory behind the write position goes back as the boot's extraction lets it go.
 int ExtractHeld(std::span<const uint8_t> pack, const std::string& target,
                 std::chrono::steady_clock::time_point start, engine::UrlRequest* fetch = nullptr) {
     TvFramework::DataPackExtractor extractor(pack, target);
@@ -123,7 +136,7 @@ int ExtractHeld(std::span<const uint8_t> pack, const std::string& target,
         std::cerr << extractor.Error() << '\n';
         return 1;
     }
-    std::printf("%.6f\n", seconds);
+    std::printf("%.6f %zu\n", seconds, PeakResidentBytes());
     return 0;
 }
 
@@ -142,7 +155,8 @@ int ExtractFetched(const fs::path& pack, const std::string& target) {
 }
 
 // `load` is how the pack gets into memory: "fetch" is the boot's path (ExtractFetched),
-// "map" maps the file itself, "read" reads it into a fresh heap buffer.
+// "map" maps and populates the whole file itself and keeps it (the fetch did so before it kept a
+// window), "read" reads it into a fresh heap buffer.
 int Extract(const fs::path& pack, const std::string& target, const std::string& load) {
     if (load == "fetch") {
         return ExtractFetched(pack, target);

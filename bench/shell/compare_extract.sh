@@ -7,6 +7,9 @@
 # a fresh heap buffer (for comparison: the first touch of 200 MB of new memory costs about as
 # much as the writes). tar runs twice too: plain `tar -xf`, and lean (`--no-same-owner
 # --no-same-permissions -m -b 2048`, as a user who only wants the files runs it).
+# Peak memory: ours (the median of its runs' resident high-water marks) beside the same
+# extraction with the whole pack mapped and kept (one untimed run), as the fetch did before it
+# kept only a window around the write position.
 #
 #   bench/shell/compare_extract.sh [BUILD_DIR] [REPEATS]
 #
@@ -36,7 +39,7 @@ run_case() {
     tar -cf "$dir/files.tar" -C "$dir/src/files" .
     rm -rf "$dir/src"
     sync
-    local tarTimes=() leanTimes=() mapTimes=() readTimes=()
+    local tarTimes=() leanTimes=() mapTimes=() readTimes=() peaks=()
     for ((r = 0; r < REPEATS; ++r)); do
         for turn in 0 1 2 3; do
             # Rotate the order so write-back of the previous run's files hits all alike.
@@ -50,8 +53,10 @@ run_case() {
             1)
                 rm -rf "$dir/o"; mkdir "$dir/o"
                 start=$(now)
-                "$BENCH" extract --pack "$dir/pack/data.tavrekosh" --target "$dir/o/" --load fetch > /dev/null
-                mapTimes+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')") ;;
+                local printed
+                printed=$("$BENCH" extract --pack "$dir/pack/data.tavrekosh" --target "$dir/o/" --load fetch)
+                mapTimes+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')")
+                peaks+=("${printed#* }") ;;
             2)
                 rm -rf "$dir/r"; mkdir "$dir/r"
                 start=$(now)
@@ -71,14 +76,23 @@ run_case() {
     diff -rq -x PublishAssets "$dir/t" "$dir/o" > /dev/null || { echo "$name: extracted trees differ" >&2; exit 1; }
     diff -rq -x PublishAssets "$dir/t" "$dir/r" > /dev/null || { echo "$name: extracted trees differ" >&2; exit 1; }
     diff -rq "$dir/t" "$dir/l" > /dev/null || { echo "$name: extracted trees differ" >&2; exit 1; }
-    local tarMedian leanMedian mapMedian readMedian
+    rm -rf "$dir/w"; mkdir "$dir/w"
+    local wholePeak
+    wholePeak=$("$BENCH" extract --pack "$dir/pack/data.tavrekosh" --target "$dir/w/" --load map)
+    wholePeak=${wholePeak#* }
+    rm -rf "$dir/w"
+    local tarMedian leanMedian mapMedian readMedian peakMedian
+    peakMedian=$(printf '%s\n' "${peaks[@]}" | median)
     tarMedian=$(printf '%s\n' "${tarTimes[@]}" | median)
     leanMedian=$(printf '%s\n' "${leanTimes[@]}" | median)
     mapMedian=$(printf '%s\n' "${mapTimes[@]}" | median)
     readMedian=$(printf '%s\n' "${readTimes[@]}" | median)
-    awk -v n="$name" -v t="$tarMedian" -v l="$leanMedian" -v m="$mapMedian" -v r="$readMedian" 'BEGIN {
+    awk -v n="$name" -v t="$tarMedian" -v l="$leanMedian" -v m="$mapMedian" -v r="$readMedian" \
+        -v p="$peakMedian" -v w="$wholePeak" 'BEGIN {
         printf "%-22s ours (fetch) %7.4f s | tar -xf %7.4f s  ratio %5.2f | lean tar %7.4f s  ratio %5.2f | ours (pack read) %7.4f s  ratio to lean tar %5.2f\n",
-            n, m, t, t / m, l, l / m, r, l / r }'
+            n, m, t, t / m, l, l / m, r, l / r
+        printf "%-22s peak memory: ours (fetch) %6.1f MB | whole pack mapped %6.1f MB  ratio %5.2f\n",
+            "", p / 1048576, w / 1048576, p / w }'
     rm -rf "$dir"
 }
 

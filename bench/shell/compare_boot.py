@@ -58,11 +58,15 @@ def tool(build, path):
 
 
 def vm_hwm_kb(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    raise RuntimeError("no VmHWM in /proc/%d/status" % pid)
+    """The resident high-water mark of a running process, or None once it has exited."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
 
 
 def boot(tvshell, pack, data_root, frames, fresh=True):
@@ -83,13 +87,17 @@ def boot(tvshell, pack, data_root, frames, fresh=True):
                 seconds = time.perf_counter() - start
                 # The boot is over; what follows are empty frames, so the mark read now is the
                 # boot's (it only ever grows).
-                found = (int(match.group(1)), seconds, vm_hwm_kb(child.pid) * 1024)
+                found = (int(match.group(1)), seconds, vm_hwm_kb(child.pid))
     finally:
         child.stdout.close()
-        status = child.wait(timeout=600)
-    if status != 0 or found is None:
-        sys.exit(f"{' '.join(command)} exited {status} without GameMain.main:\n" + "".join(lines[-20:]))
-    return found
+        _, status, usage = os.wait4(child.pid, 0)
+        child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0 or found is None:
+        sys.exit(f"{' '.join(command)} exited {child.returncode} without GameMain.main:\n"
+                 + "".join(lines[-20:]))
+    # A player that ended before its mark could be read: the mark of its whole run.
+    peak_kb = found[2] if found[2] is not None else usage.ru_maxrss
+    return found[0], found[1], peak_kb * 1024
 
 
 def lean_tar(archive, target):

@@ -264,6 +264,25 @@ TEST_F(GCharacterTest, ABoneLeftOutOfTheListLeavesNoBindPoseAndLaterVerticesKeep
     }
 }
 
+TEST_F(GCharacterTest, APartWhoseMeshIsGoneBringsNoBonesToTheList) {
+    character->AddPart("dress01", P::DRESS, 0, ChainPart("dress"));
+    character->AddPart("coat01", P::UPPER, 0, ChainPart("coat"));
+    engine::Object::DestroyImmediate(character->allPart[2]->front().ci.mesh.Get());
+    Bone("A")->SetLocalEulerAngles({0.0f, 0.0f, 45.0f});
+    character->Combine();
+    engine::SkinnedMeshRenderer& body = *character->rootSMR.Get();
+    // The body's three bones, then the coat's: the dress adds neither bones nor vertices.
+    ASSERT_EQ(body.bones().size(), 6u);
+    ASSERT_EQ(body.sharedMesh()->vertexCount(), 18);
+    for (int v = 9; v < 18; ++v) {
+        const engine::Mesh& coat = *character->allPart[3]->front().ci.mesh.Get();
+        const Transform* bone = body.bones()[static_cast<size_t>(3 + (v - 9) / 3)];
+        const glm::vec3 want =
+            glm::vec3(bone->localToWorldMatrix() * glm::vec4(coat.vertices()[v - 9], 1.0f));
+        EXPECT_NEAR(glm::distance(SkinnedPosition(body, v), want), 0.0f, 1e-4f) << "vertex " << v;
+    }
+}
+
 TEST_F(GCharacterTest, MountedPartsHangUnderTheirRoots) {
     Node* face = Node::CreateDetached("Face");
     face->transform()->SetLocalPosition({1.0f, 2.0f, 3.0f});

@@ -34,6 +34,14 @@ void TvColorFlash::addFlash() {
     }
 }
 
+bool TvColorFlash::ReceiveMessage(std::string_view method, std::string_view) {
+    if (method != "addFlash") {
+        return false;
+    }
+    addFlash();
+    return true;
+}
+
 void TvColorFlash::Update() {
     if (m_curCycle <= 0.0f) {
         return;

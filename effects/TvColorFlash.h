@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/math/Color.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/WeakRef.h"
@@ -18,6 +20,8 @@ class TvColorFlash final : public engine::Behaviour {
     void setFlashColor(const engine::Color& col) { m_destCol = col; }
     // One flash more; dropped while maxCycle flashes are already pending.
     void addFlash();
+    // node:SendMessage("addFlash") from scripts, which do not reach the component itself.
+    bool ReceiveMessage(std::string_view method, std::string_view argument) override;
 
     // --- Authored ---
     float delta = 0.06f;

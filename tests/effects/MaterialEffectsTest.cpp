@@ -96,6 +96,14 @@ TEST_F(MaterialEffectsTest, AFlashColourSetDuringAFlashShowsFromTheNextFlashHalf
     EXPECT_EQ(renderer->material()->GetColor("_RimColor"), Color(1, 0, 0, 1));
 }
 
+TEST_F(MaterialEffectsTest, ScriptsRequestAFlashByMessage) {
+    TvColorFlash* flash = Flasher(1);
+    EXPECT_TRUE(flash->node()->SendMessage("addFlash"));
+    engine::Runtime::Step(0.02);
+    EXPECT_FLOAT_EQ(Width(), 0.7f);
+    EXPECT_FALSE(flash->node()->SendMessage("addflash")) << "names are exact";
+}
+
 TEST_F(MaterialEffectsTest, AMaterialWithoutARimSwitchesTheFlashOff) {
     engine::Material plain(engine::Shader::Find("Unlit/Color"), "plain");
     engine::Node* node = engine::Node::Create("Plain");

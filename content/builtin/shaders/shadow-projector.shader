@@ -7,7 +7,7 @@
     {"name": "_ShadowStrength", "type": "range", "range": [0, 1], "default": 0.6},
     {"name": "_ShadowBias", "type": "float", "default": 0.003},
     {"name": "_ShadowNormalOffset", "type": "float", "default": 0.02},
-    {"name": "_ShadowSoftness", "type": "range", "range": [0, 8], "default": 1.5}
+    {"name": "_ShadowSoftness", "type": "range", "range": [0, 32], "default": 1}
   ],
   "passes": [{
     "name": "Multiply", "vertex": "vertex", "fragment": "fragment",
@@ -18,7 +18,7 @@
 // A projector's material that lays a shadow camera's shadow over the surfaces the projector
 // reaches: "ShadowMatrix" carries a world point into the shadow camera's clip space, "_ShadowTex"
 // holds that camera's depths (Effects/ShadowCaster). Points behind a caster are multiplied by
-// 1 - _ShadowStrength; nine depth taps _ShadowSoftness texels apart soften the edge. The point is
+// 1 - _ShadowStrength; sixteen depth taps _ShadowSoftness texels apart soften the edge. The point is
 // looked up _ShadowNormalOffset world units out along its normal, so faces edge-on to the camera do
 // not speckle.
 --- vertex
@@ -59,13 +59,13 @@ float Shadowed(vec4 projected) {
     ivec2 size = textureSize(_ShadowTex, 0);
     vec2 texel = p.xy * vec2(size);
     float behind = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            ivec2 tap = ivec2(floor(texel + vec2(float(x), float(y)) * _ShadowSoftness));
-            behind += p.z - _ShadowBias > StoredDepth(tap, size) ? 1.0 : 0.0;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            vec2 offset = (vec2(float(x), float(y)) - 1.5) * _ShadowSoftness;
+            behind += p.z - _ShadowBias > StoredDepth(ivec2(floor(texel + offset)), size) ? 1.0 : 0.0;
         }
     }
-    return behind / 9.0;
+    return behind / 16.0;
 }
 
 void main() {

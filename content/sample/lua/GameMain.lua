@@ -5,7 +5,9 @@
 --   Menu.lua    the first stage: the 3D scene, the lists, the tweens and the guide together
 --   Intro.lua   a cutscene: the camera flies along a curve, a talk line, a chime, slow motion
 --   Director.lua a director camera cutting around the subject, a screenshot, a follow camera
+--   Effects.lua the character with a projected blob shadow and rim flashes
 --   Paint.lua   a drawing board painted by simulated pointer drags, a colour a stroke
+--   Pause.lua   a pause panel over the blurred picture, the frame-rate overlay reading PAUSE
 --   Patch.lua   a downloaded patch archive installed, the patch record written, a reboot
 --   Native.lua  the native SDK bridge and the advert image cache
 --   Lists.lua   recycled scroll lists: 10,000 rows, pages with Next/Previous, an elastic short list
@@ -44,7 +46,9 @@ Stages.Add(require("Menu").stage)
 Stages.Add(require("Intro").stage)
 Stages.Add(require("Dressing").stage)
 Stages.Add(require("Director").stage)
+Stages.Add(require("Effects").stage)
 Stages.Add(require("Paint").stage)
+Stages.Add(require("Pause").stage)
 
 function GameMain.main()
     local config = readConfig()
@@ -62,6 +66,7 @@ function GameMain.main()
             EventDispatcher.DispatchEvent(GameEvent.UPDATE_PROGRESS, 1)
             EventDispatcher.DispatchEvent(GameEvent.LOADING_END, nil)
             LuaHelper.Log("loading ended")
+            Node.New("FrameRate"):AddComponent("ShowFps")  -- the testers' overlay, for the whole run
             Stages.Run()
         end)
     end)

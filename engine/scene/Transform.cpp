@@ -252,8 +252,16 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 }
 
 glm::vec3 Transform::position() const {
-    UpdateWorld();
-    return glm::vec3(localToWorld_[3]);
+    if (!dirty_ || parent_ == nullptr) {
+        return dirty_ ? localPosition_ : glm::vec3(localToWorld_[3]);
+    }
+    // The last column of parent * local, summed in the order the matrix product sums it, so the
+    // value is the one UpdateWorld would cache. A node turned every frame (a spring bone, a look-at)
+    // is asked its position before its new rotation is set; building the whole matrix for that
+    // would be thrown away at once.
+    const glm::mat4& up = parent_->localToWorldMatrix();
+    return glm::vec3(up[0] * localPosition_.x + up[1] * localPosition_.y + up[2] * localPosition_.z +
+                     up[3] * 1.0f);
 }
 
 void Transform::SetPosition(const glm::vec3& position) {

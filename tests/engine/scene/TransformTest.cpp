@@ -54,6 +54,28 @@ TEST_F(TransformTest, WorldPlacementComposesParentTranslationRotationAndScale) {
     ExpectNear(child->localPosition(), {0, -2.5f, 0});
 }
 
+// A stale transform answers position() without building its matrix; the answer must be the very
+// value the matrix then holds, or a node would jump by an ulp depending on who asked first.
+TEST_F(TransformTest, APositionReadBeforeTheMatrixIsTheMatrixPosition) {
+    Transform* root = Make("root");
+    root->SetLocalPosition({1.3f, -0.7f, 2.9f});
+    root->SetLocalRotation(AngleAxis(37, glm::normalize(glm::vec3(1, 2, 3))));
+    root->SetLocalScale({1.7f, 0.3f, 2.1f});
+    Transform* chain = root;
+    for (int depth = 0; depth < 4; ++depth) {
+        chain = Make("link", chain);
+        chain->SetLocalPosition({0.31f * static_cast<float>(depth + 1), -1.7f, 0.123f});
+        chain->SetLocalRotation(AngleAxis(23.0f * static_cast<float>(depth + 1), glm::vec3(0, 1, 0)));
+        chain->SetLocalScale({1.1f, 0.9f, 1.3f});
+        const glm::vec3 asked = chain->position();
+        EXPECT_EQ(asked, glm::vec3(chain->localToWorldMatrix()[3])) << "depth " << depth;
+        // Stale again below a parent that moved: still the same value.
+        root->SetLocalRotation(AngleAxis(37.0f + static_cast<float>(depth), glm::vec3(0, 0, 1)));
+        const glm::vec3 again = chain->position();
+        EXPECT_EQ(again, glm::vec3(chain->localToWorldMatrix()[3])) << "depth " << depth;
+    }
+}
+
 TEST_F(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
     Transform* parent = Make("parent");
     parent->SetLocalPosition({1, 2, 3});

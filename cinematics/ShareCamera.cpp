@@ -40,8 +40,13 @@ std::unique_ptr<engine::Texture2D> ShareCamera::ShotCamera() {
         cam->Render();
         engine::RenderTexture* previous = engine::RenderTexture::active();
         engine::RenderTexture::SetActive(rt_.get());
-        picture->ReadPixels(0, 0, WIDTH, HEIGHT, 0, 0);
+        const bool read = picture->ReadPixels(0, 0, WIDTH, HEIGHT, 0, 0);
         engine::RenderTexture::SetActive(previous);
+        // A blank picture saved as if it were the shot would be a failure reported as success.
+        if (!read) {
+            throw std::runtime_error("ShareCamera on \"" + node()->name() +
+                                     "\": the camera's picture could not be read back (no graphics device)");
+        }
     }
     if (const engine::Texture2D* mark = markTexture.Get()) {
         Stamp(*picture, *mark, 0, HEIGHT - mark->height());

@@ -15,6 +15,7 @@
 #include "engine/core/Platform.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderStage.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 #include "engine/serialize/Instantiate.h"
@@ -165,6 +166,13 @@ TEST_F(ShareCameraTest, AFailedWriteRaisesAndLeavesNoFile) {
         ++entries;
     }
     EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ShareCameraTest, WithoutAGraphicsDeviceThePictureIsRefusedAndNothingIsSaved) {
+    fs::create_directories(root / "DCIM/Camera");
+    engine::RenderStage::Uninstall();
+    EXPECT_THROW(share->SaveImage(), std::runtime_error);
+    EXPECT_TRUE(fs::is_empty(root / "DCIM/Camera")) << "no blank picture in the gallery";
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ GameMain.main logs the frame it runs in. Measured per run, from outside the play
   waits one frame after every 12 files; the manifest load takes two.
 - time: wall seconds from starting the process until the line of GameMain.main arrives,
   beside a lean tar (`--no-same-owner --no-same-permissions -m -b 2048 -xf`) of the same files
-  from an uncompressed archive, timed the same way (process start to exit). A second start on
+  from an uncompressed archive, timed the same way (process start to exit), once as it is and
+  once followed by a flush of the files to the disk (`sync -f`), which the player does before it
+  stores the digest. A second start on
   the extracted directory (the digests match, nothing is extracted) shows the player's own
   start-up in that figure.
 - peak memory: the player's resident high-water mark (VmHWM) when GameMain.main has run,
@@ -100,12 +102,16 @@ def boot(tvshell, pack, data_root, frames, fresh=True):
     return found[0], found[1], peak_kb * 1024
 
 
-def lean_tar(archive, target):
+def lean_tar(archive, target, flush):
+    """Seconds to extract; with flush, until the files are on the disk as well (the player
+    flushes them before it stores the digest, so that a stored digest means a whole extraction)."""
     shutil.rmtree(target, ignore_errors=True)
     os.makedirs(target)
     start = time.perf_counter()
     subprocess.run(["tar", "--no-same-owner", "--no-same-permissions", "-m", "-b", "2048", "-xf",
                     archive, "-C", target], check=True)
+    if flush:
+        subprocess.run(["sync", "-f", target], check=True)
     return time.perf_counter() - start
 
 
@@ -135,15 +141,15 @@ def run_case(args, work, label, files, total, largest):
     players = [("ours", tool(args.build, "tools/tvshell/tvshell"))]
     if args.before:
         players.append(("before", tool(args.before, "tools/tvshell/tvshell")))
-    turns = [name for name, _ in players] + ["tar"]
+    turns = [name for name, _ in players] + ["tar", "tar+flush"]
     results = {name: [] for name in turns + ["again"]}
     print(f"{label}: {records} records (largest file {largest / MB:.0f} MB), "
           f"GameMain.main expected in frame 6 + {records} // 12 = {expected}")
     for run in range(args.runs):
         for turn in turns[run % len(turns):] + turns[:run % len(turns)]:
             os.sync()
-            if turn == "tar":
-                results["tar"].append(lean_tar(archive, os.path.join(work, "tar")))
+            if turn.startswith("tar"):
+                results[turn].append(lean_tar(archive, os.path.join(work, turn), turn == "tar+flush"))
                 continue
             player = dict(players)[turn]
             data_root = os.path.join(work, "data-" + turn)
@@ -151,8 +157,10 @@ def run_case(args, work, label, files, total, largest):
             if turn == "ours":
                 results["again"].append(boot(player, content, data_root, 30, fresh=False))
         ours = results["ours"][-1]
-        line = (f"  run {run + 1}: frame {ours[0]}, {ours[1]:.3f} s, lean tar {results['tar'][-1]:.3f} s "
-                f"(ratio {ours[1] / results['tar'][-1]:.2f}); peak {ours[2] / MB:.1f} MB, bound "
+        tar, flushed = results["tar"][-1], results["tar+flush"][-1]
+        line = (f"  run {run + 1}: frame {ours[0]}, {ours[1]:.3f} s, lean tar {tar:.3f} s "
+                f"(ratio {ours[1] / tar:.2f}), flushed {flushed:.3f} s (ratio {ours[1] / flushed:.2f}); "
+                f"peak {ours[2] / MB:.1f} MB, bound "
                 f"{bound / MB:.0f} MB (ratio {ours[2] / bound:.2f}); second start "
                 f"{results['again'][-1][1]:.3f} s")
         if args.before:
@@ -163,11 +171,18 @@ def run_case(args, work, label, files, total, largest):
             print(f"  GameMain.main ran in frame {ours[0]}, not {expected}", file=sys.stderr)
             sys.exit(1)
 
+    # The same files with the same bytes; the pack also holds the Lua and manifest bundles.
+    extracted = os.path.join(work, "data-ours", "Game", "1")
+    subprocess.run(["diff", "-rq", "-x", "lua.vexab", "-x", "PublishAssets", "-x", "fileInfoMD5.tavrekoshinfo",
+                    os.path.join(work, "tar"), extracted], check=True)
+
     ours_time = statistics.median(r[1] for r in results["ours"])
     ours_peak = statistics.median(r[2] for r in results["ours"])
     tar_time = statistics.median(results["tar"])
+    flushed_time = statistics.median(results["tar+flush"])
     again_time = statistics.median(r[1] for r in results["again"])
     print(f"  median: ours {ours_time:.3f} s | lean tar {tar_time:.3f} s | ratio {ours_time / tar_time:.2f}"
+          f" | lean tar and flush {flushed_time:.3f} s | ratio {ours_time / flushed_time:.2f}"
           f" | second start (nothing extracted) {again_time:.3f} s")
     print(f"  median: peak ours {ours_peak / MB:.1f} MB | bound 64 MB + largest file {bound / MB:.0f} MB"
           f" | ratio {ours_peak / bound:.2f}")

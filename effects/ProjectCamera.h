@@ -21,8 +21,6 @@ class ProjectCamera final : public engine::Behaviour {
     ENGINE_COMPONENT(ProjectCamera)
 
   public:
-    static constexpr int kTextureSize = 1024;
-
     ProjectCamera();
     ~ProjectCamera() override;
 

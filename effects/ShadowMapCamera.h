@@ -21,8 +21,6 @@ class ShadowMapCamera final : public engine::Behaviour {
     ENGINE_COMPONENT(ShadowMapCamera)
 
   public:
-    static constexpr int kTextureSize = 1024;
-
     ShadowMapCamera();
     ~ShadowMapCamera() override;
 

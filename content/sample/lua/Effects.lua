@@ -4,6 +4,7 @@
 -- lays that image on what lies below the disc (Effects/ShadowProjector). The flash: her body draws
 -- with the rim-light shader, and a TvColorFlash on it flashes the rim white on request.
 local Character = require("Character")
+local StageSet = require("StageSet")
 
 local Effects = {}
 
@@ -18,21 +19,6 @@ local SHADOW_VIEW = 0.6
 -- A headless run writes every 30th frame; a flash asked for one frame earlier is on screen then.
 local FRAMES_WRITTEN_EVERY = 30
 local TURN_AT = 40
-
-local function makeCamera(parent)
-    local view = Node.New("EffectsCamera")
-    view.transform:SetParent(parent.transform, false)
-    view.transform.localPosition = Vector3.New(0, 1.35, -3.1)
-    view.transform.localEulerAngles = Vector3.New(17, 0, 0)
-    local camera = view:AddComponent("Camera")
-    camera.clearFlags = "SolidColor"
-    camera.backgroundColor = Color.New(0.80, 0.86, 0.93, 1)
-    camera.fieldOfView = 34
-    camera.nearClipPlane = 0.1
-    camera.farClipPlane = 20
-    camera.depth = -1
-    camera.cullingMask = -1 - CASTER_BIT
-end
 
 -- A flat disc facing up, wound both ways so a camera sees it from above whatever the winding.
 local function discMesh(radius, sides)
@@ -91,30 +77,41 @@ local function makeShadow(parent)
     light:AddComponent("ShadowMapCamera"):SetProjector(projector)
 end
 
--- Her body's materials again with the rim-light shader: same texture and tint, a faint own rim.
-local function rimLit(body)
+-- A renderer's materials again with the rim-light shader: same texture and tint, a faint own rim,
+-- and a TvColorFlash on its node. Returns the node, which takes the "addFlash" message.
+local function rimLit(renderer)
     local materials = {}
-    for i, from in ipairs(body.sharedMaterials) do
+    for i, from in ipairs(renderer.sharedMaterials) do
         local material = Material.New(Shader.Find("Effects/RimLight"))
         material.mainTexture = from.mainTexture
         material.color = from.color
         material:SetColor("_RimColor", Color.New(0.25, 0.3, 0.45, 1))
-        material:SetFloat("_RimWidth", 0.3)
+        material:SetFloat("_RimWidth", 0.2)
         materials[i] = material
     end
-    body.sharedMaterials = materials
-    return body.node:AddComponent("TvColorFlash")
+    renderer.sharedMaterials = materials
+    renderer.node:AddComponent("TvColorFlash")
+    return renderer.node
+end
+
+-- Her body (the flash lights its first part, the skin) and her hair.
+local function flashers(ch)
+    local nodes = { rimLit(ch.body) }
+    local hairRoot = ch.character.hairRoot
+    local hair = hairRoot ~= nil and hairRoot:GetComponentInChildren("SkinnedMeshRenderer") or nil
+    if hair ~= nil then nodes[#nodes + 1] = rimLit(hair) end
+    return nodes
 end
 
 local function play(ch)
-    rimLit(ch.body)
+    local nodes = flashers(ch)
     local frame = 0
     local flashes = 0
     LuaHelper.AddLuaScript(ch.node, {
         Update = function()
             frame = frame + 1
             if Time.frameCount % FRAMES_WRITTEN_EVERY == FRAMES_WRITTEN_EVERY - 1 and frame < TURN_AT * 2 then
-                ch.body.node:SendMessage("addFlash")
+                for _, node in ipairs(nodes) do node:SendMessage("addFlash") end
                 flashes = flashes + 1
                 LuaHelper.Log("Effects: a rim flash (" .. flashes .. ")")
             end
@@ -128,13 +125,13 @@ Effects.stage = {
     frames = 90,
     show = function(stage)
         local world = stage.world
-        makeCamera(world)
+        StageSet.Camera(world, "EffectsCamera", {
+            position = Vector3.New(0, 1.35, -3.1), euler = Vector3.New(17, 0, 0), fieldOfView = 34,
+            background = Color.New(0.80, 0.86, 0.93, 1), cullingMask = -1 - CASTER_BIT,
+        })
         makeShadow(world)
         makeCaster(world)
-        LuaHelper.GetResManager():LoadLuaPrefab(Character.BUNDLE, { "Platform" }, function(templates)
-            if templates[1] == nil or IsNull(world) then return end
-            Node.Instantiate(templates[1]).transform:SetParent(world.transform, false)
-        end)
+        StageSet.Platform(world)
         Character.Spawn(world, function(ch)
             LuaHelper.Log("Effects: a blob shadow at her feet, her rim lit")
             play(ch)

@@ -46,8 +46,6 @@ class MappedFile {
     // window ahead is mapped in. Pages handed back stay readable: a private mapping never
     // written to reads a page again from the file when it is touched.
     void ReleaseBefore(std::size_t offset);
-    // Bytes from the start handed back so far.
-    std::size_t Released() const { return released_; }
 
   private:
     const std::uint8_t* data_;

@@ -70,7 +70,7 @@ class Interpreter {
     // The same, returning every result (CallFunction(name, object[] args)).
     template <typename... Args>
     CallResult CallFunctionResults(std::string_view path, Args&&... args) {
-        return CallWithResults(path, [&](lua_State* L) {
+        return CallWithResults(path, [&]([[maybe_unused]] lua_State* L) {
             (luabind::Push(L, std::forward<Args>(args)), ...);
             return static_cast<int>(sizeof...(Args));
         });

@@ -1,15 +1,16 @@
 // luabind_bench: run it from anywhere (scripts are read from TV_SOURCE_DIR or the configured
-// source tree). Prints Google Benchmark's table, then the ratios the binding is held to:
+// source tree). compare_luabind.sh prints the ratios the binding is held to:
 //   CallFunction("_G.sendMsg", "A", "b")  <= 2x   the raw lookup + push + lua_pcall
-//   driver frame, 10,000 behaviours       <= 1.5x a pure-Lua loop calling the same methods
+//   driver frame, 10,000 behaviours       <= 1.5x a pure-Lua loop over the same cached
+//                                                  (function, self) pairs
 // and, for reference, the cost of one C->Lua call per behaviour.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/Runtime.h"
@@ -58,12 +59,18 @@ struct World {
             Behaviour.__index = Behaviour
             function Behaviour:Update() self.ticks = self.ticks + 1 end
             objects = {}
+            local fns, selves = {}, {}
             for i = 1, )" + std::to_string(kBehaviours) +
-                              R"( do objects[i] = setmetatable({ ticks = 0 }, Behaviour) end
-            function pureLoop()
-                local objects = objects
-                for i = 1, #objects do objects[i]:Update() end
+                              R"( do
+                objects[i] = setmetatable({ ticks = 0 }, Behaviour)
+                fns[i], selves[i] = objects[i].Update, objects[i]
             end
+            -- The floor: the pairs the driver holds, called in a plain loop.
+            function pureLoop()
+                local fns, selves = fns, selves
+                for i = 1, #fns do fns[i](selves[i]) end
+            end
+            function ticks() return objects[1].ticks, objects[#objects].ticks end
         )");
         looper = engine::Node::Create("LuaManager")->AddComponent<luabind::LuaLooper>();
         looper->SetInterpreter(*interpreter);
@@ -116,12 +123,27 @@ void BM_RawCApiSendMsg(benchmark::State& state) {
     }
 }
 
+// Update calls the first and the last behaviour received so far.
+std::pair<double, double> Ticks() {
+    luabind::CallResult result = TheWorld().interpreter->CallFunctionResults("ticks");
+    if (!result.ok || result.values.size() < 2 || result.values[0].AsNumber() == nullptr ||
+        result.values[1].AsNumber() == nullptr) {
+        return {0.0, 0.0};
+    }
+    return {*result.values[0].AsNumber(), *result.values[1].AsNumber()};
+}
+
 void BM_DriverFrame(benchmark::State& state) {
     TheWorld();
+    const auto before = Ticks();
     for (auto _ : state) {
         engine::Runtime::Step(1.0 / 60.0);
     }
-    state.counters["behaviours"] = kBehaviours;
+    // 1 each when every frame really reached both ends of the list.
+    const auto after = Ticks();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["first_updates_per_frame"] = (after.first - before.first) / frames;
+    state.counters["last_updates_per_frame"] = (after.second - before.second) / frames;
 }
 
 void BM_PureLuaLoop(benchmark::State& state) {
@@ -146,54 +168,6 @@ BENCHMARK(BM_DriverFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PureLuaLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneCallPerBehaviour)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration (ns) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void PrintRatio(const RatioReporter& reporter, const char* what, const char* ours, const char* base,
-                double limit) {
-    auto a = reporter.times.find(ours);
-    auto b = reporter.times.find(base);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) {
-        return;
-    }
-    double ratio = a->second / b->second;
-    std::printf("%-44s %10.1f ns vs %10.1f ns   ratio %5.2f (target <= %.1f) %s\n", what, a->second,
-                b->second, ratio, limit, ratio <= limit ? "ok" : "OVER");
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    PrintRatio(reporter, "CallFunction(\"_G.sendMsg\") / raw C API", "BM_CallFunctionSendMsg",
-               "BM_RawCApiSendMsg", 2.0);
-    PrintRatio(reporter, "driver frame / pure-Lua loop (10,000)", "BM_DriverFrame", "BM_PureLuaLoop", 1.5);
-    PrintRatio(reporter, "one C->Lua call each / pure-Lua loop", "BM_OneCallPerBehaviour", "BM_PureLuaLoop",
-               1e9);
-    if (auto found = reporter.times.find("BM_OneCallPerBehaviour"); found != reporter.times.end()) {
-        std::printf("%-44s %10.1f ns per behaviour\n", "one C->Lua pcall per behaviour",
-                    found->second / kBehaviours);
-    }
-    if (auto found = reporter.times.find("BM_DriverFrame"); found != reporter.times.end()) {
-        std::printf("%-44s %10.1f ns per behaviour\n", "batched driver", found->second / kBehaviours);
-    }
-    // The dispatch must really have called the behaviours.
-    TheWorld().interpreter->DoString("io.write('updates of the first behaviour: ', objects[1].ticks, '\\n')");
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -1,10 +1,11 @@
 // luamanager_bench: the runtime manager and LuaBehaviour on the real engine frame, side by side
-// with their baselines in one run. Prints Google Benchmark's table, then:
-//   engine frame, 10,000 LuaBehaviours with Update   <= 1.5x a pure-Lua loop calling the same
-//                                                            10,000 methods
-//   one C->Lua call per behaviour (what the batching avoids), per call
-//   2,000 enciphered scripts read from the Lua bundle: scripts per second and the share of
-//   XXT.Decrypt in it.
+// with their baselines in one run (compare_luamanager.sh prints the figures and ratios):
+//   engine frame, 10,000 LuaBehaviours with Update   against a pure-Lua loop over the same
+//                                                     10,000 cached (function, self) pairs
+//   one C->Lua call per behaviour (what the batching avoids)
+//   2,000 enciphered ~3 KB scripts loaded from the Lua bundle the way require loads them (read,
+//   decipher, compile) against compiling the same plain sources from memory; and read +
+//   decipher alone against deciphering alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,8 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/AssetBundleWriter.h"
@@ -22,6 +23,7 @@
 #include "engine/core/Platform.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
+#include "luabind/Interpreter.h"
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/LuaLoader.h"
 #include "luabridge/LuaManager.h"
@@ -66,11 +68,20 @@ Behaviour = {}
 Behaviour.__index = Behaviour
 function Behaviour:Update() self.ticks = self.ticks + 1 end
 objects = {}
-function MakeObjects(n) for i = 1, n do objects[i] = setmetatable({ ticks = 0 }, Behaviour) end end
-function firstTicks() return objects[1].ticks end
+-- The floor: the (function, self) pairs looked up once, as the driver holds them, and called in
+-- a plain loop with nothing between the calls.
+local fns, selves = {}, {}
+function MakeObjects(n)
+  for i = 1, n do
+    objects[i] = setmetatable({ ticks = 0 }, Behaviour)
+    fns[i], selves[i] = objects[i].Update, objects[i]
+  end
+end
+-- Update calls seen by the first and the last object: the frame counts both.
+function ticks() return objects[1].ticks, objects[#objects].ticks end
 function pureLoop()
-  local objects = objects
-  for i = 1, #objects do objects[i]:Update() end
+  local fns, selves = fns, selves
+  for i = 1, #fns do fns[i](selves[i]) end
 end
 )lua";
 
@@ -80,6 +91,7 @@ struct World {
     std::vector<TvFramework::LuaBehaviour*> behaviours;
     luabind::LuaFunction pureLoop;
     std::vector<std::vector<std::uint8_t>> enciphered;
+    std::vector<std::string> plain;
 
     World() {
         root = std::filesystem::temp_directory_path() / "luamanager-bench";
@@ -124,6 +136,7 @@ struct World {
             writer.AddBytes(TvFramework::LuaLoader::ScriptAssetName(path), bytes);
             if (keep) {
                 enciphered.push_back(std::move(bytes));
+                plain.push_back(source);
             }
         };
         for (const std::string& support : luabind::Interpreter::SupportScripts()) {
@@ -152,11 +165,27 @@ World& TheWorld() {
     return world;
 }
 
+// Update calls the first and the last behaviour received so far.
+std::pair<double, double> Ticks() {
+    luabind::CallResult result = TheWorld().manager->CallFunction("ticks", {});
+    if (!result.ok || result.values.size() < 2 || result.values[0].AsNumber() == nullptr ||
+        result.values[1].AsNumber() == nullptr) {
+        return {0.0, 0.0};
+    }
+    return {*result.values[0].AsNumber(), *result.values[1].AsNumber()};
+}
+
 void BM_EngineFrame10kBehaviours(benchmark::State& state) {
     TheWorld();
+    const auto before = Ticks();
     for (auto _ : state) {
         engine::Runtime::Step(1.0 / 60.0);
     }
+    // 1 each when every frame really reached both ends of the list.
+    const auto after = Ticks();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["first_updates_per_frame"] = (after.first - before.first) / frames;
+    state.counters["last_updates_per_frame"] = (after.second - before.second) / frames;
 }
 
 void BM_PureLuaLoop10k(benchmark::State& state) {
@@ -173,6 +202,39 @@ void BM_OneCallPerBehaviour10k(benchmark::State& state) {
             behaviour->updateFun.Invoke(behaviour->luaTableObject);
         }
     }
+}
+
+// What require does before running a module: the loader reads and deciphers it, Lua compiles it.
+void BM_LoadBundleScripts2000(benchmark::State& state) {
+    lua_State* L = TheWorld().manager->lua->state();
+    int failures = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kScripts; ++i) {
+            failures += luabind::LoadScript(L, ScriptPath(i)) != 0 ? 1 : 0;
+            lua_pop(L, 1);
+        }
+    }
+    if (failures > 0) {
+        state.SkipWithError("a script did not load from the bundle");
+    }
+    state.SetItemsProcessed(state.iterations() * kScripts);
+}
+
+// The floor of any loader: compiling the plain sources already in memory.
+void BM_CompileOnly2000(benchmark::State& state) {
+    World& world = TheWorld();
+    lua_State* L = world.manager->lua->state();
+    int failures = 0;
+    for (auto _ : state) {
+        for (const std::string& source : world.plain) {
+            failures += luaL_loadbuffer(L, source.data(), source.size(), "=module") != 0 ? 1 : 0;
+            lua_pop(L, 1);
+        }
+    }
+    if (failures > 0) {
+        state.SkipWithError("a script did not compile");
+    }
+    state.SetItemsProcessed(state.iterations() * kScripts);
 }
 
 void BM_ReadBundleScripts2000(benchmark::State& state) {
@@ -205,66 +267,18 @@ void BM_DecryptOnly2000(benchmark::State& state) {
 BENCHMARK(BM_EngineFrame10kBehaviours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PureLuaLoop10k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneCallPerBehaviour10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadBundleScripts2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileOnly2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBundleScripts2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecryptOnly2000)->Unit(benchmark::kMillisecond);
-
-class TimesReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                // Nanoseconds per iteration whatever the display unit.
-                times[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Get(const char* name) const {
-        auto found = times.find(name);
-        return found == times.end() ? 0.0 : found->second;
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    // The frame loop logs nothing here; keep the table readable should something fail.
-    TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    const double frame = reporter.Get("BM_EngineFrame10kBehaviours");
-    const double pure = reporter.Get("BM_PureLuaLoop10k");
-    const double perCall = reporter.Get("BM_OneCallPerBehaviour10k");
-    const double read = reporter.Get("BM_ReadBundleScripts2000");
-    const double decrypt = reporter.Get("BM_DecryptOnly2000");
-    std::printf("\n");
-    if (frame > 0 && pure > 0) {
-        const double ratio = frame / pure;
-        std::printf("%-52s %9.1f us vs %9.1f us  ratio %5.2f (target <= 1.5) %s\n",
-                    "engine frame, 10,000 LuaBehaviours / pure-Lua loop", frame / 1e3, pure / 1e3, ratio,
-                    ratio <= 1.5 ? "ok" : "OVER");
-        std::printf("%-52s %9.1f ns per behaviour\n", "batched dispatch (whole frame)", frame / kBehaviours);
-    }
-    if (perCall > 0) {
-        std::printf("%-52s %9.1f ns per behaviour (%.1fx the pure-Lua loop)\n",
-                    "one C->Lua protected call each", perCall / kBehaviours, pure > 0 ? perCall / pure : 0.0);
-    }
-    if (read > 0) {
-        std::printf("%-52s %9.0f scripts/s\n", "Lua bundle reads (2,000 enciphered, ~3 KB)",
-                    kScripts / (read / 1e9));
-        if (decrypt > 0) {
-            std::printf("%-52s %9.1f %%\n", "share of XXT.Decrypt in a read", 100.0 * decrypt / read);
-        }
-    }
-    // Proof that the frames really dispatched: the first object counted its Update calls.
-    luabind::CallResult ticks = TheWorld().manager->CallFunction("firstTicks", {});
-    if (ticks.ok && !ticks.values.empty() && ticks.values[0].AsNumber() != nullptr) {
-        std::printf("%-52s %9.0f\n", "Update calls seen by objects[1]", *ticks.values[0].AsNumber());
-    }
-    // Removing the behaviours one by one is what unloading a big scene does to the driver.
+    benchmark::RunSpecifiedBenchmarks();
+    // Removing the behaviours one by one is what unloading a big scene does to the driver. On
+    // stderr, so that a JSON report on stdout stays whole.
     const auto begin = std::chrono::steady_clock::now();
     for (TvFramework::LuaBehaviour* behaviour : TheWorld().behaviours) {
         engine::Object::DestroyImmediate(behaviour->node());
@@ -272,7 +286,7 @@ int main(int argc, char** argv) {
     TheWorld().behaviours.clear();
     const double teardown =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    std::printf("%-52s %9.1f ms\n", "destroying the 10,000 nodes one by one", teardown);
+    std::fprintf(stderr, "destroying the 10,000 nodes one by one: %.1f ms\n", teardown);
     benchmark::Shutdown();
     return 0;
 }

@@ -10,19 +10,24 @@ namespace TvFramework {
 
 namespace detail {
 
-engine::AssetBundle* FindLoadedBundle(const std::string& bundleName, std::optional<std::string>& error,
+engine::AssetBundle* FindLoadedBundle(const BundleKey& key, std::optional<std::string>& error,
                                       std::uint64_t& idleTablesVersion) {
     idleTablesVersion = AssetBundleManager::TablesVersion();
-    auto found = AssetBundleManager::GetLoadedAssetBundle(bundleName);
-    error = std::move(found.error);
-    if (found.bundle == nullptr) {
+    const std::string* failure = nullptr;
+    const LoadedAssetBundle* found = AssetBundleManager::FindReadyBundle(key, &failure);
+    if (failure != nullptr) {
+        error = *failure;
+    } else {
+        error.reset();
+    }
+    if (found == nullptr) {
         return nullptr;
     }
-    engine::AssetBundle* bundle = found.bundle->assetBundle();
+    engine::AssetBundle* bundle = found->assetBundle();
     if (bundle == nullptr) {
         // Only code outside the manager unloads a bundle it still lists; report it like a failure
         // rather than wait for ever.
-        error = engine::Concat("The asset bundle ", bundleName, " was unloaded outside AssetBundleManager.");
+        error = engine::Concat("The asset bundle ", key.name, " was unloaded outside AssetBundleManager.");
         return nullptr;
     }
     idleTablesVersion = 0;
@@ -34,7 +39,10 @@ engine::AssetBundle* FindLoadedBundle(const std::string& bundleName, std::option
 AssetBundleLoadAssetOperationFull::AssetBundleLoadAssetOperationFull(std::string bundleName,
                                                                      std::string assetName,
                                                                      engine::AssetType type)
-    : m_AssetBundleName(std::move(bundleName)), m_AssetName(std::move(assetName)), m_Type(type) {}
+    : m_AssetBundleName(std::move(bundleName)),
+      m_AssetName(std::move(assetName)),
+      m_Type(type),
+      bundle_(m_AssetBundleName) {}
 
 bool AssetBundleLoadAssetOperationFull::Update() {
     if (m_Request != nullptr) {
@@ -43,8 +51,7 @@ bool AssetBundleLoadAssetOperationFull::Update() {
     if (m_IdleTablesVersion == AssetBundleManager::TablesVersion()) {
         return true;  // nothing arrived or failed since the last look
     }
-    engine::AssetBundle* bundle =
-        detail::FindLoadedBundle(m_AssetBundleName, m_DownloadingError, m_IdleTablesVersion);
+    engine::AssetBundle* bundle = detail::FindLoadedBundle(bundle_, m_DownloadingError, m_IdleTablesVersion);
     if (bundle == nullptr) {
         return true;
     }
@@ -52,7 +59,9 @@ bool AssetBundleLoadAssetOperationFull::Update() {
     return false;
 }
 
-bool AssetBundleLoadAssetOperationFull::IsDone() const { return detail::RequestDone(m_Request, m_DownloadingError); }
+bool AssetBundleLoadAssetOperationFull::IsDone() const {
+    return detail::RequestDone(m_Request, m_DownloadingError);
+}
 
 engine::Object* AssetBundleLoadAssetOperationFull::AssetObject() const {
     return m_Request != nullptr && m_Request->IsDone() ? m_Request->asset() : nullptr;
@@ -72,7 +81,10 @@ bool AssetBundleLoadManifestOperation::Update() {
 AssetBundleLoadAssetOperationSubAssetsFull::AssetBundleLoadAssetOperationSubAssetsFull(std::string bundleName,
                                                                                        std::string assetName,
                                                                                        engine::AssetType type)
-    : m_AssetBundleName(std::move(bundleName)), m_AssetName(std::move(assetName)), m_Type(type) {}
+    : m_AssetBundleName(std::move(bundleName)),
+      m_AssetName(std::move(assetName)),
+      m_Type(type),
+      bundle_(m_AssetBundleName) {}
 
 bool AssetBundleLoadAssetOperationSubAssetsFull::Update() {
     if (m_Request.has_value()) {
@@ -81,8 +93,7 @@ bool AssetBundleLoadAssetOperationSubAssetsFull::Update() {
     if (m_IdleTablesVersion == AssetBundleManager::TablesVersion()) {
         return true;
     }
-    engine::AssetBundle* bundle =
-        detail::FindLoadedBundle(m_AssetBundleName, m_DownloadingError, m_IdleTablesVersion);
+    engine::AssetBundle* bundle = detail::FindLoadedBundle(bundle_, m_DownloadingError, m_IdleTablesVersion);
     if (bundle == nullptr) {
         return true;
     }

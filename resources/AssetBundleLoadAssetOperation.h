@@ -5,6 +5,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/scene/WeakRef.h"
 #include "resources/AssetBundleLoadOperation.h"
+#include "resources/BundleKey.h"
 
 #include <cstdint>
 #include <memory>
@@ -67,6 +68,9 @@ class AssetBundleLoadAssetOperationFull : public AssetBundleLoadAssetOperation {
 
   protected:
     engine::Object* AssetObject() const override;
+
+  private:
+    BundleKey bundle_;  // the name it was made with, for the lookups while it waits
 };
 
 // Installs the bundle manifest once it has been loaded from the manifest bundle.
@@ -100,13 +104,16 @@ class AssetBundleLoadAssetOperationSubAssetsFull : public AssetBundleLoadAssetOp
     std::string m_AssetName;
     std::optional<std::string> m_DownloadingError;
     engine::AssetType m_Type;
+
+  private:
+    BundleKey bundle_;  // the name it was made with, for the lookups while it waits
 };
 
 namespace detail {
 // The bundle of `bundleName` when the manager has it with all its dependencies, else null with
 // the recorded error (if any) in `error`. On null, `idleTablesVersion` becomes the manager's tables
 // version (nothing to do until it moves); on success 0.
-engine::AssetBundle* FindLoadedBundle(const std::string& bundleName, std::optional<std::string>& error,
+engine::AssetBundle* FindLoadedBundle(const BundleKey& key, std::optional<std::string>& error,
                                       std::uint64_t& idleTablesVersion);
 
 // IsDone of an operation that waits for its bundle, then for an engine request: done with the

@@ -28,7 +28,8 @@ AssetBundleLoadLevelOperation::AssetBundleLoadLevelOperation(std::string assetbu
                                                              std::string levelName, bool isAdditive)
     : m_AssetBundleName(std::move(assetbundleName)),
       m_LevelName(std::move(levelName)),
-      m_IsAdditive(isAdditive) {}
+      m_IsAdditive(isAdditive),
+      bundle_(m_AssetBundleName) {}
 
 bool AssetBundleLoadLevelOperation::Update() {
     if (m_Request != nullptr) {
@@ -37,7 +38,7 @@ bool AssetBundleLoadLevelOperation::Update() {
     if (m_IdleTablesVersion == AssetBundleManager::TablesVersion()) {
         return true;
     }
-    if (detail::FindLoadedBundle(m_AssetBundleName, m_DownloadingError, m_IdleTablesVersion) == nullptr) {
+    if (detail::FindLoadedBundle(bundle_, m_DownloadingError, m_IdleTablesVersion) == nullptr) {
         return true;
     }
     m_Request = engine::SceneManager::LoadSceneAsync(
@@ -45,6 +46,8 @@ bool AssetBundleLoadLevelOperation::Update() {
     return false;
 }
 
-bool AssetBundleLoadLevelOperation::IsDone() const { return detail::RequestDone(m_Request, m_DownloadingError); }
+bool AssetBundleLoadLevelOperation::IsDone() const {
+    return detail::RequestDone(m_Request, m_DownloadingError);
+}
 
 }  // namespace TvFramework

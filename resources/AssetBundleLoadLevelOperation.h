@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resources/AssetBundleLoadOperation.h"
+#include "resources/BundleKey.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,9 @@ class AssetBundleLoadLevelOperation : public AssetBundleLoadOperation {
     bool m_IsAdditive;
     std::optional<std::string> m_DownloadingError;
     std::shared_ptr<engine::AsyncOperation> m_Request;
+
+  private:
+    BundleKey bundle_;  // the name it was made with, for the lookups while it waits
 };
 
 }  // namespace TvFramework

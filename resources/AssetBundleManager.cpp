@@ -290,32 +290,45 @@ void AssetBundleManager::ProcessFinishedOperation(AssetBundleLoadOperation& oper
 
 // ---- lookups and releases ----
 
-AssetBundleManager::LoadedAssetBundleLookup AssetBundleManager::GetLoadedAssetBundle(
-    const std::string& assetBundleName) {
-    State& state = S();
-    LoadedAssetBundleLookup result;
-    if (auto failed = state.downloadingErrors.find(assetBundleName);
-        failed != state.downloadingErrors.end()) {
-        result.error = failed->second;
-        return result;
+const LoadedAssetBundle* AssetBundleManager::FindReadyBundle(const BundleKey& assetBundle,
+                                                             const std::string** error) {
+    const State& state = S();
+    // Failures are rare: most frames have none to look through.
+    auto failure = [&state](const std::string& name) -> const std::string* {
+        if (state.downloadingErrors.empty()) {
+            return nullptr;
+        }
+        const auto found = state.downloadingErrors.find(name);
+        return found != state.downloadingErrors.end() ? &found->second : nullptr;
+    };
+    if ((*error = failure(assetBundle.name)) != nullptr) {
+        return nullptr;
     }
-    auto loaded = state.loaded.find(assetBundleName);
+    const auto loaded = state.loaded.find(assetBundle);
     if (loaded == state.loaded.end()) {
-        return result;
+        return nullptr;
     }
-    if (auto recorded = state.dependencies.find(assetBundleName); recorded != state.dependencies.end()) {
+    if (const auto recorded = state.dependencies.find(assetBundle.name);
+        recorded != state.dependencies.end()) {
         for (const std::string& dependency : recorded->second) {
-            if (auto failed = state.downloadingErrors.find(dependency);
-                failed != state.downloadingErrors.end()) {
-                result.error = failed->second;
-                return result;
-            }
-            if (!state.loaded.contains(dependency)) {
-                return result;
+            if ((*error = failure(dependency)) != nullptr || !state.loaded.contains(dependency)) {
+                return nullptr;
             }
         }
     }
-    result.bundle = loaded->second;
+    return loaded->second.get();
+}
+
+AssetBundleManager::LoadedAssetBundleLookup AssetBundleManager::GetLoadedAssetBundle(
+    const std::string& assetBundleName) {
+    LoadedAssetBundleLookup result;
+    const std::string* error = nullptr;
+    const BundleKey key(assetBundleName);
+    if (FindReadyBundle(key, &error) != nullptr) {
+        result.bundle = S().loaded.find(key)->second;
+    } else if (error != nullptr) {
+        result.error = *error;
+    }
     return result;
 }
 

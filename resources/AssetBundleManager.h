@@ -7,6 +7,7 @@
 #include "resources/AssetBundleLoadAssetOperation.h"
 #include "resources/AssetBundleLoadLevelOperation.h"
 #include "resources/AssetBundleLoadOperation.h"
+#include "resources/BundleKey.h"
 #include "resources/LoadedAssetBundle.h"
 
 #include <cstdint>
@@ -56,7 +57,8 @@ class AssetBundleManager : public engine::Behaviour {
         std::optional<std::string> error;
     };
 
-    using BundleTable = std::unordered_map<std::string, std::shared_ptr<LoadedAssetBundle>>;
+    using BundleTable =
+        std::unordered_map<std::string, std::shared_ptr<LoadedAssetBundle>, BundleNameHash, BundleNameEqual>;
 
     static constexpr const char* kLogPrefix = "[AssetBundleManager] ";
     static constexpr const char* kManifestAssetName = "AssetBundleManifest";
@@ -98,6 +100,10 @@ class AssetBundleManager : public engine::Behaviour {
     // The bundle, when it and every recorded dependency are loaded. A recorded download failure of
     // the bundle or of a dependency comes back as the error (and no bundle).
     static LoadedAssetBundleLookup GetLoadedAssetBundle(const std::string& assetBundleName);
+    // The same answer without copies, for the operations that ask it every frame something
+    // arrives: the bundle, or null with *error pointing at the recorded failure (or null). Both
+    // stay valid until the tables next change.
+    static const LoadedAssetBundle* FindReadyBundle(const BundleKey& assetBundle, const std::string** error);
     static bool IsAssetBundleDownloaded(const std::string& assetBundleName);
     // Drops one reference of that bundle only.
     static void Unload(const std::string& assetBundleName);

@@ -4,12 +4,15 @@
 // all released with UnloadAssetBundle, dependents first. Each bundle holds four assets (7 KB).
 // Time per bundle should not grow with N (100 to 10,000).
 //
-// BM_WalkPendingOperations/N/0 against BM_VirtualCallLoop/N: one per-frame walk over N operations
-// waiting for bundles that are not there, against a loop of N virtual calls on heap objects.
-// BM_WalkPendingOperations/N/1: the same walk in a frame in which the tables changed.
+// BM_WalkPendingOperations/C against BM_WalkBaseline/C: one per-frame walk of the in-progress list
+// while 1,000 bundles are loaded and 1,000 more are being fetched, each waited for by an asset
+// operation, against a plain loop over the same heap objects doing the same work. C = 0: nothing
+// arrived since the last walk; C = 1: the tables changed, so every waiting operation looks again.
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/AssetBundleWriter.h"
+#include "engine/assets/UrlFetch.h"
+#include "engine/assets/UrlFetchJob.h"
 #include "engine/core/Platform.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
@@ -18,12 +21,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -179,17 +186,39 @@ BENCHMARK(BM_LoadAndRelease)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_WalkPendingOperations(benchmark::State& state) {
-    engine::Runtime::Reset();
-    AssetBundleManager::ResetState();
-    // Without a manifest nothing is downloaded: every operation waits for a bundle that never comes.
-    AssetBundleManager::SetLogMode(AssetBundleManager::LogMode::JustErrors);
+constexpr int kWaiting = 1000;
+
+// The manager as a game sees it while a batch of bundles downloads: kWaiting bundles loaded, as
+// many more being fetched (no frame runs, so their fetches are never observed) and one asset
+// operation waiting for each of those. The in-progress list holds the fetches and the waiting
+// asset operations.
+struct PendingWalk {
+    BundleSet bundles{2 * kWaiting};
     std::vector<std::shared_ptr<TvFramework::AssetBundleLoadAssetOperation>> operations;
-    for (int i = 0; i < state.range(0); ++i) {
-        operations.push_back(
-            AssetBundleManager::LoadAssetAsync(BundleName(i % 50), "notes.txt", engine::AssetType::Text));
+
+    PendingWalk() {
+        FreshManager();
+        for (int i = 0; i < kWaiting; ++i) {
+            operations.push_back(
+                AssetBundleManager::LoadAssetAsync(BundleName(i), "notes.txt", engine::AssetType::Text));
+        }
+        StepUntil([&] {
+            return std::all_of(operations.begin(), operations.end(),
+                               [](const auto& op) { return op->IsDone(); });
+        });
+        operations.clear();
+        for (int i = kWaiting; i < 2 * kWaiting; ++i) {
+            operations.push_back(
+                AssetBundleManager::LoadAssetAsync(BundleName(i), "notes.txt", engine::AssetType::Text));
+        }
     }
-    const bool tablesChange = state.range(1) != 0;
+    ~PendingWalk() { engine::Runtime::Reset(); }
+};
+
+void BM_WalkPendingOperations(benchmark::State& state) {
+    PendingWalk walk;
+    const std::size_t listed = AssetBundleManager::InProgressOperations().size();
+    const bool tablesChange = state.range(0) != 0;
     for (auto _ : state) {
         if (tablesChange) {
             // Stands for a frame in which some bundle arrived or failed: every waiting operation
@@ -198,41 +227,114 @@ void BM_WalkPendingOperations(benchmark::State& state) {
         }
         AssetBundleManager::UpdateInProgressOperations();
     }
-    if (AssetBundleManager::InProgressOperations().size() != operations.size()) {
+    if (AssetBundleManager::InProgressOperations().size() != listed) {
         state.SkipWithError("operations left the list");
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    AssetBundleManager::ResetState();
+    state.counters["operations"] = static_cast<double>(listed);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(listed));
 }
-// Second argument 1: the tables changed before every walk (the frame's worst case).
-BENCHMARK(BM_WalkPendingOperations)->Args({1000, 0})->Args({1000, 1});
+// Argument 1: the tables changed before every walk (the frame's worst case); 0: nothing arrived.
+BENCHMARK(BM_WalkPendingOperations)->Arg(0)->Arg(1);
 
-// The floor: a virtual call per heap object, its answer used, as in a walk that keeps everything.
-// The callee is kept out of line so the loop makes real calls rather than folding them away.
-struct Pollable {
-    virtual ~Pollable() = default;
+// The fair loop: the same heap objects doing the same work, with nothing of the manager around
+// it. Each object is one heap allocation of the size of the manager's object it stands for,
+// made in the order the manager makes them, so both walks touch as much memory. A fetch asks its
+// request whether the transfer was observed; an asset operation is skipped while the version it
+// saw is current, and otherwise looks its bundle up in a table of the same size as the manager's
+// and keeps waiting. The callees stay out of line so the loop makes real calls.
+template <typename Real, typename Used>
+using Padding = std::array<std::byte, (sizeof(Real) > sizeof(Used) ? sizeof(Real) - sizeof(Used) : 1)>;
+
+struct Pending {
+    virtual ~Pending() = default;
     virtual bool Update() = 0;
+    std::uint64_t idleVersion = 0;
 };
-struct Waiting final : Pollable {
-    bool waiting = true;
-    [[gnu::noinline]] bool Update() override { return waiting; }
+// The fetch's job and request, with the flag the frame sets when it observes the completion.
+struct FetchJob {
+    Padding<engine::detail::FetchJob, bool> state{};
+    bool observed = false;
+};
+struct FetchRequestFields {
+    std::shared_ptr<FetchJob> job;
+    bool disposed = false;
+};
+struct FetchRequest : FetchRequestFields {
+    explicit FetchRequest(std::shared_ptr<FetchJob> fetchJob) : FetchRequestFields{std::move(fetchJob)} {}
+    [[gnu::noinline]] bool IsDone() const { return disposed || job->observed; }
+    Padding<engine::UrlRequest, FetchRequestFields> state{};
+};
+struct FetchingFields : Pending {
+    std::shared_ptr<FetchRequest> fetch;
+};
+struct Fetching final : FetchingFields {
+    explicit Fetching(std::shared_ptr<FetchRequest> request) { fetch = std::move(request); }
+    [[gnu::noinline]] bool Update() override { return !fetch->IsDone(); }
+    Padding<TvFramework::AssetBundleDownloadFromWebOperation, FetchingFields> state{};
+};
+using LoadedTable = std::unordered_map<std::string, std::shared_ptr<int>>;
+struct WaitingFields : Pending {
+    const LoadedTable* loaded = nullptr;
+    const std::uint64_t* tablesVersion = nullptr;
+    std::string bundle;
+};
+struct WaitingForBundle final : WaitingFields {
+    WaitingForBundle(const LoadedTable& table, const std::uint64_t& version, std::string name) {
+        loaded = &table;
+        tablesVersion = &version;
+        bundle = std::move(name);
+    }
+    [[gnu::noinline]] bool Update() override {
+        idleVersion = *tablesVersion;
+        return !loaded->contains(bundle);
+    }
+    Padding<TvFramework::AssetBundleLoadAssetOperationFull, WaitingFields> state{};
 };
 
-void BM_VirtualCallLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<Pollable>> objects;
-    for (int i = 0; i < state.range(0); ++i) {
-        objects.push_back(std::make_unique<Waiting>());
+// Out of line, so that a profile shows the loop by itself.
+[[gnu::noinline]] std::size_t WalkBaseline(std::vector<std::unique_ptr<Pending>>& objects,
+                                           std::uint64_t version) {
+    std::size_t kept = 0;
+    for (auto& object : objects) {
+        kept += object->idleVersion == version || object->Update() ? 1 : 0;
     }
-    for (auto _ : state) {
-        std::size_t kept = 0;
-        for (auto& object : objects) {
-            kept += object->Update() ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(kept);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    return kept;
 }
-BENCHMARK(BM_VirtualCallLoop)->Arg(1000);
+
+void BM_WalkBaseline(benchmark::State& state) {
+    // The manager's list, kind by kind: true for a fetch.
+    std::vector<bool> fetches;
+    {
+        PendingWalk walk;
+        for (const auto& operation : AssetBundleManager::InProgressOperations()) {
+            fetches.push_back(dynamic_cast<TvFramework::AssetBundleDownloadOperation*>(operation.get()) !=
+                              nullptr);
+        }
+    }
+    LoadedTable loaded;
+    for (int i = 0; i < kWaiting; ++i) {
+        loaded.emplace(BundleName(i), std::make_shared<int>(i));
+    }
+    std::uint64_t version = 1;
+    std::vector<std::unique_ptr<Pending>> objects;
+    int waiting = kWaiting;
+    for (const bool fetch : fetches) {
+        if (fetch) {
+            objects.push_back(
+                std::make_unique<Fetching>(std::make_shared<FetchRequest>(std::make_shared<FetchJob>())));
+        } else {
+            objects.push_back(std::make_unique<WaitingForBundle>(loaded, version, BundleName(waiting++)));
+        }
+    }
+    const bool tablesChange = state.range(0) != 0;
+    for (auto _ : state) {
+        version += tablesChange ? 1 : 0;
+        benchmark::DoNotOptimize(WalkBaseline(objects, version));
+    }
+    state.counters["operations"] = static_cast<double>(objects.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(objects.size()));
+}
+BENCHMARK(BM_WalkBaseline)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -19,8 +19,7 @@ namespace {
 
 constexpr unsigned kCpusToPoll = 4;
 
-// The cores this process may run on (its affinity, not the machine's count).
-unsigned UsableCpus() {
+unsigned CountUsableCpus() {
 #ifdef __linux__
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -37,7 +36,7 @@ struct IoService {
     std::thread thread;
 
     // Polls after a burst of work only where a core is to spare for it (see Run).
-    const std::chrono::microseconds pollFor{UsableCpus() >= kCpusToPoll ? 200 : 0};
+    const std::chrono::microseconds pollFor{detail::UsableCpus() >= kCpusToPoll ? 200 : 0};
 
     // Runs handlers; after a burst of work it keeps polling for a short while before it
     // blocks, because the next completion of a busy connection usually follows within
@@ -95,6 +94,11 @@ IoService& Service() {
 }
 
 }  // namespace
+
+unsigned UsableCpus() {
+    static const unsigned count = CountUsableCpus();
+    return count;
+}
 
 asio::io_context& NetIoContext() {
     return Service().context;

@@ -11,6 +11,10 @@ namespace DaxFramework::detail {
 // connects, sends and receives run on that thread.
 asio::io_context& NetIoContext();
 
+// The cores this process may run on (its affinity when it started using the network, not the
+// machine's count).
+unsigned UsableCpus();
+
 // Maps an asio or system error to the library's SocketError numbering.
 int32_t MapSocketError(const asio::error_code& error);
 

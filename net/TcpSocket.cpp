@@ -481,6 +481,17 @@ bool TcpSocket::WaitForTraffic(std::chrono::milliseconds timeout) {
         (link->send.HasPending() && link->send.StageHasRoom())) {
         return true;  // the next Update has work already
     }
+    // With a core to spare for the I/O thread, the next completion of a busy connection is
+    // usually microseconds away: watch for it a little before sleeping, since a sleeping
+    // thread takes far longer to wake. On one core that would only keep the I/O thread off it.
+    if (detail::UsableCpus() >= 2) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        while (std::chrono::steady_clock::now() < until) {
+            if (impl_->traffic.load() != seen) {
+                return true;
+            }
+        }
+    }
     // Raised before the count is looked at again under the lock: a completion either sees the
     // flag and notifies under the lock, or counted before and the predicate sees it.
     impl_->ownerWaiting.store(true);

@@ -66,7 +66,8 @@ function GameMain.main()
             EventDispatcher.DispatchEvent(GameEvent.UPDATE_PROGRESS, 1)
             EventDispatcher.DispatchEvent(GameEvent.LOADING_END, nil)
             LuaHelper.Log("loading ended")
-            Node.New("FrameRate"):AddComponent("ShowFps")  -- the testers' overlay, for the whole run
+            -- The testers' frame-rate overlay for the whole run; a reboot keeps the one there is.
+            if Node.Find("FrameRate") == nil then Node.New("FrameRate"):AddComponent("ShowFps") end
             Stages.Run()
         end)
     end)

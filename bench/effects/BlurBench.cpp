@@ -27,7 +27,7 @@ struct Images {
     engine::RenderTexture* destination = nullptr;
 };
 
-// A picture with edges (a checker of 60-pixel squares), so the blur has something to do.
+// A picture with edges (a checker of 60-pixel squares once stretched), so the blur has something to do.
 Images Setup() {
     engine::Runtime::Reset();
     engine::Screen::SetResolution(kWidth, kHeight);
@@ -37,7 +37,8 @@ Images Setup() {
     for (int y = 0; y < checker->height(); ++y) {
         for (int x = 0; x < checker->width(); ++x) {
             const bool light = ((x / 4) + (y / 4)) % 2 == 0;
-            checker->SetPixel32(x, y, light ? engine::Color32(230, 200, 120, 255) : engine::Color32(30, 50, 90, 255));
+            checker->SetPixel32(
+                x, y, light ? engine::Color32(230, 200, 120, 255) : engine::Color32(30, 50, 90, 255));
         }
     }
     checker->filterMode = engine::FilterMode::Point;
@@ -75,8 +76,8 @@ void BM_RapidBlur(benchmark::State& state) {
         engine::gl::Device::Finish();
     }
     state.counters["rate"] = blur->rate;
-    state.counters["draw_calls"] = static_cast<double>(engine::gl::Device::stats().drawCalls) /
-                                   static_cast<double>(state.iterations());
+    state.counters["draw_calls"] =
+        static_cast<double>(engine::gl::Device::stats().drawCalls) / static_cast<double>(state.iterations());
     Teardown();
 }
 BENCHMARK(BM_RapidBlur)->Unit(benchmark::kMillisecond)->UseRealTime();

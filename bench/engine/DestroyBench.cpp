@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(name, run)
                 ->Arg(count)
                 ->Iterations(iterations)
-                ->Repetitions(3)
+                ->Repetitions(5)
                 ->Unit(benchmark::kMillisecond);
         }
     }

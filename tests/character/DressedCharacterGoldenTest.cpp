@@ -15,10 +15,9 @@
 #include "engine/runtime/Screen.h"
 #include "engine/scene/Node.h"
 #include "engine/serialize/Instantiate.h"
-#include "shell/DataPack.h"
 #include "tests/engine/render/RenderFixture.h"
 #include "tests/shell/DataTempDir.h"
-#include "tools/tvpack/PackBuilder.h"
+#include "tests/tools/tvpack/PackedBundle.h"
 
 namespace {
 
@@ -44,14 +43,7 @@ class DressedCharacterGoldenTest : public engine::test::RenderFixture {
         tvpack::BuildOptions options;
         options.srcDir = temp.path() / "src";
         options.outDir = temp.path() / "out";
-        const tvpack::BuildResult result = tvpack::BuildPack(std::move(options));
-        ASSERT_TRUE(result.ok) << result.error;
-        for (auto& entry : TvFramework::DataPack::Decode(
-                 TvFramework::testing::ReadFileBytes(temp.path() / "out/data.tavrekosh"))) {
-            if (entry.name == "character") {
-                bundle = engine::AssetBundle::LoadFromMemory(entry.content);
-            }
-        }
+        bundle = tvpack::testing::PackAndLoadBundle(std::move(options), "character");
         ASSERT_NE(bundle, nullptr);
     }
 

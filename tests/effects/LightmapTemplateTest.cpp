@@ -16,9 +16,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
-#include "shell/DataPack.h"
 #include "tests/engine/render/RenderFixture.h"
 #include "tests/shell/DataTempDir.h"
+#include "tests/tools/tvpack/PackedBundle.h"
 #include "tools/tvpack/PackBuilder.h"
 
 namespace {
@@ -94,21 +94,10 @@ class LightmapTemplateTest : public engine::test::RenderFixture {
         tvpack::BuildOptions options;
         options.srcDir = temp.path() / "src";
         options.outDir = temp.path() / "out";
-        const tvpack::BuildResult result = tvpack::BuildPack(std::move(options));
-        EXPECT_TRUE(result.ok) << result.error;
-        for (auto& entry : TvFramework::DataPack::Decode(
-                 testing_files::ReadFileBytes(temp.path() / "out/data.tavrekosh"))) {
-            if (entry.name == "room") {
-                std::string error;
-                engine::AssetBundle* bundle = engine::AssetBundle::LoadFromMemory(entry.content, &error);
-                EXPECT_NE(bundle, nullptr) << error;
-                return bundle != nullptr
-                           ? bundle->LoadAsset<engine::NodeTemplateAsset>("Room", engine::AssetType::Template)
-                           : nullptr;
-            }
-        }
-        ADD_FAILURE() << "no bundle \"room\" in the pack";
-        return nullptr;
+        engine::AssetBundle* bundle = tvpack::testing::PackAndLoadBundle(std::move(options), "room");
+        return bundle != nullptr
+                   ? bundle->LoadAsset<engine::NodeTemplateAsset>("Room", engine::AssetType::Template)
+                   : nullptr;
     }
 
     testing_files::DataTempDir temp;

@@ -17,8 +17,8 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
 #include "engine/serialize/Instantiate.h"
-#include "shell/DataPack.h"
 #include "tests/shell/DataTempDir.h"
+#include "tests/tools/tvpack/PackedBundle.h"
 #include "tools/tvpack/PackBuilder.h"
 
 namespace {
@@ -71,12 +71,7 @@ class GltfImportTest : public ::testing::Test {
     }
 
     engine::AssetBundle* LoadModelsBundle() {
-        for (auto& entry : TvFramework::DataPack::Decode(ReadFileBytes(temp.path() / "out/data.tavrekosh"))) {
-            if (entry.name == "models") {
-                return engine::AssetBundle::LoadFromMemory(entry.content);
-            }
-        }
-        return nullptr;
+        return tvpack::testing::LoadBundleFromPack(temp.path() / "out/data.tavrekosh", "models");
     }
 
     DataTempDir temp;
@@ -186,14 +181,7 @@ TEST_F(GltfImportTest, TheSampleGamesCrateLoadsWithItsMeshMaterialAndTexture) {
     options.srcDir = fs::path(TV_TEST_SOURCE_DIR) / "content/sample";
     options.outDir = temp.path() / "out";
     options.bindingLuaDir = tvpack::DefaultBindingLuaDir();
-    const auto result = tvpack::BuildPack(std::move(options));
-    ASSERT_TRUE(result.ok) << result.error;
-    engine::AssetBundle* bundle = nullptr;
-    for (auto& entry : TvFramework::DataPack::Decode(ReadFileBytes(temp.path() / "out/data.tavrekosh"))) {
-        if (entry.name == "scene3d") {
-            bundle = engine::AssetBundle::LoadFromMemory(entry.content);
-        }
-    }
+    engine::AssetBundle* bundle = tvpack::testing::PackAndLoadBundle(std::move(options), "scene3d");
     ASSERT_NE(bundle, nullptr);
     auto* scene = bundle->LoadAsset<engine::NodeTemplateAsset>("Scene3D", engine::AssetType::Template);
     ASSERT_NE(scene, nullptr);

@@ -21,8 +21,8 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
 #include "engine/serialize/NodeJson.h"
-#include "shell/DataPack.h"
 #include "tests/shell/DataTempDir.h"
+#include "tests/tools/tvpack/PackedBundle.h"
 #include "tools/tvpack/PackBuilder.h"
 
 namespace kit_template_test {
@@ -73,19 +73,8 @@ TEST(KitTemplate, PacksAndLoadsWithItsReferencesRemappedIntoTheCopy) {
     tvpack::BuildOptions options;
     options.srcDir = temp.path() / "src";
     options.outDir = temp.path() / "out";
-    const tvpack::BuildResult result = tvpack::BuildPack(std::move(options));
-    ASSERT_TRUE(result.ok) << result.error;
-
-    std::vector<std::uint8_t> bundleBytes;
-    for (auto& entry : TvFramework::DataPack::Decode(
-             TvFramework::testing::ReadFileBytes(temp.path() / "out/data.tavrekosh"))) {
-        if (entry.name == "stage") {
-            bundleBytes = std::move(entry.content);
-        }
-    }
-    std::string error;
-    engine::AssetBundle* bundle = engine::AssetBundle::LoadFromMemory(bundleBytes, &error);
-    ASSERT_NE(bundle, nullptr) << error;
+    engine::AssetBundle* bundle = tvpack::testing::PackAndLoadBundle(std::move(options), "stage");
+    ASSERT_NE(bundle, nullptr);
     auto* stage = bundle->LoadAsset<engine::NodeTemplateAsset>("Stage", engine::AssetType::Template);
     ASSERT_NE(stage, nullptr);
     engine::Node* copy = stage->Instantiate();

@@ -4,6 +4,9 @@
 --   Stages.lua  after the dialog, the parts below play as stages, one after another
 --   Menu.lua    the first stage: the 3D scene, the lists, the tweens and the guide together
 --   Intro.lua   a cutscene: the camera flies along a curve, a talk line, a chime, slow motion
+--   Dressing.lua the character turns, hair swings on spring bones, an outfit is swapped and
+--               recombined, the wand mounts, the stage camera follows the gyroscope
+--   Character.lua the dressed character the stages share (bundle "character")
 --   Director.lua a director camera cutting around the subject, a screenshot, a follow camera
 --   Effects.lua the character with a projected blob shadow and rim flashes
 --   Paint.lua   a drawing board painted by simulated pointer drags, a colour a stroke

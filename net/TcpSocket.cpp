@@ -483,9 +483,11 @@ bool TcpSocket::WaitForTraffic(std::chrono::milliseconds timeout) {
     }
     // With a core to spare for the I/O thread, the next completion of a busy connection is
     // usually microseconds away: watch for it a little before sleeping, since a sleeping
-    // thread takes far longer to wake. On one core that would only keep the I/O thread off it.
-    if (detail::UsableCpus() >= 2) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+    // thread takes far longer to wake — as long as the I/O thread itself polls where cores
+    // are plenty. On one core watching would only keep the I/O thread off it.
+    const unsigned cpus = detail::UsableCpus();
+    if (cpus >= 2) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(cpus >= 4 ? 200 : 50);
         while (std::chrono::steady_clock::now() < until) {
             if (impl_->traffic.load() != seen) {
                 return true;

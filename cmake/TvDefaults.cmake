@@ -10,6 +10,10 @@ function(tv_target_defaults target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# Every binary records only the shared libraries it calls into: each one recorded is loaded and
+# relocated at every start, used or not.
+add_link_options(LINKER:--as-needed)
+
 # A fuzzing build instruments everything, so libFuzzer sees coverage inside the libraries.
 # Clang 14 cannot emit any coroutine with both coverage instrumentation and UBSan's function
 # check ("Cannot represent a difference across sections"), so that one check stays off here.

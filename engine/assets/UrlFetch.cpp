@@ -6,8 +6,6 @@
 #include "engine/assets/UrlFetchJob.h"
 #include "engine/core/Log.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <deque>
 #include <thread>
@@ -109,7 +107,7 @@ class FetchPool {
     }
 
   private:
-    FetchPool() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    FetchPool() = default;
 
     static void Finish(detail::FetchJob& job, const char* error) {
         std::lock_guard jobLock(job.mutex);

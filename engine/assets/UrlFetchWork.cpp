@@ -1,8 +1,8 @@
 #include "engine/assets/UrlFetchJob.h"
 
+#include "engine/assets/CurlLibrary.h"
 #include "engine/core/Log.h"
 
-#include <curl/curl.h>
 #include <zip.h>
 
 #include <fcntl.h>
@@ -220,41 +220,47 @@ const char* DefaultReason(long code) {
 }
 
 void FetchHttp(FetchJob& job) {
-    CURL* curl = curl_easy_init();
+    std::string unavailable;
+    const CurlLibrary* api = CurlLibrary::Get(unavailable);
+    if (api == nullptr) {
+        job.error = Concat("Couldn't start an http transfer: ", unavailable);
+        return;
+    }
+    CURL* curl = api->easyInit();
     if (curl == nullptr) {
         job.error = "Couldn't start an http transfer";
         return;
     }
     HttpState state{&job, {}};
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    api->easySetopt(curl, CURLOPT_URL, job.url.c_str());
+    api->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api->easySetopt(curl, CURLOPT_MAXREDIRS, 5L);
     // A redirect must not turn a web fetch into a local file read or another protocol.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(job.limits.connectTimeoutSeconds * 1000.0));
+    api->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                    static_cast<long>(job.limits.connectTimeoutSeconds * 1000.0));
     if (job.limits.timeoutSeconds > 0.0) {
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(job.limits.timeoutSeconds * 1000.0));
+        api->easySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(job.limits.timeoutSeconds * 1000.0));
     }
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, job.limits.stallSeconds);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+    api->easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api->easySetopt(curl, CURLOPT_LOW_SPEED_TIME, job.limits.stallSeconds);
+    api->easySetopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    api->easySetopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    api->easySetopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    api->easySetopt(curl, CURLOPT_WRITEDATA, &state);
+    api->easySetopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    api->easySetopt(curl, CURLOPT_HEADERDATA, &state);
+    api->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api->easySetopt(curl, CURLOPT_XFERINFODATA, &state);
 
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = api->easyPerform(curl);
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-    curl_easy_cleanup(curl);
+    api->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    api->easyCleanup(curl);
     job.responseCode = code;
     if (result != CURLE_OK) {
         job.bytes.clear();
@@ -264,7 +270,7 @@ void FetchHttp(FetchJob& job) {
             job.error = Concat("response is over the limit of ", job.limits.maxBytes, " bytes");
         } else {
             job.error =
-                errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(result));
+                errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(api->easyStrerror(result));
         }
         return;
     }

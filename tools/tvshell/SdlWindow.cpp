@@ -1,7 +1,5 @@
 #include "tools/tvshell/SdlWindow.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -11,6 +9,7 @@
 #include "engine/render/RenderStage.h"
 #include "engine/render/gl/Device.h"
 #include "engine/runtime/Screen.h"
+#include "tools/tvshell/SdlLibrary.h"
 
 namespace tvshell {
 
@@ -31,8 +30,8 @@ int MouseButton(Uint8 button) {
 
 // SDL's key names lower-cased are the engine's for letters, digits, arrows, F keys and the named
 // keys ("return", "space", "left shift"...).
-engine::KeyCode KeyOf(SDL_Keycode key) {
-    std::string name = SDL_GetKeyName(key);
+engine::KeyCode KeyOf(const SdlLibrary& sdl, SDL_Keycode key) {
+    std::string name = sdl.GetKeyName(key);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     return engine::KeyCodeFromName(name);
 }
@@ -41,63 +40,69 @@ engine::KeyCode KeyOf(SDL_Keycode key) {
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(int screenWidth, int screenHeight, const std::string& title,
                                              std::string& error) {
+    std::string unavailable;
+    const SdlLibrary* sdl = SdlLibrary::Get(unavailable);
+    if (sdl == nullptr) {
+        error = "the window cannot be opened: " + unavailable;
+        return nullptr;
+    }
     // EGL under X11 gives the same ES context kind as headless, also on Mesa's software driver.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("the window cannot be opened: ") + SDL_GetError();
+    sdl->SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (sdl->InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("the window cannot be opened: ") + sdl->GetError();
         return nullptr;
     }
-    std::unique_ptr<SdlWindow> result(new SdlWindow());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    std::unique_ptr<SdlWindow> result(new SdlWindow(*sdl));
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    sdl->GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     result->window_ =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth,
-                         screenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        sdl->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth,
+                          screenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (result->window_ == nullptr) {
-        error = std::string("the window cannot be opened: ") + SDL_GetError();
+        error = std::string("the window cannot be opened: ") + sdl->GetError();
         return nullptr;
     }
-    result->context_ = SDL_GL_CreateContext(result->window_);
+    result->context_ = sdl->GL_CreateContext(result->window_);
     if (result->context_ == nullptr) {
-        error = std::string("no OpenGL ES 3.0 context for the window: ") + SDL_GetError();
+        error = std::string("no OpenGL ES 3.0 context for the window: ") + sdl->GetError();
         return nullptr;
     }
     // The player paces frames itself, at the game's target frame rate.
-    SDL_GL_SetSwapInterval(0);
+    sdl->GL_SetSwapInterval(0);
     return result;
 }
 
 SdlWindow::~SdlWindow() {
     if (context_ != nullptr) {
-        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+        sdl_->GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
     if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
+        sdl_->DestroyWindow(window_);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    sdl_->QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 bool SdlWindow::MakeCurrent() {
-    return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
+    return sdl_->GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
 }
 
 void SdlWindow::SwapBuffers() {
-    SDL_GL_SwapWindow(window_);
+    sdl_->GL_SwapWindow(window_);
 }
 
 int SdlWindow::drawableWidth() const {
     int width = 0;
     int height = 0;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
+    sdl_->GL_GetDrawableSize(window_, &width, &height);
     return width;
 }
 
 int SdlWindow::drawableHeight() const {
     int width = 0;
     int height = 0;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
+    sdl_->GL_GetDrawableSize(window_, &width, &height);
     return height;
 }
 
@@ -116,7 +121,7 @@ glm::ivec4 SdlWindow::PresentRect() const {
 glm::vec2 SdlWindow::ToScreen(float windowX, float windowY) const {
     int windowWidth = 0;
     int windowHeight = 0;
-    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    sdl_->GetWindowSize(window_, &windowWidth, &windowHeight);
     // Window units to drawable pixels (they differ on high-density displays), then flip y.
     const float density =
         windowWidth > 0 ? static_cast<float>(drawableWidth()) / static_cast<float>(windowWidth) : 1.0f;
@@ -170,7 +175,7 @@ void SdlWindow::Handle(const SDL_Event& event) {
         case SDL_FINGERUP: {
             int windowWidth = 0;
             int windowHeight = 0;
-            SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+            sdl_->GetWindowSize(window_, &windowWidth, &windowHeight);
             const glm::vec2 at = ToScreen(event.tfinger.x * static_cast<float>(windowWidth),
                                           event.tfinger.y * static_cast<float>(windowHeight));
             const int finger = static_cast<int>(event.tfinger.fingerId & 0x7fffffff);
@@ -188,7 +193,7 @@ void SdlWindow::Handle(const SDL_Event& event) {
             if (event.key.repeat != 0) {
                 break;
             }
-            const engine::KeyCode key = KeyOf(event.key.keysym.sym);
+            const engine::KeyCode key = KeyOf(*sdl_, event.key.keysym.sym);
             if (key == engine::KeyCode::None) {
                 break;
             }
@@ -209,7 +214,7 @@ void SdlWindow::Handle(const SDL_Event& event) {
 
 bool SdlWindow::PumpEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (sdl_->PollEvent(&event) != 0) {
         Handle(event);
     }
     return !closed_;

@@ -11,6 +11,8 @@ union SDL_Event;
 
 namespace tvshell {
 
+struct SdlLibrary;
+
 // The desktop window: an SDL2 window with an OpenGL ES 3.0 context (the second context provider
 // beside headless EGL). The game draws into the screen framebuffer as headless; Present scales
 // that picture into the window with its aspect kept (black bars), and PumpEvents turns mouse,
@@ -42,9 +44,10 @@ class SdlWindow final : public engine::gl::Context {
     glm::vec2 ToScreen(float windowX, float windowY) const;
 
   private:
-    SdlWindow() = default;
+    explicit SdlWindow(const SdlLibrary& sdl) : sdl_(&sdl) {}
     void Handle(const SDL_Event& event);
 
+    const SdlLibrary* sdl_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool closed_ = false;

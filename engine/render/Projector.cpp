@@ -31,6 +31,14 @@ glm::mat4 Projector::worldToProjectorClip() const {
     return projection * view;
 }
 
+Material* Projector::material() const {
+    return material_.Get();
+}
+
+void Projector::SetMaterial(Material* material) {
+    material_.Set(material);
+}
+
 void Projector::OnEnable() {
     Enabled().Add(this);
 }
@@ -53,5 +61,6 @@ TV_REFLECT(engine::Projector, "Projector", engine::Behaviour) {
         .Property("aspectRatio", &Projector::aspectRatio, &Projector::SetAspectRatio)
         .Property("orthographic", &Projector::orthographic, &Projector::SetOrthographic)
         .Property("orthographicSize", &Projector::orthographicSize, &Projector::SetOrthographicSize)
-        .Property("ignoreLayers", &Projector::ignoreLayers, &Projector::SetIgnoreLayers);
+        .Property("ignoreLayers", &Projector::ignoreLayers, &Projector::SetIgnoreLayers)
+        .Property("material", &Projector::materialRef, &Projector::SetMaterialRef);
 }

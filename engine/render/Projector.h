@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/assets/AssetHandle.h"
 #include "engine/math/Glm.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/WeakRef.h"
 
 namespace engine {
 
@@ -34,9 +34,11 @@ class Projector final : public Behaviour {
     // Layers whose renderers it leaves alone: bit n for layer n.
     int ignoreLayers() const { return ignoreLayers_; }
     void SetIgnoreLayers(int mask) { ignoreLayers_ = mask; }
-    // Held weakly.
-    Material* material() const { return material_.Get(); }
-    void SetMaterial(Material* material) { material_ = material; }
+    // Held weakly; a template names it, and the name is looked up on first use.
+    Material* material() const;
+    void SetMaterial(Material* material);
+    const AssetRef& materialRef() const { return material_.ref(); }
+    void SetMaterialRef(const AssetRef& ref) { material_.SetRef(ref); }
 
     // World space to the projector's clip space (x, y, z in -1..1 inside its frustum).
     glm::mat4 worldToProjectorClip() const;
@@ -56,7 +58,7 @@ class Projector final : public Behaviour {
     bool orthographic_ = false;
     float orthographicSize_ = 10.0f;
     int ignoreLayers_ = 0;
-    WeakRef<Material> material_;
+    AssetHandle<Material> material_{AssetType::Material};
 };
 
 }  // namespace engine

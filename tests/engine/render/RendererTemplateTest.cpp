@@ -6,8 +6,10 @@
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/AssetLookup.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshCodec.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/Projector.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/serialize/Instantiate.h"
@@ -112,6 +114,30 @@ TEST_F(RendererTemplateTest, NamedAssetsResolveFromLoadedBundlesOnFirstUse) {
     EXPECT_EQ(mesh->triangles(), tris);
     bundle->Unload(true);
     EXPECT_EQ(filter->sharedMesh(), nullptr);  // gone with its bundle, not dangling
+}
+
+// A blob shadow is authored whole: the projector names its material like a renderer does, and the
+// name survives instantiation and saving before anything resolves it.
+TEST_F(RendererTemplateTest, ProjectorMaterialIsNamedInTemplatesAndResolvedOnFirstUse) {
+    NodeTreeLoad load = LoadNodeTree(R"({"format": 1, "root": {"name": "blob", "components": [
+      {"type": "Projector", "fields": {"orthographic": true, "material": "shadow.mat"}}]}})",
+                                     "blob.json");
+    ASSERT_TRUE(load) << load.error;
+    Node* copy = Instantiate(*load.root, nullptr, false);
+    auto* projector = copy->GetComponent<Projector>();
+    ASSERT_NE(projector, nullptr);
+    EXPECT_EQ(projector->materialRef().name, "shadow.mat");
+    EXPECT_NE(SaveNodeTree(*copy).find(R"("material": "shadow.mat")"), std::string::npos);
+
+    Material shadow(nullptr, "shadow.mat");
+    AssetLookup::SetResolver([&](const AssetRef& ref, AssetType type) -> Asset* {
+        return type == AssetType::Material && ref.name == "shadow.mat" ? &shadow : nullptr;
+    });
+    EXPECT_EQ(projector->material(), &shadow);
+    AssetLookup::SetResolver(nullptr);
+    projector->SetMaterial(nullptr);
+    EXPECT_EQ(projector->material(), nullptr);
+    EXPECT_TRUE(projector->materialRef().IsEmpty());
 }
 
 }  // namespace

@@ -116,15 +116,17 @@ bool WriteContentBundle(const BundleSource& bundle, std::vector<uint8_t>& out, s
             if (!AddModel(writer, bundle, asset, bytes, error, info)) {
                 return false;
             }
-            continue;
+        } else {
+            if (!CheckAssetContent(asset, bytes, error)) {
+                return false;
+            }
+            if (!AddAsset(writer, asset, bytes)) {
+                error = asset.path.string() + ": " + writer.error();
+                return false;
+            }
         }
-        if (!CheckAssetContent(asset, bytes, error)) {
-            return false;
-        }
-        if (!AddAsset(writer, asset, bytes)) {
-            error = asset.path.string() + ": " + writer.error();
-            return false;
-        }
+        // A model's template answers to its file's short name too ("hero" for models/hero.gltf), so
+        // a "hero.mat" beside it is found only by its full name.
         if (asset.type != engine::AssetType::Scene && info) {
             auto [first, added] = shortNames.emplace(ShortName(asset.relativePath), asset.relativePath);
             if (!added) {

@@ -220,6 +220,21 @@ TEST_F(TvPackBundleTest, WarnsWhenAShortNameFindsOnlyTheFirstOfTwoAssets) {
     })) << ::testing::PrintToString(infoLines);
 }
 
+// A model's template answers to the model's short name, so a material named like the model is
+// reachable only by its full name: the author hears of it at pack time, not as a missing material
+// at run time.
+TEST_F(TvPackBundleTest, WarnsWhenAModelTakesTheShortNameOfAnotherAsset) {
+    WriteFile(src() / "bundles/kit/models/wand.gltf",
+              R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "nodes": [{"name": "wand"}]})");
+    WriteFile(src() / "bundles/kit/wand.mat",
+              R"({"format": "tv-material", "version": 1, "shader": "Simple/Lit"})");
+    ASSERT_TRUE(Build().ok);
+    EXPECT_TRUE(std::any_of(infoLines.begin(), infoLines.end(), [](const std::string& line) {
+        return line.find("warning: bundle kit: \"wand\" finds models/wand.gltf, not wand.mat") !=
+               std::string::npos;
+    })) << ::testing::PrintToString(infoLines);
+}
+
 TEST_F(TvPackBundleTest, RefusesBrokenContentNamingTheFileAndKeepsThePreviousOutput) {
     struct Case {
         const char* what;

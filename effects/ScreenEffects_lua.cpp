@@ -12,7 +12,8 @@ void RegisterRapidBlurEffect(luabind::Registry& registry) {
             "twice.")
         .Method("AnimSetBlurSize", &R::AnimSetBlurSize)
         .Doc("from, target, time",
-             "Animates BlurSize from `from` to `target` over `time` seconds; replaces a running one.")
+             "Animates BlurSize from `from` to `target` over `time` seconds of game time (it waits while "
+             "Time.timeScale is 0: blur, then pause); replaces a running one.")
         .Method("OnDisable", &R::OnDisable)
         .Doc("", "Drops the blur material at once; it is made again when next needed.")
         .Field("BlurSize", &R::BlurSize)

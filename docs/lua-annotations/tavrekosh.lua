@@ -3257,7 +3257,7 @@ function SpriteSwitcher:SwitchSprite(i) end
 ---@field BlurSize number The blur strength, 0..2; 0 is a plain copy.
 RapidBlurEffect = {}
 
----Animates BlurSize from `from` to `target` over `time` seconds; replaces a running one.
+---Animates BlurSize from `from` to `target` over `time` seconds of game time (it waits while Time.timeScale is 0: blur, then pause); replaces a running one.
 ---@param from number
 ---@param target number
 ---@param time number

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+Renderer::~Renderer() = default;
+
 void Renderer::ResolvePending() const {
     if (!pending_) {
         return;

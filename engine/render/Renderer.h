@@ -21,6 +21,9 @@ class Material;
 // renderer, so changing them affects this renderer only.
 class Renderer : public Component {
   public:
+    // Out of line: the copies it owns are of a type this header only declares.
+    ~Renderer() override;
+
     // Switching a renderer off stops it drawing; its node stays active.
     void SetEnabled(bool enabled) { SetEnabledFlag(enabled); }
 

@@ -43,7 +43,9 @@ struct PooledAllocation {
         return ::operator new(bytes, alignment);
     }
     static void operator delete(void* object, std::size_t bytes, std::align_val_t alignment) noexcept {
-        ::operator delete(object, bytes, alignment);
+        // Sized aligned delete is not declared where sized deallocation is off (clang before 19).
+        (void)bytes;
+        ::operator delete(object, alignment);
     }
 };
 

@@ -1,9 +1,13 @@
 #include "engine/render/ShaderParser.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <utility>
+
+#include "engine/core/JsonText.h"
 
 namespace engine {
 
@@ -35,7 +39,7 @@ Enum Lookup(const std::array<std::pair<const char*, Enum>, N>& table, const Json
     for (const auto& [name, entry] : table) {
         valid += valid.empty() ? name : std::string(", ") + name;
     }
-    throw Failure{what + " must be one of " + valid + ", not " + value.dump()};
+    throw Failure{what + " must be one of " + valid + ", not " + JsonExcerpt(value)};
 }
 
 constexpr std::array<std::pair<const char*, gl::BlendFactor>, 10> kBlendFactors = {{
@@ -97,15 +101,16 @@ constexpr std::array<std::pair<const char*, int>, 5> kQueues = {{
 constexpr std::array<const char*, 4> kTextureDefaults = {"white", "black", "gray", "bump"};
 
 float Number(const Json& value, const std::string& what) {
-    if (!value.is_number()) {
-        throw Failure{what + " must be a number, not " + value.dump()};
+    // A float holds what the GPU reads; a larger number would become infinity on the way there.
+    if (!value.is_number() || !(std::fabs(value.get<double>()) <= 3.0e38)) {
+        throw Failure{what + " must be a number, not " + JsonExcerpt(value)};
     }
     return value.get<float>();
 }
 
 glm::vec4 Vector4(const Json& value, const std::string& what) {
     if (!value.is_array() || value.size() != 4) {
-        throw Failure{what + " must be an array of 4 numbers, not " + value.dump()};
+        throw Failure{what + " must be an array of 4 numbers, not " + JsonExcerpt(value)};
     }
     return {Number(value[0], what), Number(value[1], what), Number(value[2], what), Number(value[3], what)};
 }
@@ -151,6 +156,11 @@ Shader::Property ParseProperty(const Json& entry, std::size_t index) {
                     throw Failure{named + " range must be [min, max]"};
                 }
                 property.range = {Number(range[0], named + " range"), Number(range[1], named + " range")};
+                // Clamping into a reversed range has no answer; the material inspector and
+                // the slider would each pick a different one.
+                if (property.range.x > property.range.y) {
+                    throw Failure{named + " range must be [min, max] with min <= max"};
+                }
             }
             [[fallthrough]];
         case ShaderPropertyType::Float:
@@ -302,31 +312,40 @@ Shader::Pass ParsePass(const Json& entry, std::size_t index, const std::map<std:
 
 int ParseQueue(const Json& value) {
     if (value.is_number_integer()) {
-        const int queue = value.get<int>();
+        // Read wide: a narrowing read would take 4294967396 for 100.
+        const long long queue =
+            value.is_number_unsigned()
+                ? static_cast<long long>(std::min<std::uint64_t>(value.get<std::uint64_t>(), 5001))
+                : value.get<long long>();
         if (queue < 0 || queue > 5000) {
             throw Failure{"queue must be within 0..5000"};
         }
-        return queue;
+        return static_cast<int>(queue);
     }
     if (value.is_string()) {
         // "Transparent+10" and the like.
         const std::string& text = value.get_ref<const std::string&>();
         const auto sign = text.find_first_of("+-");
         const Json base = text.substr(0, sign);
-        int queue = Lookup(kQueues, base, "queue");
+        long long queue = Lookup(kQueues, base, "queue");
         if (sign != std::string::npos) {
             try {
                 std::size_t used = 0;
                 const int offset = std::stoi(text.substr(sign), &used);
                 if (used != text.size() - sign) {
-                    throw Failure{"queue \"" + text + "\" has a bad offset"};
+                    throw Failure{"queue " + JsonExcerpt(value) + " has a bad offset"};
                 }
                 queue += offset;
             } catch (const std::logic_error&) {
-                throw Failure{"queue \"" + text + "\" has a bad offset"};
+                throw Failure{"queue " + JsonExcerpt(value) + " has a bad offset"};
             }
         }
-        return queue;
+        // An offset reaching past the queues would sort the shader before the background or
+        // after every overlay, where nothing can be drawn in order with it.
+        if (queue < 0 || queue > 5000) {
+            throw Failure{"queue " + JsonExcerpt(value) + " must be within 0..5000"};
+        }
+        return static_cast<int>(queue);
     }
     throw Failure{"queue must be a number or a queue name"};
 }
@@ -374,9 +393,10 @@ bool ParseShaderFile(std::string_view text, std::string_view sourceName, Shader:
         std::string headerText;
         std::map<std::string, Section> sections;
         SplitSections(text, headerText, sections);
-        Json header = Json::parse(headerText, nullptr, false);
-        if (header.is_discarded()) {
-            throw Failure{"the header is not valid JSON"};
+        Json header;
+        std::string problem;
+        if (!ParseJson(headerText, header, problem)) {
+            throw Failure{"the header is not valid JSON: " + problem};
         }
         if (!header.is_object()) {
             throw Failure{"the header must be a JSON object"};

@@ -93,6 +93,25 @@ TEST(ShaderFile, MalformedFilesAreRefusedWithTheReason) {
         {File(R"({"name": "X", "passes": [{"vertex": "v", "fragment": "f", "stencil": {"ref": 300}}]})"),
          "0..255"},
         {"{\"name\": \"X\", \"passes\": []}\n--- v\n--- v\n", "appears twice"},
+        // A header nested far deeper than any shader needs is refused while it is read.
+        {std::string(100000, '[') + std::string(kSections), "nested deeper"},
+        // The reason quotes a bounded excerpt of a bad value, never the whole of it.
+        {File(R"({"name": "X", "passes": [{"vertex": "v", "fragment": "f", "blend": [")" +
+              std::string(100000, 'x') + R"(", "One"]}]})"),
+         "blend factor must be one of"},
+        {File(R"({"name": "X", "queue": 4294967396, "passes": [{"vertex": "v", "fragment": "f"}]})"),
+         "0..5000"},
+        {File(
+             R"({"name": "X", "queue": "Overlay+2147483647", "passes": [{"vertex": "v", "fragment": "f"}]})"),
+         "0..5000"},
+        {File(R"({"name": "X", "queue": "Background-1001", "passes": [{"vertex": "v", "fragment": "f"}]})"),
+         "0..5000"},
+        {File(
+             R"({"name": "X", "properties": [{"name": "_F", "type": "float", "default": 1e300}], "passes": [{"vertex": "v", "fragment": "f"}]})"),
+         "must be a number"},
+        {File(
+             R"({"name": "X", "properties": [{"name": "_R", "type": "range", "range": [1, 0]}], "passes": [{"vertex": "v", "fragment": "f"}]})"),
+         "min <= max"},
     };
     for (const auto& c : cases) {
         Shader::Definition definition;
@@ -101,6 +120,7 @@ TEST(ShaderFile, MalformedFilesAreRefusedWithTheReason) {
         EXPECT_FALSE(ParseShaderFile(c.text, "bad.shader", definition, error)) << c.says;
         EXPECT_NE(error.find("bad.shader: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << "expected \"" << c.says << "\" in: " << error;
+        EXPECT_LT(error.size(), 400u);
         EXPECT_EQ(definition.name, "untouched");
     }
 }

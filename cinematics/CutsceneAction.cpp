@@ -1,6 +1,7 @@
 #include "cinematics/CutsceneAction.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -33,14 +34,26 @@ std::optional<T> ParseWhole(std::string_view text) {
         ++begin;
     }
     auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end || begin == end) {
+    // "nan" and "inf" parse, but no clock or animator can run at such a value.
+    if (ec != std::errc() || ptr != end || begin == end || !std::isfinite(static_cast<double>(value))) {
         return std::nullopt;
     }
     return value;
 }
 
-void SetAnimatorInteger(engine::Animator* animator, const char* parameter, const std::string& param) {
-    std::optional<int> value = ParseWhole<int>(param);
+// An authored parameter that is not a number does nothing; the author hears why.
+template <typename T>
+std::optional<T> NumberParam(const CutsceneAction& action, const char* what) {
+    std::optional<T> value = ParseWhole<T>(action.param);
+    if (!value) {
+        engine::Log::Warning(engine::Concat("Cutscene action \"", action.name, "\": param \"", action.param,
+                                            "\" is not ", what, "; skipped"));
+    }
+    return value;
+}
+
+void SetAnimatorInteger(const CutsceneAction& action, engine::Animator* animator, const char* parameter) {
+    std::optional<int> value = NumberParam<int>(action, "an integer");
     if (animator != nullptr && value) {
         animator->SetInteger(parameter, *value);
     }
@@ -75,7 +88,7 @@ void CutsceneAction::Play() {
             break;
         case CutsceneActionType::PlayAnimator:
             if (needsTarget()) {
-                SetAnimatorInteger(node->GetComponentInChildren<engine::Animator>(), "State", param);
+                SetAnimatorInteger(*this, node->GetComponentInChildren<engine::Animator>(), "State");
             }
             break;
         case CutsceneActionType::PlayAnimation:
@@ -98,13 +111,13 @@ void CutsceneAction::Play() {
             engine::ScriptMessages::Send("CUTSCENE_TALK", text);
             break;
         case CutsceneActionType::TimeScale:
-            if (std::optional<float> scale = ParseWhole<float>(param)) {
+            if (std::optional<float> scale = NumberParam<float>(*this, "a finite number")) {
                 engine::Time::SetTimeScale(*scale);
             }
             break;
         case CutsceneActionType::SetSubAnim:
             if (needsTarget()) {
-                SetAnimatorInteger(node->GetComponent<engine::Animator>(), "SubState", param);
+                SetAnimatorInteger(*this, node->GetComponent<engine::Animator>(), "SubState");
             }
             break;
         case CutsceneActionType::PlaySound:

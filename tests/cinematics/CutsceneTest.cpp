@@ -124,6 +124,34 @@ TEST_F(CutsceneTest, TimeScaleActionSlowsTheRunAndTheEndRestoresTheScale) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
+TEST_F(CutsceneTest, ANumberParamThatIsNoNumberDoesNothingAndIsReported) {
+    // "nan" and "inf" read as floats, yet a clock scaled by them stops or runs away for good.
+    const struct {
+        A type;
+        const char* param;
+    } cases[] = {
+        {A::TimeScale, "nan"},          {A::TimeScale, "inf"},  {A::TimeScale, "-inf"},
+        {A::TimeScale, "1e39"},         {A::TimeScale, "fast"}, {A::PlayAnimator, "2.5"},
+        {A::SetSubAnim, "99999999999"},
+    };
+    for (const auto& c : cases) {
+        engine::Time::SetTimeScale(0.75f);
+        auto* run = engine::Node::Create("Run")->AddComponent<Cutscene>();
+        run->totalTime = 1.0f;
+        CutsceneAction action = MakeAction(c.type, c.param, 0.0f, run->node());
+        action.name = "bad";
+        run->actions = {action};
+        run->Play();
+        Step(0.1);
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.75f) << c.param;
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Warning,
+                                  std::string("Cutscene action \"bad\": param \"") + c.param))
+            << c.param;
+        engine::Object::Destroy(run->node());
+        engine::Time::SetTimeScale(1.0f);
+    }
+}
+
 TEST_F(CutsceneTest, StopOnAnIdleCutsceneWithPlayEndDestroyDestroysSilently) {
     cutscene->playEndDestroy = true;
     engine::WeakRef<engine::Node> node = cutscene->node();

@@ -154,6 +154,9 @@ void FireAnimationEvents(const AnimationClip& clip, Node* node, float from, floa
     // Absolute clip times of the span; a looping state crosses the end once per lap.
     const double start = loop ? static_cast<double>(from) : std::min<double>(from, length);
     const double end = loop ? static_cast<double>(to) : std::min<double>(to, length);
+    if (!std::isfinite(start) || !std::isfinite(end)) {
+        return;  // a state sped to infinity has no place in its clip for an event to be at
+    }
     const double firstLap = loop ? std::floor(start / length) : 0.0;
     const double lastLap = loop ? std::floor(end / length) : 0.0;
     // Every lap a long frame skips over passes its events once more. A clip far shorter than a
@@ -162,7 +165,10 @@ void FireAnimationEvents(const AnimationClip& clip, Node* node, float from, floa
         Log::Warning(Concat("Animator: clip '", clip.name(), "' went round ", lastLap - firstLap,
                             " times in one step; its events fire for the last ", kMaxLapsPerStep));
     }
-    for (double lap = std::max(firstLap, lastLap - kMaxLapsPerStep + 1); lap <= lastLap; ++lap) {
+    // Counted, not stepped through the lap number: past 2^53 adding 1 to it changes nothing.
+    const auto laps = static_cast<int>(std::min(lastLap - firstLap, kMaxLapsPerStep - 1.0));
+    for (int back = laps; back >= 0; --back) {
+        const double lap = lastLap - back;
         for (const AnimationEvent& event : clip.events()) {
             const double at = lap * length + event.time;
             const bool inSpan = at > start && at <= end;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorControllerCodec.h"
@@ -132,6 +134,17 @@ TEST_F(AnimatorPlaybackTest, EventsReachTheNodeOncePerPassAndStopWithTheAnimator
         EXPECT_TRUE(log->Contains(LogLevel::Warning, "went round 30000 times in one step"));
     }
     EXPECT_EQ(spy->calls.size(), 1000u);
+    // Lap numbers past 2^53, where counting laps by adding 1 to the lap never gets anywhere: the
+    // frame still ends, with the last 1000 laps.
+    spy->calls.clear();
+    animator->SetSpeed(1e20f);
+    Step(0.15);
+    EXPECT_EQ(spy->calls.size(), 1000u);
+    // A speed that overflows the clip time to infinity fires nothing rather than forever.
+    spy->calls.clear();
+    animator->SetSpeed(std::numeric_limits<float>::infinity());
+    StepFrames(2, 0.15);
+    EXPECT_TRUE(spy->calls.empty());
     spy->calls.clear();
     animator->SetEnabled(false);
     StepFrames(10, 0.15);

@@ -39,7 +39,8 @@ glm::vec4 TransformCurve::Evaluate(float time) const {
                : property == TransformProperty::LocalRotation ? glm::vec4(0, 0, 0, 1)
                                                               : glm::vec4(0.0f);
     }
-    if (time <= times.front()) {
+    // Written so that NaN takes the first key: the search below would run off the end for it.
+    if (!(time > times.front())) {
         return values[middle];
     }
     if (time >= times.back()) {

@@ -104,6 +104,11 @@ TEST_F(AnimatorPlaybackTest, PlayChangesStateAndAStateThatDoesNotLoopHoldsItsEnd
     EXPECT_NEAR(body->localPosition().y, 2.0f, 1e-5f);
     animator->Play("jump", 0, 0.5f);
     EXPECT_NEAR(body->localPosition().y, 1.0f, 1e-5f);
+    // A time that is no number poses the first key, and the clip's keys are not read past their end.
+    animator->Play("jump", 0, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(body->localPosition().y, 0.0f);
+    Step(0.1);
+    EXPECT_EQ(body->localPosition().y, 0.0f);
 
     ScopedLogCapture log;
     animator->Play("fly");

@@ -38,5 +38,6 @@ void RegisterMotionBlurEffects(luabind::Registry& registry) {
         .Field("OffsetY", &M::OffsetY)
         .Doc("The blur centre's y in the picture (0..1 up).")
         .Field("startBlur", &M::startBlur)
-        .Doc("Whether the blur is drawn; otherwise the picture passes through.");
+        .Doc("Whether the blur is drawn; otherwise the picture passes through. Cleared before the "
+             "component's first frame: set it from the frame after the camera appears.");
 }

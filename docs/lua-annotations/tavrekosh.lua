@@ -3273,7 +3273,7 @@ function RapidBlurEffect:OnDisable() end
 ---@field Intensity number The blur's length as a share of the way to its centre, -0.5..0.5.
 ---@field OffsetX number The blur centre's x in the picture (0..1 across).
 ---@field OffsetY number The blur centre's y in the picture (0..1 up).
----@field startBlur boolean Whether the blur is drawn; otherwise the picture passes through.
+---@field startBlur boolean Whether the blur is drawn; otherwise the picture passes through. Cleared before the component's first frame: set it from the frame after the camera appears.
 MotionBlurEffects = {}
 
 ---Turns its camera into a shadow projector: the camera's image and matrix go to a projector's material.

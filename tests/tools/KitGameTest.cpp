@@ -1,7 +1,8 @@
 // The kit tour of tests/content/kitgame, packed with the real tvpack and played headless with
 // the real tvshell, drawing: a second game written from the kit's documentation alone, whose log
-// says what each component did (cutscene, curve flight, dressed character, spring bones, clip
-// events, rim flash, tweens, recycling list, gyroscope rig, screenshot, blurred pause).
+// says what each component did (cutscenes authored and built in Lua, curve flight, motion blur,
+// a dressed character, spring bones, clip events, rim flash, tweens, a recycling list clicked
+// through the event system, the director camera, the gyroscope rig, a screenshot, a blurred pause).
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/assets/ImageCodec.h"
 #include "tests/shell/DataTempDir.h"
 #include "tests/tools/ChildProcess.h"
 
@@ -35,19 +38,14 @@ std::vector<std::string> Lines(const std::string& text, const std::string& prefi
     return out;
 }
 
-// Width and height from a PNG's header; 0, 0 when the file is not a PNG.
-std::pair<std::uint32_t, std::uint32_t> PngSize(const fs::path& path) {
+engine::DecodedImage ReadPng(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    unsigned char header[24] = {};
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || header[1] != 'P' || header[2] != 'N') {
-        return {0, 0};
-    }
-    const auto be = [&](int at) {
-        return static_cast<std::uint32_t>(header[at]) << 24 |
-               static_cast<std::uint32_t>(header[at + 1]) << 16 |
-               static_cast<std::uint32_t>(header[at + 2]) << 8 | header[at + 3];
-    };
-    return {be(16), be(20)};
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    engine::DecodedImage image;
+    std::string error;
+    EXPECT_TRUE(engine::ImageCodec::Decode(bytes, image, error)) << path << ": " << error;
+    return image;
 }
 
 TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
@@ -72,7 +70,7 @@ TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
 
     const ChildResult run = RunChild(
         {TV_TVSHELL_EXE, "run", "--content", content.string(), "--data-root", dataRoot.string(), "--frames",
-         "270", "--screen", "180x320", "--frames-out", frames.string(), "--frame-every", "60"},
+         "420", "--screen", "180x320", "--frames-out", frames.string(), "--frame-every", "30"},
         temp.path() / "run.log", std::chrono::seconds(120));
     ASSERT_TRUE(run.finished) << run.output;
     ASSERT_EQ(run.exitStatus, 0) << run.output;
@@ -88,10 +86,12 @@ TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
         "kit: wand mounted under HandR",
         "kit: cutscene: 8 actions over 2.5 s",
         "kit: msg CUTSCENE_START - (timeScale 1.00)",
-        // The talk line arrives trimmed.
+        // The talk line arrives trimmed, and types itself out on the label.
         "kit: msg CUTSCENE_TALK 'Welcome to the kit' (timeScale 1.00)",
+        "kit: camera flying: (-1.45, 1.54, -3.21), motion blur true x12 at 0.15",
         "kit: msg CUTSCENE_SOUND 'whoosh' (timeScale 1.00)",
         "kit: anim event wave_top (1)",
+        "kit: talk so far 'Welcome to t', typing true",
         "kit: msg INTRO_HALF - (timeScale 0.50)",
         "kit: anim event wave_top (2)",
         // The end restores the time scale of the start; the camera ends its flight at the last
@@ -102,10 +102,17 @@ TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
         "kit: rim flash over: width 0.00",
         "kit: list: 7 rows pooled for 40 outfits, first shows 1",
         "kit: list scrolled to the end: last bound 40",
+        "kit: clicked Outfit 38 (1 clicks)",
+        "kit: bird at (1.20, 1.30, -2.60)",
         "kit: score 250, banner at x 0",
+        "kit: director: 5 cuts, View1 true, too close false, fov 30",
         "kit: turntable yaw 19.2 (max 20)",
         "kit: screenshot: saved",
         "kit: paused: blur 1.50, temporaries 0",
+        // A cutscene built in Lua, without start and end messages: the animator's parameters are
+        // set and the kid, resting, sends no more clip events.
+        "kit: msg CUTSCENE_TALK 'Bye!' (timeScale 1.00)",
+        "kit: outro: State 1, SubState 2, 0 animation events while resting, talk 'Bye!'",
         "kit: done:",
     };
     std::size_t at = 0;
@@ -114,6 +121,7 @@ TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << run.output;
         at = found + step.size();
     }
+    EXPECT_EQ(Lines(run.output, "I: kit: msg CUTSCENE_START").size(), 1u) << "the Lua cutscene sends none";
     const auto tip = run.output.find("kit: ponytail tip moved ");
     ASSERT_NE(tip, std::string::npos) << run.output;
     EXPECT_GT(std::stod(run.output.substr(tip + 24)), 0.01) << "the spring bones swing";
@@ -124,8 +132,19 @@ TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
     }
     ASSERT_EQ(shots.size(), 1u) << "one picture, no partial file beside it";
     EXPECT_EQ(shots[0].filename().string().rfind("FM", 0), 0u) << shots[0];
-    EXPECT_EQ(PngSize(shots[0]), (std::pair<std::uint32_t, std::uint32_t>{1152, 2048}));
-    EXPECT_EQ(PngSize(frames / "frame-000240.png"), (std::pair<std::uint32_t, std::uint32_t>{180, 320}));
+    const engine::DecodedImage shot = ReadPng(shots[0]);
+    ASSERT_EQ(shot.width, 1152);
+    ASSERT_EQ(shot.height, 2048);
+    // The watermark's opaque rows (2..5 from its top) are copied into the top-left corner; its
+    // half-transparent rows leave the camera's background.
+    const auto pixel = [&](int x, int rowFromTop) {
+        return shot.pixels[static_cast<std::size_t>((2047 - rowFromTop) * 1152 + x)];
+    };
+    EXPECT_EQ(pixel(0, 2), engine::Color32(255, 140, 0, 255));
+    EXPECT_EQ(pixel(15, 5), engine::Color32(255, 140, 0, 255));
+    EXPECT_EQ(pixel(0, 1), pixel(40, 40)) << "background";
+    EXPECT_EQ(pixel(16, 3), pixel(40, 40)) << "background";
+    EXPECT_EQ(ReadPng(frames / "frame-000330.png").width, 180);
 }
 
 }  // namespace

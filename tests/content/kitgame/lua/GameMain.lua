@@ -20,7 +20,7 @@ function sendMsg(name, text)
   end
   state.messages[#state.messages + 1] = name
   Log.info("msg %s %s (timeScale %.2f)", name, text and ("'" .. text .. "'") or "-", Time.timeScale)
-  if name == "CUTSCENE_TALK" and state.talk then state.talk.text = text end
+  if name == "CUTSCENE_TALK" and state.typer then state.typer:SetText(text) end
   if name == "CUTSCENE_END" then state.introDone = true end
 end
 
@@ -32,6 +32,9 @@ local function waitUntil(cond, seconds)
   end
   return true
 end
+
+-- Where each part of the tour starts, to find it among the PNG frames.
+local function phase(name) Log.info("phase %s from frame %d", name, Time.frameCount) end
 
 local function v3(v) return string.format("(%.2f, %.2f, %.2f)", v.x, v.y, v.z) end
 
@@ -54,8 +57,10 @@ function GameMain.Play()
   local bundle = GameMain.Load()
   if not bundle then return end
   local stage = Node.Instantiate(bundle:LoadAsset("Stage", "Node"))
+  GameMain.stage = stage
   local hud = Node.Instantiate(bundle:LoadAsset("Hud", "Node"))
   state.talk = LuaHelper.GetChildText(hud.transform, "Talk")
+  state.typer = state.talk.node:GetComponent("TypeWriterEffect")
   local kid = Kid.Build(bundle, stage)
   state.kid = kid
   -- The player's loading view stays over everything until the game says it is ready.
@@ -69,27 +74,42 @@ function GameMain.Play()
   local camera = stage.transform:Find("MainCamera")
   local cutscene = stage.transform:Find("Intro").node:GetComponent("Cutscene")
   Log.info("cutscene: %d actions over %.1f s", #cutscene.actions, cutscene.totalTime)
+  phase("intro")
   cutscene:Reset()
   cutscene:Play()
   local startFrame = Time.frameCount
-  coroutine.step(10)
-  Log.info("camera flying: %s", v3(camera.position))
+  -- The flight streaks a little. The effect clears startBlur before its first frame, so it is
+  -- switched on a frame after the stage appeared.
+  coroutine.step()
+  local streak = camera.node:GetComponent("MotionBlurEffects")
+  streak.startBlur = true
+  streak.OffsetX = 0.5
+  streak.OffsetY = 0.6
+  coroutine.step(9)
+  Log.info("camera flying: %s, motion blur %s x%d at %.2f", v3(camera.position), tostring(streak.startBlur),
+    streak.IterationNumber, streak.Intensity)
+  coroutine.step(6)
+  Log.info("talk so far '%s', typing %s", state.talk.text, tostring(state.typer:IsActive()))
   if not waitUntil(function() return state.introDone end, 10) then
     Log.error("the cutscene did not end")
   end
+  streak.startBlur = false
   Log.info("intro over after %d frames, camera at %s, timeScale %.2f, marker %s",
     Time.frameCount - startFrame, v3(camera.position), Time.timeScale,
     tostring(stage.transform:Find("Marker").node.activeSelf))
 
   GameMain.Dressing(kid, stage)
   GameMain.Hud(hud)
+  GameMain.Director(stage, kid)
   GameMain.Screenshot(stage)
   GameMain.Pause(camera, hud)
+  GameMain.Outro(kid, hud)
   Log.info("done: %d animation events", state.anim)
 end
 
 -- The kid waves (the clip's event reaches sendMsg), her ponytail swings, and she flashes.
 function GameMain.Dressing(kid, stage)
+  phase("dressing")
   local rest = kid.tail.position
   coroutine.step(20)
   Log.info("ponytail tip moved %.3f while she waves", Vector3.Distance(rest, kid.tail.position))
@@ -101,8 +121,54 @@ function GameMain.Dressing(kid, stage)
   Log.info("rim flash over: width %.2f", kid.body.material:GetFloat("_RimWidth"))
 end
 
+-- A director camera cuts between the viewpoints around the kid, never to the one at her feet.
+function GameMain.Director(stage, kid)
+  phase("director")
+  local director = stage.transform:Find("Director").node
+  local switcher = director:GetComponent("CameraSwitcher")
+  switcher.target = kid.node.transform:Find("Root/Hips/Spine").node
+  director:SetActive(true)
+  switcher:StartAutoChange()
+  local visited, cuts, last = {}, 0, nil
+  for _ = 1, 75 do
+    coroutine.step()
+    local p = director.transform.position
+    for _, view in ipairs(switcher.points) do
+      if Vector3.Distance(view.transform.position, p) < 0.001 and view.name ~= last then
+        cuts = cuts + 1
+        last = view.name
+        visited[view.name] = true
+      end
+    end
+  end
+  switcher:StopAutoChange()
+  director:SetActive(false)
+  Log.info("director: %d cuts, View1 %s, too close %s, fov %.0f", cuts, tostring(visited.View1 == true),
+    tostring(visited.TooClose == true), director:GetComponent("Camera").fieldOfView)
+end
+
+-- A cutscene made from the script: the kid rests (the animator's "State"), a sub-state is set and a
+-- last line is shown, without start and end messages.
+function GameMain.Outro(kid, hud)
+  phase("outro")
+  local before = state.anim
+  local outro = Node.New("Outro"):AddComponent("Cutscene")
+  outro.sendMsg = false
+  outro.totalTime = 0.5
+  outro.actions = {
+    { name = "rest", actionType = "PlayAnimator", param = "1", startTime = 0, target = kid.node },
+    { name = "sub", actionType = "SetSubAnim", param = " 2 ", startTime = 0.1, target = kid.node },
+    { name = "bye", actionType = "ShowTalk", param = " Bye! ", startTime = 0.2 },
+  }
+  outro:Play()
+  coroutine.step(60)
+  Log.info("outro: State %d, SubState %d, %d animation events while resting, talk '%s'",
+    kid.animator:GetInteger("State"), kid.animator:GetInteger("SubState"), state.anim - before, state.talk.text)
+end
+
 -- The HUD's kit: a counter and a banner tween, and a list of outfits in a recycling scroll view.
 function GameMain.Hud(hud)
+  phase("hud")
   local score = LuaHelper.GetChildTweenNumber(hud.transform, "Score")
   score:PlayForward()
   TweenPosition.Begin(hud.transform:Find("Banner").node, 0.5, Vector3.New(0, 60, 0))
@@ -111,23 +177,51 @@ function GameMain.Hud(hud)
   for i = 1, 40 do rows[i] = string.format("Outfit %02d", i) end
   local created, shown = 0, {}
   list.totalCount = #rows
-  list.createCallback = function(item, slot) created = created + 1 end
+  local showing = {}
+  list.createCallback = function(item, slot)
+    created = created + 1
+    UIEventListener.Get(item).onClick = function(go, e)
+      Log.info("clicked %s (%d clicks)", rows[showing[go]], e.clickCount)
+    end
+  end
   list.changeCallback = function(item, index)
     LuaHelper.GetChildText(item.transform, "Label").text = rows[index]
     shown[#shown + 1] = index
+    showing[item] = index
   end
   list:RefreshList()
   Log.info("list: %d rows pooled for %d outfits, first shows %s", created, #rows, tostring(shown[1]))
   list.verticalNormalizedPosition = 0
   coroutine.step(2)
   Log.info("list scrolled to the end: last bound %s", tostring(shown[#shown]))
+  -- A real click, through the event system, on the row showing outfit 38.
+  for item, index in pairs(showing) do
+    if index == 38 then
+      local corners = item.transform:GetWorldCorners()
+      local p = Vector2.New((corners[1].x + corners[3].x) / 2, (corners[1].y + corners[3].y) / 2)
+      Input.SimulateMouseMove(p)
+      Input.SimulateMouseDown(0, p)
+      coroutine.step()
+      Input.SimulateMouseUp(0, p)
+      coroutine.step()
+    end
+  end
+  -- A bird flies the intro's path with a curve tween, facing the way it goes.
+  local bird = GameMain.stage.transform:Find("Bird").node
+  local flight = bird:AddComponent("TweenCurve")
+  flight.curve = GameMain.stage.transform:Find("Path").node:GetComponent("Curve")
+  flight.lookAtDirection = true
+  flight.duration = 0.8
+  flight:PlayForward()
   coroutine.step(30)
+  Log.info("bird at %s", v3(bird.transform.position))
   Log.info("score %s, banner at x %.0f", LuaHelper.GetChildText(hud.transform, "Score").text,
     hud.transform:Find("Banner").localPosition.x)
 end
 
 -- The turntable follows a simulated gyroscope; the shot goes through ShareCamera.
 function GameMain.Screenshot(stage)
+  phase("screenshot")
   local turntable = stage.transform:Find("Turntable")
   local gyro = turntable.node:GetComponent("GStageCamera")
   gyro:StartGyro()
@@ -143,6 +237,7 @@ end
 
 -- A blurred pause: the picture under the panel blurs in over half a second of real time.
 function GameMain.Pause(camera, hud)
+  phase("pause")
   local blur = camera.node:GetComponent("RapidBlurEffect")
   hud.transform:Find("Pause").node:SetActive(true)
   -- The animation runs on the game clock: blur first, then stop the clock.
@@ -154,6 +249,8 @@ function GameMain.Pause(camera, hud)
   Log.info("paused: blur %.2f, temporaries %d", blur.BlurSize, RenderTexture.temporaryCount)
   Time.timeScale = 1
   ShowFps.str = ""
+  hud.transform:Find("Pause").node:SetActive(false)
+  blur.BlurSize = 0
 end
 
 return GameMain

@@ -55,8 +55,10 @@ function Kid.Build(bundle, parent)
     Log.info("wand mounted under %s", wand.parent.name)
   end
 
+  -- The import's controller only loops the clip; ours adds the cutscene's "State" and "SubState".
   local animator = kid:GetComponent("Animator")
-  Log.info("animator: %s", animator and tostring(animator.runtimeAnimatorController) or "none")
+  animator.runtimeAnimatorController = bundle:LoadAsset("kid.controller", "controller")
+  Log.info("animator: %s", tostring(animator.runtimeAnimatorController))
   return { node = kid, character = character, body = body, animator = animator,
            tail = deep(kid.transform, "TailC") }
 end

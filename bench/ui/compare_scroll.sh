@@ -11,9 +11,10 @@ BUILD=${1:-build}
 BENCH=$BUILD/bench/ui/ui_scroll_bench
 [[ -x $BENCH ]] || { echo "missing $BENCH: build ui_scroll_bench first" >&2; exit 2; }
 "$BENCH" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.5 2>/dev/null | python3 -c '
-import json, sys
-run = next(b for b in json.load(sys.stdin)["benchmarks"] if b.get("aggregate_name") == "median")
+    --benchmark_min_time=0.5 2>/dev/null | PYTHONPATH="$(dirname "$0")/.." python3 -c '
+import sys
+import medians
+(run,) = medians.read(sys.stdin).values()
 short, long_, alone = run["short_frame_us"], run["long_frame_us"], run["callbacks_frame_us"]
 calls = run["callbacks_per_fling"]
 ratio = long_ / short

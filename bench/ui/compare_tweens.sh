@@ -9,9 +9,10 @@ BUILD=${1:-build}
 BENCH=$BUILD/bench/ui/ui_tween_bench
 [[ -x $BENCH ]] || { echo "missing $BENCH: build ui_tween_bench first" >&2; exit 2; }
 "$BENCH" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.5 2>/dev/null | python3 -c '
-import json, sys
-run = next(b for b in json.load(sys.stdin)["benchmarks"] if b.get("aggregate_name") == "median")
+    --benchmark_min_time=0.5 2>/dev/null | PYTHONPATH="$(dirname "$0")/.." python3 -c '
+import sys
+import medians
+(run,) = medians.read(sys.stdin).values()
 tween, plain = run["tween_frame_us"], run["plain_frame_us"]
 ratio = tween / plain
 print(f"10,000 TweenPositions, one frame : {tween:8.1f} us")

@@ -290,9 +290,12 @@ void AssetBundleManager::ProcessFinishedOperation(AssetBundleLoadOperation& oper
 
 // ---- lookups and releases ----
 
-const LoadedAssetBundle* AssetBundleManager::FindReadyBundle(const BundleKey& assetBundle,
-                                                             const std::string** error) {
-    const State& state = S();
+namespace {
+
+// The table entry of a bundle that is loaded with every recorded dependency, else null with
+// *error at the recorded failure (or null).
+const std::shared_ptr<LoadedAssetBundle>* FindReady(const State& state, const BundleKey& assetBundle,
+                                                    const std::string** error) {
     // Failures are rare: most frames have none to look through.
     auto failure = [&state](const std::string& name) -> const std::string* {
         if (state.downloadingErrors.empty()) {
@@ -316,16 +319,23 @@ const LoadedAssetBundle* AssetBundleManager::FindReadyBundle(const BundleKey& as
             }
         }
     }
-    return loaded->second.get();
+    return &loaded->second;
+}
+
+}  // namespace
+
+const LoadedAssetBundle* AssetBundleManager::FindReadyBundle(const BundleKey& assetBundle,
+                                                             const std::string** error) {
+    const std::shared_ptr<LoadedAssetBundle>* found = FindReady(S(), assetBundle, error);
+    return found != nullptr ? found->get() : nullptr;
 }
 
 AssetBundleManager::LoadedAssetBundleLookup AssetBundleManager::GetLoadedAssetBundle(
     const std::string& assetBundleName) {
     LoadedAssetBundleLookup result;
     const std::string* error = nullptr;
-    const BundleKey key(assetBundleName);
-    if (FindReadyBundle(key, &error) != nullptr) {
-        result.bundle = S().loaded.find(key)->second;
+    if (const auto* found = FindReady(S(), BundleKey(assetBundleName), &error); found != nullptr) {
+        result.bundle = *found;
     } else if (error != nullptr) {
         result.error = *error;
     }

@@ -92,6 +92,9 @@ struct World {
     luabind::LuaFunction pureLoop;
     std::vector<std::vector<std::uint8_t>> enciphered;
     std::vector<std::string> plain;
+    // Loading and compiling run in an interpreter of their own: in the manager's, the collector
+    // would also walk the 10,000 behaviours' tables, a cost of that heap and not of the loads.
+    lua_State* scratch = luaL_newstate();
 
     World() {
         root = std::filesystem::temp_directory_path() / "luamanager-bench";
@@ -154,6 +157,7 @@ struct World {
     }
 
     ~World() {
+        lua_close(scratch);
         pureLoop.Reset();
         engine::Runtime::Reset();
         std::filesystem::remove_all(root);
@@ -206,7 +210,8 @@ void BM_OneCallPerBehaviour10k(benchmark::State& state) {
 
 // What require does before running a module: the loader reads and deciphers it, Lua compiles it.
 void BM_LoadBundleScripts2000(benchmark::State& state) {
-    lua_State* L = TheWorld().manager->lua->state();
+    lua_State* L = TheWorld().scratch;
+    lua_gc(L, LUA_GCCOLLECT, 0);
     int failures = 0;
     for (auto _ : state) {
         for (int i = 0; i < kScripts; ++i) {
@@ -223,7 +228,8 @@ void BM_LoadBundleScripts2000(benchmark::State& state) {
 // The floor of any loader: compiling the plain sources already in memory.
 void BM_CompileOnly2000(benchmark::State& state) {
     World& world = TheWorld();
-    lua_State* L = world.manager->lua->state();
+    lua_State* L = world.scratch;
+    lua_gc(L, LUA_GCCOLLECT, 0);
     int failures = 0;
     for (auto _ : state) {
         for (const std::string& source : world.plain) {

@@ -36,4 +36,38 @@ class SharedLibrary {
     void* handle_ = nullptr;
 };
 
+// A table of one library's functions, bound at its first use, once per process and from any
+// thread. `bind` fills the table (SharedLibrary::Bind) and may initialise the library; it returns
+// false with the reason in its last argument.
+template <typename Table>
+class BoundLibrary {
+  public:
+    using Binder = bool (*)(const SharedLibrary& library, Table& table, std::string& error);
+
+    BoundLibrary(const char* soname, Binder bind) {
+        const SharedLibrary library = SharedLibrary::Open(soname, error_);
+        if (library) {
+            std::string reason;
+            ok_ = bind(library, table_, reason);
+            if (!ok_) {
+                error_ = std::string(soname) + ": " + reason;
+            }
+        }
+    }
+
+    // The bound table, or null with the reason (the same on every call).
+    const Table* Get(std::string& error) const {
+        if (!ok_) {
+            error = error_;
+            return nullptr;
+        }
+        return &table_;
+    }
+
+  private:
+    Table table_;
+    std::string error_;
+    bool ok_ = false;
+};
+
 }  // namespace engine

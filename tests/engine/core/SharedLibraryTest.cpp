@@ -41,5 +41,31 @@ TEST(SharedLibraryTest, ALibraryThatIsNotThereIsEmptyWithItsNameInTheError) {
     EXPECT_EQ(length, nullptr);
 }
 
+struct LengthTable {
+    StrlenFunction* length = nullptr;
+    StrlenFunction* absent = nullptr;
+};
+
+TEST(SharedLibraryTest, ABoundLibraryGivesItsTableOrTheSameReasonOnEveryCall) {
+    const BoundLibrary<LengthTable> bound(
+        "libc.so.6", [](const SharedLibrary& library, LengthTable& table, std::string& error) {
+            return library.Bind(table.length, "strlen", error);
+        });
+    std::string error;
+    const LengthTable* table = bound.Get(error);
+    ASSERT_NE(table, nullptr) << error;
+    EXPECT_EQ(table->length("seven"), 5u);
+
+    const BoundLibrary<LengthTable> lacking(
+        "libc.so.6", [](const SharedLibrary& library, LengthTable& table, std::string& error) {
+            return library.Bind(table.absent, "tv_no_such_symbol", error);
+        });
+    for (int call = 0; call < 2; ++call) {
+        std::string reason;
+        EXPECT_EQ(lacking.Get(reason), nullptr);
+        EXPECT_EQ(reason, "libc.so.6: missing symbol tv_no_such_symbol");
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -21,8 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -132,6 +135,13 @@ void FreshManager() {
     }
 }
 
+// CPU time the kernel spent for the whole process so far.
+double SystemSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
+}
+
 template <typename Done>
 void StepUntil(Done done) {
     while (!done()) {
@@ -143,11 +153,14 @@ void StepUntil(Done done) {
 void BM_LoadAndRelease(benchmark::State& state) {
     BundleSet bundles(static_cast<int>(state.range(0)));
     std::vector<std::shared_ptr<TvFramework::AssetBundleLoadAssetOperation>> operations;
+    double releaseSeconds = 0;
+    double systemSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         FreshManager();
         operations.clear();
         state.ResumeTiming();
+        const double systemStart = SystemSeconds();
 
         for (int i = 0; i < bundles.count(); ++i) {
             operations.push_back(
@@ -160,9 +173,13 @@ void BM_LoadAndRelease(benchmark::State& state) {
             }
             return next == operations.size();
         });
+        const auto releaseStart = std::chrono::steady_clock::now();
         for (int i = bundles.count() - 1; i >= 0; --i) {
             AssetBundleManager::UnloadAssetBundle(BundleName(i));
         }
+        releaseSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - releaseStart).count();
+        systemSeconds += SystemSeconds() - systemStart;
 
         state.PauseTiming();
         // Only the manifest bundle may be left: anything else is a counting fault.
@@ -176,6 +193,11 @@ void BM_LoadAndRelease(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(bundles.count()) * 1e-6,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["avg_dependencies"] = bundles.averageDependencies();
+    // Where the time per bundle goes: the release part, and the kernel's part (file reads on the
+    // fetch workers included).
+    const double bundlesDone = static_cast<double>(state.iterations()) * bundles.count();
+    state.counters["us_release_per_bundle"] = releaseSeconds * 1e6 / bundlesDone;
+    state.counters["us_system_per_bundle"] = systemSeconds * 1e6 / bundlesDone;
     engine::Runtime::Reset();
 }
 BENCHMARK(BM_LoadAndRelease)

@@ -30,6 +30,10 @@ for count in (1000, 3000, 10000):
         failed |= ratio > 1.3
     print(f"load+release per bundle: {count:5} bundles {per_large:7.2f} us   100 bundles {per_small:7.2f} us   "
           f"ratio {ratio:4.2f} {limit} average dependencies {deps:.2f}")
+small = runs["BM_LoadAndRelease/100/real_time"]
+large = runs["BM_LoadAndRelease/10000/real_time"]
+for label, key in (("release alone", "us_release_per_bundle"), ("kernel time  ", "us_system_per_bundle")):
+    print(f"  of that, {label}: 10000 bundles {large[key]:7.2f} us   100 bundles {small[key]:7.2f} us")
 for label, arg in (("nothing arrived  ", 0), ("tables changed   ", 1)):
     ours = medians.real_time(runs[f"BM_WalkPendingOperations/{arg}"], "ns")
     base = medians.real_time(runs[f"BM_WalkBaseline/{arg}"], "ns")

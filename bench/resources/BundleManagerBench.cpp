@@ -1,7 +1,8 @@
 // BM_LoadAndRelease/N: N bundles on disk whose manifest forms a random layered dependency graph
 // (about 3 dependencies per bundle counting the full lists), each loaded through
-// AssetBundleManager.LoadAssetAsync, run through real frames until every operation is done, then
-// all released with UnloadAssetBundle, dependents first. Each bundle holds four assets (7 KB).
+// AssetBundleManager.LoadAssetAsync, run through real frames until every operation is done, then,
+// with the caches flushed, all released with UnloadAssetBundle, dependents first. Each bundle
+// holds four assets (7 KB).
 // Time per bundle should not grow with N (100 to 10,000).
 //
 // BM_WalkPendingOperations/C against BM_WalkBaseline/C: one per-frame walk of the in-progress list
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -135,6 +137,14 @@ void FreshManager() {
     }
 }
 
+// Writes a buffer twice the size of the last-level cache, so what was touched before is gone from it.
+void EvictCaches() {
+    static std::vector<std::uint8_t> buffer(64u << 20);
+    static std::uint8_t pass = 0;
+    std::memset(buffer.data(), ++pass, buffer.size());
+    benchmark::DoNotOptimize(buffer.data());
+}
+
 // CPU time the kernel spent for the whole process so far.
 double SystemSeconds() {
     rusage usage{};
@@ -173,6 +183,11 @@ void BM_LoadAndRelease(benchmark::State& state) {
             }
             return next == operations.size();
         });
+        // A game releases its bundles long after it loaded them, when their memory has left every
+        // cache; without this the small sizes would release from the cache and the large ones not.
+        state.PauseTiming();
+        EvictCaches();
+        state.ResumeTiming();
         const auto releaseStart = std::chrono::steady_clock::now();
         for (int i = bundles.count() - 1; i >= 0; --i) {
             AssetBundleManager::UnloadAssetBundle(BundleName(i));

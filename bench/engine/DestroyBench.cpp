@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -98,6 +100,37 @@ void BM_DestroyByParent(benchmark::State& state) {
     Finish(state);
 }
 
+// The plain C++ floor: nodes of heap objects, as big as the engine's node, transform and
+// behaviour, allocated in creation order and freed front to back through a virtual destructor.
+struct PlainComponent {
+    virtual ~PlainComponent() = default;
+    std::byte state[sizeof(EmptyBehaviour) - sizeof(void*)];
+};
+struct PlainTransform {
+    std::byte state[sizeof(engine::Transform)];
+};
+struct PlainNode {
+    std::unique_ptr<PlainTransform> transform = std::make_unique<PlainTransform>();
+    std::vector<std::unique_ptr<PlainComponent>> components;
+    std::byte state[sizeof(engine::Node) - sizeof(transform) - sizeof(components)];
+};
+
+void BM_DestroyBaseline(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<PlainNode>> nodes;
+        nodes.reserve(static_cast<std::size_t>(state.range(0)));
+        for (int i = 0; i < state.range(0); ++i) {
+            nodes.push_back(std::make_unique<PlainNode>());
+            nodes.back()->components.push_back(std::make_unique<PlainComponent>());
+        }
+        EvictCaches();
+        state.ResumeTiming();
+        nodes.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,7 +138,8 @@ int main(int argc, char** argv) {
     const std::pair<int, int> sizes[] = {{10'000, 100}, {100'000, 10}, {1'000'000, 1}};
     for (const auto& [name, run] : {std::pair{"BM_DestroyOneByOne", &BM_DestroyOneByOne},
                                     std::pair{"BM_DestroyBySceneUnload", &BM_DestroyBySceneUnload},
-                                    std::pair{"BM_DestroyByParent", &BM_DestroyByParent}}) {
+                                    std::pair{"BM_DestroyByParent", &BM_DestroyByParent},
+                                    std::pair{"BM_DestroyBaseline", &BM_DestroyBaseline}}) {
         for (const auto& [count, iterations] : sizes) {
             benchmark::RegisterBenchmark(name, run)
                 ->Arg(count)

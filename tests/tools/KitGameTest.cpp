@@ -70,7 +70,7 @@ TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
 
     const ChildResult run = RunChild(
         {TV_TVSHELL_EXE, "run", "--content", content.string(), "--data-root", dataRoot.string(), "--frames",
-         "420", "--screen", "180x320", "--frames-out", frames.string(), "--frame-every", "30"},
+         "480", "--screen", "180x320", "--frames-out", frames.string(), "--frame-every", "30"},
         temp.path() / "run.log", std::chrono::seconds(120));
     ASSERT_TRUE(run.finished) << run.output;
     ASSERT_EQ(run.exitStatus, 0) << run.output;
@@ -113,6 +113,12 @@ TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
         // set and the kid, resting, sends no more clip events.
         "kit: msg CUTSCENE_TALK 'Bye!' (timeScale 1.00)",
         "kit: outro: State 1, SubState 2, 0 animation events while resting, talk 'Bye!'",
+        // Undressed and recombined, the ponytail taken off with its bones, hidden and shown.
+        "kit: vest off: 1 sub-meshes, 1 materials",
+        "kit: ponytail off: tail false, face nil",
+        "kit: hidden: body false, wand false",
+        "kit: turntable looks left: yaw -19.9",
+        "kit: belt offset 9.",
         "kit: done:",
     };
     std::size_t at = 0;

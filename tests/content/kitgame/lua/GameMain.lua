@@ -104,6 +104,7 @@ function GameMain.Play()
   GameMain.Screenshot(stage)
   GameMain.Pause(camera, hud)
   GameMain.Outro(kid, hud)
+  GameMain.Wardrobe(kid, stage)
   Log.info("done: %d animation events", state.anim)
 end
 
@@ -164,6 +165,31 @@ function GameMain.Outro(kid, hud)
   coroutine.step(60)
   Log.info("outro: State %d, SubState %d, %d animation events while resting, talk '%s'",
     kid.animator:GetInteger("State"), kid.animator:GetInteger("SubState"), state.anim - before, state.talk.text)
+end
+
+-- Changes of clothes and looks, and the belt that has scrolled all along.
+function GameMain.Wardrobe(kid, stage)
+  phase("wardrobe")
+  local character, body = kid.character, kid.body
+  character:RemovePart(GCharacterPart.UPPER)
+  character:Combine()
+  Log.info("vest off: %d sub-meshes, %d materials", body.sharedMesh.subMeshCount, #body.sharedMaterials)
+  character:RemovePart(GCharacterPart.HAIR)
+  coroutine.step(2)
+  Log.info("ponytail off: tail %s, face %s", tostring(Kid.deep(kid.node.transform, "TailC") ~= nil),
+    tostring(character:GetFace()))
+  character:SetVisible(false)
+  coroutine.step()
+  Log.info("hidden: body %s, wand %s", tostring(body.node.activeInHierarchy and body.enabled),
+    tostring(Kid.deep(kid.node.transform, "HandR"):GetChild(0).node.activeInHierarchy))
+  character:SetVisible(true)
+  local turntable = stage.transform:Find("Turntable")
+  local rig = turntable.node:GetComponent("GStageCamera")
+  rig:LookLeft()
+  coroutine.step(60)
+  Log.info("turntable looks left: yaw %.1f", turntable.localEulerAngles.y - 360)
+  local belt = stage.transform:Find("Belt").node:GetComponent("MeshRenderer").material
+  Log.info("belt offset %.2f", belt:GetTextureOffset("_MainTex").x)
 end
 
 -- The HUD's kit: a counter and a banner tween, and a list of outfits in a recycling scroll view.

@@ -2,7 +2,8 @@
 // the real tvshell, drawing: a second game written from the kit's documentation alone, whose log
 // says what each component did (cutscenes authored and built in Lua, curve flight, motion blur,
 // a dressed character, spring bones, clip events, rim flash, tweens, a recycling list clicked
-// through the event system, the director camera, the gyroscope rig, a screenshot, a blurred pause).
+// through the event system, the director camera, the gyroscope rig, a screenshot, a blurred pause,
+// a scrolling texture and a lightmapped template).
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,7 @@ TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
         "kit: ponytail off: tail false, face nil",
         "kit: hidden: body false, wand false",
         "kit: turntable looks left: yaw -19.9",
+        "kit: sign lightmap 0, scale-offset (1.0, 1.0, 0.0, 0.0), autoSet true",
         "kit: belt offset 9.",
         "kit: done:",
     };

@@ -48,7 +48,7 @@ class Gltf:
         self.doc["nodes"].append(n)
         return len(self.doc["nodes"]) - 1
 
-    def mesh(self, name, boxes, skinned):
+    def mesh(self, name, boxes, skinned, uv2=False):
         """boxes: (centre, half size, joint); every vertex of a box on its joint alone."""
         pos, nrm, uv, idx, joints, weights = [], [], [], [], [], []
         faces = [((1, 0, 0), (0, 1, 0), (0, 0, 1)), ((-1, 0, 0), (0, 0, 1), (0, 1, 0)),
@@ -68,6 +68,10 @@ class Gltf:
         attrs = {"POSITION": self.accessor("f", "VEC3", pos, 5126, True, 34962),
                  "NORMAL": self.accessor("f", "VEC3", nrm, 5126, target=34962),
                  "TEXCOORD_0": self.accessor("f", "VEC2", uv, 5126, target=34962)}
+        if uv2:
+            # The lightmap set: each box's faces side by side across the map.
+            attrs["TEXCOORD_1"] = self.accessor("f", "VEC2", [((i // 4) / (len(pos) // 4) + u / (len(pos) // 4), v)
+                                                            for i, (u, v) in enumerate(uv)], 5126, target=34962)
         if skinned:
             attrs["JOINTS_0"] = self.accessor("H", "VEC4", joints, 5123, target=34962)
             attrs["WEIGHTS_0"] = self.accessor("f", "VEC4", weights, 5126, target=34962)
@@ -147,9 +151,9 @@ def vest():
     g.write("vest.gltf", [root, g.node("Vest", mesh=mesh, skin=skin)])
 
 
-def prop(name, boxes):
+def prop(name, boxes, uv2=False):
     g = Gltf()
-    mesh = g.mesh(name, boxes, False)
+    mesh = g.mesh(name, boxes, False, uv2)
     g.write(name + ".gltf", [g.node(name.capitalize(), mesh=mesh)])
 
 
@@ -160,4 +164,5 @@ if __name__ == "__main__":
     vest()
     prop("wand", [((0, 0, 0.12), (0.015, 0.015, 0.12), 0), ((0, 0, 0.25), (0.035, 0.035, 0.035), 0)])
     prop("ground", [((0, -0.01, 0), (2.0, 0.01, 2.0), 0)])
+    prop("sign", [((0, 0.5, 0), (0.4, 0.25, 0.03), 0)], uv2=True)
     prop("disc", [((0, 0, 0), (0.25, 0.005, 0.25), 0)])

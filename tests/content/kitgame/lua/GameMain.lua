@@ -58,6 +58,7 @@ function GameMain.Play()
   if not bundle then return end
   local stage = Node.Instantiate(bundle:LoadAsset("Stage", "Node"))
   GameMain.stage = stage
+  GameMain.bundle = bundle
   local hud = Node.Instantiate(bundle:LoadAsset("Hud", "Node"))
   state.talk = LuaHelper.GetChildText(hud.transform, "Talk")
   state.typer = state.talk.node:GetComponent("TypeWriterEffect")
@@ -188,6 +189,15 @@ function GameMain.Wardrobe(kid, stage)
   rig:LookLeft()
   coroutine.step(60)
   Log.info("turntable looks left: yaw %.1f", turntable.localEulerAngles.y - 360)
+  -- A baked sign: its template brings its lightmap, added after the scene's own.
+  local sign = Node.Instantiate(GameMain.bundle:LoadAsset("Sign.json", "Node"), stage.transform)
+  sign.transform.localPosition = Vector3.New(0.6, 0, 0.5)
+  coroutine.step()
+  local board = sign.transform:Find("Board").node:GetComponent("MeshRenderer")
+  local light = sign:GetComponent("PrefabLightmapData")
+  Log.info("sign lightmap %d, scale-offset (%.1f, %.1f, %.1f, %.1f), autoSet %s", board.lightmapIndex,
+    board.lightmapScaleOffset.x, board.lightmapScaleOffset.y, board.lightmapScaleOffset.z,
+    board.lightmapScaleOffset.w, tostring(light.autoSet))
   local belt = stage.transform:Find("Belt").node:GetComponent("MeshRenderer").material
   Log.info("belt offset %.2f", belt:GetTextureOffset("_MainTex").x)
 end

@@ -1,16 +1,32 @@
 #!/usr/bin/env python3
-"""Writes the kit game's small glTF models into bundles/kit/models/ (run from the repository root;
-the output is checked in). Everything is boxes: a body on a five-bone skeleton with a looping
-"wave" clip whose top calls OnCallAnim, a ponytail of three bones hanging from the head, a wand,
-a ground quad and a flat disc that casts the blob shadow."""
+"""Writes the kit game's small glTF models into bundles/kit/models/ and its three pictures into
+bundles/kit/ (run from the repository root; the output is checked in). Everything is boxes: a
+body on a five-bone skeleton with a looping "wave" clip whose top calls OnCallAnim, a vest on the
+same bone names, a ponytail of three bones hanging from the head, a wand, a ground quad, a flat
+disc that casts the blob shadow and a sign with a lightmap uv set."""
 
 import base64
 import json
 import math
 import struct
+import zlib
 from pathlib import Path
 
 OUT = Path("tests/content/kitgame/bundles/kit/models")
+PICTURES = OUT.parent
+
+
+def png(name, width, height, pixel):
+    """pixel(x, y) gives (r, g, b) or (r, g, b, a); y counts from the top row."""
+    channels = len(pixel(0, 0))
+    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6 if channels == 4 else 2, 0, 0, 0)
+    (PICTURES / name).write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                                  chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 class Gltf:
@@ -166,3 +182,7 @@ if __name__ == "__main__":
     prop("ground", [((0, -0.01, 0), (2.0, 0.01, 2.0), 0)])
     prop("sign", [((0, 0.5, 0), (0.4, 0.25, 0.03), 0)], uv2=True)
     prop("disc", [((0, 0, 0), (0.25, 0.005, 0.25), 0)])
+    # The watermark: an opaque orange bar between half-transparent rows, which are not copied.
+    png("mark.png", 16, 8, lambda x, y: (255, 140, 0, 255 if 2 <= y < 6 else 128))
+    png("checker.png", 8, 8, lambda x, y: (60, 160, 60) if (x // 2 + y // 2) % 2 else (200, 230, 120))
+    png("sign-light.png", 4, 4, lambda x, y: (255, 120 + 30 * x, 60))

@@ -1,8 +1,11 @@
 // Lightmaps of instantiated templates joining the scene's list.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "effects/PrefabLightmapData.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -65,6 +68,49 @@ TEST_F(PrefabLightmapDataTest, WithoutRendererRecordsOrAutoSetNothingIsInstalled
     manual->m_RendererInfo.clear();
     manual->SetLightmapping();
     EXPECT_TRUE(engine::RenderSettings::lightmaps().empty());
+}
+
+TEST_F(PrefabLightmapDataTest, ARecordNamingALightmapTheTemplateLacksLeavesItsRendererUnlitAndSaysSo) {
+    // Another template's lightmaps sit before this one's: a record reaching past its own list
+    // would light the renderer with them.
+    engine::RenderSettings::SetLightmaps(
+        {Texture2D::Create(4, 4, "Other0"), Texture2D::Create(4, 4, "Other1")});
+    const struct {
+        int index;
+        int expected;
+        const char* warning;  // null: none
+    } cases[] = {
+        {1, 3, nullptr},
+        {-1, -1, nullptr},
+        {2, -1, "m_RendererInfo[0].lightmapIndex 2 is not one of its 2 lightmaps"},
+        {-3, -1, "m_RendererInfo[0].lightmapIndex -3 is not one of its 2 lightmaps"},
+        {INT_MAX, -1, "m_RendererInfo[0].lightmapIndex 2147483647"},
+    };
+    for (const auto& c : cases) {
+        engine::ScopedLogCapture log;
+        PrefabLightmapData* data = Instance("Room", 2, c.index, false);
+        data->SetLightmapping();
+        EXPECT_EQ(RendererOf(data)->lightmapIndex(), c.expected) << c.index;
+        if (c.warning != nullptr) {
+            EXPECT_TRUE(log->Contains(engine::LogLevel::Warning,
+                                      std::string("PrefabLightmapData on 'Room': ") + c.warning))
+                << c.index;
+        } else {
+            EXPECT_TRUE(log->Messages(engine::LogLevel::Warning).empty()) << c.index;
+        }
+        engine::Object::DestroyImmediate(data->node());
+    }
+    // A lightmap name the bundles do not have is named in the warning.
+    engine::ScopedLogCapture log;
+    PrefabLightmapData* data = Instance("Room", 1, 0, false);
+    data->m_Lightmaps.SetNames({engine::AssetRef{"lightmaps/gone.png"}});
+    data->SetLightmapping();
+    EXPECT_TRUE(
+        log->Contains(engine::LogLevel::Warning, "m_Lightmaps[0] 'lightmaps/gone.png' is not loaded"));
+    // A script's offset that adds past an int leaves the renderer unlit too.
+    data->m_RendererInfo[0].lightmapIndex = 1;
+    PrefabLightmapData::ApplyRendererInfo(data->m_RendererInfo, INT_MAX);
+    EXPECT_EQ(RendererOf(data)->lightmapIndex(), -1);
 }
 
 }  // namespace

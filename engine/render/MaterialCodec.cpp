@@ -1,6 +1,7 @@
 #include "engine/render/MaterialCodec.h"
 
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetLookup.h"
@@ -141,6 +142,20 @@ std::unique_ptr<Material> MaterialCodec::Decode(const std::string& name, std::st
                 return nullptr;
             }
         }
+    }
+    if (root.contains("renderQueue")) {
+        // -1 keeps the shader's queue; read wide so that 4294967396 is not taken for 100.
+        const Json& queue = root["renderQueue"];
+        const bool valid = queue.is_number_integer() &&
+                           (queue.is_number_unsigned()
+                                ? queue.get<std::uint64_t>() <= 5000
+                                : queue.get<std::int64_t>() >= -1 && queue.get<std::int64_t>() <= 5000);
+        if (!valid) {
+            error = Concat("\"renderQueue\" ", JsonExcerpt(queue),
+                           " must be a queue 0..5000, or -1 for the shader's");
+            return nullptr;
+        }
+        material->SetRenderQueue(static_cast<int>(queue.get<std::int64_t>()));
     }
     if (root.contains("keywords")) {
         if (!root["keywords"].is_array()) {

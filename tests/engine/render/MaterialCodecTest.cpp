@@ -26,6 +26,14 @@ TEST_F(MaterialCodecTest, ReadsShaderValuesTextureTransformsAndKeywords) {
     EXPECT_FLOAT_EQ(material->GetFloat("_Gloss"), 0.25f);
     EXPECT_EQ(material->GetTextureScale(Shader::PropertyToID("_MainTex")), glm::vec2(2, 3));
     EXPECT_TRUE(material->IsKeywordEnabled("UNLIT"));
+    EXPECT_EQ(material->renderQueue(), shader->renderQueue());
+    // An authored queue is the material's own.
+    material = MaterialCodec::Decode(
+        "glass",
+        R"({"format": "tv-material", "version": 1, "shader": "Test/MaterialCodec", "renderQueue": 3100})",
+        error);
+    ASSERT_NE(material, nullptr) << error;
+    EXPECT_EQ(material->renderQueue(), 3100);
 }
 
 TEST_F(MaterialCodecTest, RefusesWhatItDoesNotUnderstand) {
@@ -43,6 +51,10 @@ TEST_F(MaterialCodecTest, RefusesWhatItDoesNotUnderstand) {
         {R"({"format": "tv-material", "version": 1, "shader": "x", "pass": 0})", "unknown key \"pass\""},
         {"[", "not valid JSON"},
         {R"({"format": 1, "version": 1, "shader": "x"})", "not a material"},
+        {R"({"format": "tv-material", "version": 1, "shader": "x", "renderQueue": 4294967396})", "0..5000"},
+        {R"({"format": "tv-material", "version": 1, "shader": "x", "renderQueue": -2})", "0..5000"},
+        {R"({"format": "tv-material", "version": 1, "shader": "x", "renderQueue": "Transparent"})",
+         "0..5000"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,6 +1,7 @@
 #include "engine/render/MeshCodec.h"
 
 #include <bit>
+#include <cmath>
 
 #include "engine/assets/BinaryStream.h"
 #include "engine/core/Log.h"
@@ -34,6 +35,44 @@ template <typename T>
 bool GetIf(BinaryReader& in, std::uint32_t attributes, std::uint32_t bit, std::uint32_t count,
            std::vector<T>& out) {
     return (attributes & bit) == 0 || in.GetArray(out, count);
+}
+
+bool Finite(const float* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a number past a float's range or a NaN would spoil for every frame the mesh is drawn: its
+// place, its skinning and its culling. Names the first such field, or null.
+const char* NotFinite(const std::vector<glm::vec3>& vertices, const std::vector<glm::mat4>& bindposes,
+                      const glm::vec3& center, const glm::vec3& extents) {
+    if (!Finite(reinterpret_cast<const float*>(vertices.data()), vertices.size() * 3)) {
+        return "vertex position";
+    }
+    if (!Finite(reinterpret_cast<const float*>(bindposes.data()), bindposes.size() * 16)) {
+        return "bind pose";
+    }
+    if (!Finite(&center.x, 3) || !Finite(&extents.x, 3)) {
+        return "bounds";
+    }
+    return nullptr;
+}
+
+// Skinning blends the bone matrices by the weights as they are: weights that do not add up to 1
+// shrink or grow the vertex about the origin. Exporters store them rounded, so they are scaled
+// to add up to 1 rather than refused; a vertex without any weight is left as it is.
+void NormalizeWeights(std::vector<BoneWeight>& weights) {
+    for (BoneWeight& vertex : weights) {
+        // In double: four weights near a float's limit add up past it.
+        const double sum = double{vertex.weight.x} + vertex.weight.y + vertex.weight.z + vertex.weight.w;
+        if (sum > 0.0 && std::isfinite(sum) && sum != 1.0) {
+            vertex.weight = glm::vec4(glm::dvec4(vertex.weight) / sum);
+        }
+    }
 }
 
 }  // namespace
@@ -143,6 +182,12 @@ std::unique_ptr<Mesh> MeshCodec::Decode(const std::string& name, std::span<const
         error = Concat("mesh payload has ", in.remaining(), " bytes after its end");
         return nullptr;
     }
+
+    if (const char* problem = NotFinite(vertices, bindposes, center, extents)) {
+        error = Concat("mesh ", problem, " is not a finite number");
+        return nullptr;
+    }
+    NormalizeWeights(weights);
 
     auto mesh = std::make_unique<Mesh>(name);
     mesh->SetVertices(std::move(vertices));

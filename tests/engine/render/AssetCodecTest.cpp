@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimationClipCodec.h"
@@ -163,6 +164,22 @@ TEST_F(AssetCodecTest, ReadersNameWhatIsWrong) {
              return b;
          },
          "names vertex 9 of 4"},
+        {"a vertex at NaN",
+         [] {
+             auto mesh = SampleMesh();
+             auto vertices = mesh->vertices();
+             vertices[1].y = std::numeric_limits<float>::quiet_NaN();
+             mesh->SetVertices(vertices);
+             return MeshCodec::Encode(*mesh);
+         },
+         "mesh vertex position is not a finite number"},
+        {"an infinite bind pose",
+         [] {
+             auto mesh = SampleMesh();
+             mesh->SetBindposes({glm::mat4(1.0f), glm::mat4(std::numeric_limits<float>::infinity())});
+             return MeshCodec::Encode(*mesh);
+         },
+         "mesh bind pose is not a finite number"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -170,11 +187,24 @@ TEST_F(AssetCodecTest, ReadersNameWhatIsWrong) {
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     }
 
+    // Weights that do not add up to 1 would shrink or grow their vertex; they are scaled to 1,
+    // also where adding them up in floats would overflow.
+    auto heavy = SampleMesh();
+    auto weights = heavy->boneWeights();
+    weights[0].weight = glm::vec4(0.5f, 0.5f, 0.5f, 0.5f);
+    weights[1].weight = glm::vec4(3e38f);
+    heavy->SetBoneWeights(weights);
+    std::string error;
+    auto scaled = MeshCodec::Decode("m", MeshCodec::Encode(*heavy), error);
+    ASSERT_NE(scaled, nullptr) << error;
+    EXPECT_EQ(scaled->boneWeights()[0].weight, glm::vec4(0.25f));
+    EXPECT_EQ(scaled->boneWeights()[1].weight, glm::vec4(0.25f));
+    EXPECT_EQ(scaled->boneWeights()[2].weight, glm::vec4(0.75f, 0.25f, 0, 0));
+
     auto skeleton = SampleSkeleton();
     auto bones = skeleton->bones();
     bones[0].parent = 1;
     skeleton->SetBones(bones);
-    std::string error;
     EXPECT_EQ(SkeletonCodec::Decode("s", SkeletonCodec::Encode(*skeleton), error), nullptr);
     EXPECT_NE(error.find("is its own ancestor"), std::string::npos) << error;
 

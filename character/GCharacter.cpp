@@ -327,14 +327,15 @@ void GCharacter::RemoveMountObj(Node* mountGo) {
     }
 }
 
-void GCharacter::MountInto(engine::WeakRef<Node>& field, Node* go, Transform* root) {
+void GCharacter::MountInto(engine::WeakRef<Node>& field, Node* go, Transform* root,
+                           std::string_view rootName) {
     DestroyNode(field);
     if (go == nullptr) {
         return;
     }
     if (root == nullptr) {
         Log::Warning("GCharacter: '" + go->name() + "' not mounted: " + name() +
-                     " has no mount point for it");
+                     " has no mount point for it (" + std::string(rootName) + " is not set)");
         return;
     }
     field = AddMountObj(*go, root);
@@ -355,7 +356,9 @@ void GCharacter::AddHand(Node* go, int loc) {
     Transform* root = loc >= 0 && loc < static_cast<int>(handRoots.size())
                           ? handRoots[static_cast<size_t>(loc)].Get()
                           : nullptr;
-    MountInto(goCurHand, go, root);
+    const std::string rootName =
+        "handRoots[" + std::to_string(loc) + "] of " + std::to_string(handRoots.size());
+    MountInto(goCurHand, go, root, rootName);
 }
 
 // --- Visibility and messages ------------------------------------------------------------------

@@ -81,13 +81,13 @@ class GCharacter final : public engine::Behaviour {
     void RemoveNewBone(int index);
     void RemoveNewEffect(int index);
 
-    void AddFace(engine::Node* go) { MountInto(goCurFace, go, faceRoot.Get()); }
-    void AddHair(engine::Node* go) { MountInto(goCurHair, go, hairRoot.Get()); }
-    void AddWing(engine::Node* go) { MountInto(goCurWing, go, wingRoot.Get()); }
-    void AddEar(engine::Node* go) { MountInto(goCurEar, go, earRoot.Get()); }
-    void AddNeck(engine::Node* go) { MountInto(goCurNeck, go, neckRoot.Get()); }
+    void AddFace(engine::Node* go) { MountInto(goCurFace, go, faceRoot.Get(), "faceRoot"); }
+    void AddHair(engine::Node* go) { MountInto(goCurHair, go, hairRoot.Get(), "hairRoot"); }
+    void AddWing(engine::Node* go) { MountInto(goCurWing, go, wingRoot.Get(), "wingRoot"); }
+    void AddEar(engine::Node* go) { MountInto(goCurEar, go, earRoot.Get(), "earRoot"); }
+    void AddNeck(engine::Node* go) { MountInto(goCurNeck, go, neckRoot.Get(), "neckRoot"); }
     // There is no head root: a head hangs with the hair.
-    void AddHead(engine::Node* go) { MountInto(goCurHead, go, hairRoot.Get()); }
+    void AddHead(engine::Node* go) { MountInto(goCurHead, go, hairRoot.Get(), "hairRoot"); }
     void AddHand(engine::Node* go, int loc);
     void AddBg(engine::Node* go) { MountFree(goCurBg, go); }
     void AddEffect(engine::Node* go) { MountFree(goCurEffect, go); }
@@ -141,7 +141,9 @@ class GCharacter final : public engine::Behaviour {
 
   private:
     bool RequireInit(std::string_view operation) const;
-    void MountInto(engine::WeakRef<engine::Node>& field, engine::Node* go, engine::Transform* root);
+    // rootName says, in the warning, which mount root the character lacks.
+    void MountInto(engine::WeakRef<engine::Node>& field, engine::Node* go, engine::Transform* root,
+                   std::string_view rootName);
     void MountFree(engine::WeakRef<engine::Node>& field, engine::Node* go);
     void AddSkinnedPart(int index, const engine::Node& go);
     // The skeleton bone named like original's parent; null, with a warning, when there is none.

@@ -309,7 +309,13 @@ TEST_F(GCharacterTest, MountedPartsHangUnderTheirRoots) {
     engine::ScopedLogCapture log;
     character->AddPart("sword", P::HAND, 5, Node::CreateDetached("Sword"));
     EXPECT_EQ(character->goCurHand.Get(), nullptr);
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "no mount point"));
+    EXPECT_TRUE(
+        log->Contains(engine::LogLevel::Warning, "no mount point for it (handRoots[5] of 2 is not set)"));
+    character->wingRoot = nullptr;
+    character->AddPart("wings", P::WING, 0, Node::CreateDetached("Wings"));
+    EXPECT_TRUE(
+        log->Contains(engine::LogLevel::Warning,
+                      "'Wings' not mounted: Character has no mount point for it (wingRoot is not set)"));
 
     character->RemovePart(P::FACE);
     Step();

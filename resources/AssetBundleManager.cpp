@@ -347,12 +347,16 @@ bool AssetBundleManager::IsAssetBundleDownloaded(const std::string& assetBundleN
 }
 
 void AssetBundleManager::UnloadAssetBundleInternal(const std::string& assetBundleName) {
-    std::shared_ptr<LoadedAssetBundle> bundle = GetLoadedAssetBundle(assetBundleName).bundle;
-    if (bundle == nullptr) {
+    State& state = S();
+    const BundleKey key(assetBundleName);
+    const std::string* failure = nullptr;
+    const std::shared_ptr<LoadedAssetBundle>* entry = FindReady(state, key, &failure);
+    if (entry == nullptr) {
         return;
     }
-    if (--bundle->m_ReferencedCount == 0) {
-        State& state = S();
+    // Only the last release needs its own hold on the bundle, which leaves the table below.
+    if (--(*entry)->m_ReferencedCount == 0) {
+        const std::shared_ptr<LoadedAssetBundle> bundle = *entry;
         // Out of the table first: an unload handler that loads the name again must start afresh.
         state.loaded.erase(assetBundleName);
         TablesChanged();

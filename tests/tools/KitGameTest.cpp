@@ -71,7 +71,7 @@ TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
 
     const ChildResult run = RunChild(
         {TV_TVSHELL_EXE, "run", "--content", content.string(), "--data-root", dataRoot.string(), "--frames",
-         "480", "--screen", "180x320", "--frames-out", frames.string(), "--frame-every", "30"},
+         "540", "--screen", "180x320", "--frames-out", frames.string(), "--frame-every", "30"},
         temp.path() / "run.log", std::chrono::seconds(120));
     ASSERT_TRUE(run.finished) << run.output;
     ASSERT_EQ(run.exitStatus, 0) << run.output;
@@ -104,6 +104,10 @@ TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
         "kit: list: 7 rows pooled for 40 outfits, first shows 1",
         "kit: list scrolled to the end: last bound 40",
         "kit: clicked Outfit 38 (1 clicks)",
+        // The group's active switch reports false before the clicked one reports true.
+        "kit: options: sound true, sound false, music true; music on true; 2 tweens in the group, power 0.75 "
+        "at "
+        "scale 2.0; stars 2 shown, S3 false",
         "kit: bird at (1.20, 1.30, -2.60)",
         "kit: score 250, banner at x 0",
         "kit: director: 5 cuts, View1 true, too close false, fov 30",

@@ -242,6 +242,24 @@ function GameMain.Hud(hud)
       coroutine.step()
     end
   end
+  -- The options: two switches in a group, a tween group filling and stretching a bar, a row of stars.
+  local options = hud.transform:Find("Options")
+  local heard = {}
+  LuaHelper.AddToggleListener(options, "Sound", function(on) heard[#heard + 1] = "sound " .. tostring(on) end)
+  LuaHelper.AddToggleListener(options, "Music", function(on) heard[#heard + 1] = "music " .. tostring(on) end)
+  LuaHelper.TurnOnToggle(options, "Sound")
+  LuaHelper.TurnOnToggle(options, "Music")
+  local group = LuaHelper.GetChildTweenGroup(options, "")
+  group:ResetToBeginning()
+  group:PlayForward()
+  local stars = options.node:GetComponent("NodeBar")
+  stars:SetCount(2)
+  coroutine.step(20)
+  local power = LuaHelper.GetChildTweenFillAmount(options, "Power")
+  Log.info("options: %s; music on %s; %d tweens in the group, power %.2f at scale %.1f; stars %d shown, S3 %s",
+    table.concat(heard, ", "), tostring(options:Find("Music").node:GetComponent("SimpleToggle").isOn),
+    #group.children, power.value,
+    options:Find("Power").localScale.y, stars.count, tostring(options:Find("Stars/S3").node.activeSelf))
   -- A bird flies the intro's path with a curve tween, facing the way it goes.
   local bird = GameMain.stage.transform:Find("Bird").node
   local flight = bird:AddComponent("TweenCurve")

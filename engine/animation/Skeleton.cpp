@@ -1,10 +1,40 @@
 #include "engine/animation/Skeleton.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
+
+namespace {
+
+bool Finite(const float* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The field of a bone's pose that is no finite number, or null: such a pose would put every
+// vertex it skins, and every bone below it, nowhere.
+const char* NotFinite(const SkeletonBone& bone) {
+    if (!Finite(&bone.localPosition.x, 3)) {
+        return "localPosition";
+    }
+    if (!Finite(&bone.localRotation.x, 4)) {
+        return "localRotation";
+    }
+    if (!Finite(&bone.localScale.x, 3)) {
+        return "localScale";
+    }
+    return Finite(&bone.bindpose[0][0], 16) ? nullptr : "bindpose";
+}
+
+}  // namespace
 
 Skeleton::Skeleton(std::string name) : Asset(AssetType::Skeleton, std::move(name)) {}
 
@@ -59,6 +89,11 @@ bool Skeleton::Validate(std::string& error) const {
         if (bones_[i].parent < -1 || bones_[i].parent >= boneCount()) {
             error = Concat("bone ", i, " ('", bones_[i].name, "') names parent ", bones_[i].parent, " of ",
                            boneCount(), " bones");
+            return false;
+        }
+        if (const char* field = NotFinite(bones_[i])) {
+            error =
+                Concat("bone ", i, " ('", bones_[i].name, "') has a ", field, " that is not a finite number");
             return false;
         }
     }

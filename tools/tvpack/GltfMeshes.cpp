@@ -94,6 +94,12 @@ bool ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& sour
         return false;
     }
     const std::size_t n = out.positions.size() / 3;
+    for (std::size_t i = 0; i < out.positions.size(); ++i) {
+        if (!std::isfinite(out.positions[i])) {
+            error = "POSITION of vertex " + std::to_string(i / 3) + " is not a finite number";
+            return false;
+        }
+    }
     const auto color = source.attributes.find("COLOR_0");
     if (color != source.attributes.end() && color->second >= 0 &&
         static_cast<std::size_t>(color->second) < model.accessors.size() &&

@@ -341,6 +341,24 @@ TEST_F(GltfImportTest, InvalidModelsAreErrorsNamingTheFileAndTheProblem) {
                  Json::array({{{"time", 0.5}, {"functionName", "F"}, {"intParameter", 1LL << 40}}});
          }),
          "not a 32-bit integer"},
+        // A bone's rest pose past a float's range would put the bones below it, and every
+        // vertex they skin, nowhere.
+        {"bone pose beyond a float", spoil([](Json& d) {
+             d["nodes"][2]["translation"] = {0, 1e39, 0};
+         }),
+         "has a localPosition that is not a finite number"},
+        {"vertex position NaN", spoil([](Json& d) {
+             // One vertex (0, NaN, 0) in a buffer of its own.
+             d["buffers"].push_back(
+                 {{"byteLength", 12}, {"uri", "data:application/octet-stream;base64,AAAAAAAAwH8AAAAA"}});
+             d["bufferViews"].push_back({{"buffer", 1}, {"byteLength", 12}});
+             d["accessors"].push_back({{"bufferView", d["bufferViews"].size() - 1},
+                                       {"componentType", 5126},
+                                       {"count", 1},
+                                       {"type", "VEC3"}});
+             d["meshes"][0]["primitives"][0]["attributes"]["POSITION"] = d["accessors"].size() - 1;
+         }),
+         "POSITION of vertex 0 is not a finite number"},
     };
     fs::create_directories(Models());
     fs::copy_file(kModels / "bar.bin", Models() / "bar.bin");

@@ -23,6 +23,8 @@ const char* const kDefaultClearShader = "Paint/Clear";
 // The canvas Start makes, whatever size was authored.
 constexpr int kStartWidth = 576;
 constexpr int kStartHeight = 1024;
+// Far more than the stamps one pixel apart along the diagonal of the largest canvas.
+constexpr double kMaxStampsPerStroke = 1 << 16;
 
 std::string Shortest(float value) {
     char buffer[32];
@@ -125,9 +127,41 @@ void Paint::LerpPaintPoint(const glm::vec2& start, const glm::vec2& end) {
         PaintPoint(end);
         return;
     }
-    const int count = static_cast<int>(distance / step);
+    const double count = std::floor(static_cast<double>(distance) / step);
     const glm::vec2 direction = (end - start) / distance;
-    for (int i = 1; i <= count; ++i) {
+    // Only the stamps that can land on the canvas are tried: a stroke to a point a billion pixels
+    // away would otherwise stall the frame on stamps that all miss. The span is widened by a
+    // stamp at each end so that PaintPoint alone decides about the edges.
+    double enter = 0.0;
+    double leave = count * step;
+    const glm::dvec2 size(_textureWidth, _textureHeight);
+    for (int axis = 0; axis < 2; ++axis) {
+        const double from = start[axis];
+        const double along = direction[axis];
+        if (along == 0.0) {
+            if (from < 0.0 || from > size[axis]) {
+                return;
+            }
+            continue;
+        }
+        const double a = (0.0 - from) / along;
+        const double b = (size[axis] - from) / along;
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    if (enter > leave) {
+        return;
+    }
+    const double first = std::max(1.0, std::floor(enter / step) - 1.0);
+    double last = std::min(count, std::ceil(leave / step) + 1.0);
+    // A spacing of a tiny fraction of a pixel still asks for more stamps than a frame can take.
+    if (last - first >= kMaxStampsPerStroke) {
+        engine::Log::Warning(engine::Concat("Paint on \"", node()->name(), "\": a stroke of ",
+                                            last - first + 1, " stamps (brushLerpSize ", step,
+                                            ") stops after ", kMaxStampsPerStroke));
+        last = first + kMaxStampsPerStroke - 1.0;
+    }
+    for (double i = first; i <= last; ++i) {
         PaintPoint(start + direction * (static_cast<float>(i) * step));
     }
 }

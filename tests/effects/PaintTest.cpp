@@ -173,6 +173,10 @@ TEST_F(PaintTest, StrokesStampEveryStepAfterTheStartUpToTheEnd) {
         {"start equal to end", {4, 0}, {4, 0}, 1.0f, {4}},
         {"shorter than the spacing", {2, 0}, {5, 0}, 4.0f, {5}},
         {"backwards", {12, 0}, {7, 0}, 2.0f, {8, 10}},
+        {"from outside", {-20, 0}, {10, 0}, 1.0f, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        // A trillion stamps, all but the canvas's few missing: only those are tried.
+        {"to far away", {0, 0}, {1e12f, 0}, 1.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {"past the canvas", {0, 5}, {10, 5}, 1.0f, {}},
     };
     engine::Shader* counter = DefineTestShader(kCounterShaders[0]);
     engine::Shader* black = DefineTestShader(kCounterShaders[1]);
@@ -199,6 +203,13 @@ TEST_F(PaintTest, StrokesStampEveryStepAfterTheStartUpToTheEnd) {
         }
         EXPECT_EQ(stamped, c.stamped);
     }
+    // A spacing of a millionth of a pixel stops after a bounded number of stamps, and says so.
+    engine::ScopedLogCapture log;
+    Paint* paint = MakePaint();
+    engine::Runtime::Step(0.0);
+    paint->SetBrushLerpSize(1e-6f);
+    paint->LerpPaintPoint({0, 0}, {10, 0});
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "stamps (brushLerpSize 1e-06) stops after 65536"));
 }
 
 TEST_F(PaintTest, PointsMapOntoTheTextureAndOnlyTheCanvasIsPainted) {

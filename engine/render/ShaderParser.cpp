@@ -417,7 +417,16 @@ bool ParseShaderFile(std::string_view text, std::string_view sourceName, Shader:
             throw Failure{"properties must be an array"};
         }
         for (std::size_t i = 0; i < properties.size(); ++i) {
-            definition.properties.push_back(ParseProperty(properties[i], i));
+            Shader::Property property = ParseProperty(properties[i], i);
+            // Materials find a property by name: a second declaration would be unreachable, and
+            // with another type it would leave the first's default unclear.
+            for (const Shader::Property& earlier : definition.properties) {
+                if (earlier.name == property.name) {
+                    throw Failure{"property " + std::to_string(i) + " declares \"" + property.name +
+                                  "\" a second time"};
+                }
+            }
+            definition.properties.push_back(std::move(property));
         }
         const Json keywords = header.value("keywords", Json::array());
         if (!keywords.is_array()) {

@@ -112,6 +112,9 @@ TEST(ShaderFile, MalformedFilesAreRefusedWithTheReason) {
         {File(
              R"({"name": "X", "properties": [{"name": "_R", "type": "range", "range": [1, 0]}], "passes": [{"vertex": "v", "fragment": "f"}]})"),
          "min <= max"},
+        {File(
+             R"({"name": "X", "properties": [{"name": "_C", "type": "color"}, {"name": "_C", "type": "float"}], "passes": [{"vertex": "v", "fragment": "f"}]})"),
+         "declares \"_C\" a second time"},
     };
     for (const auto& c : cases) {
         Shader::Definition definition;

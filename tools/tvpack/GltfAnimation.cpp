@@ -141,6 +141,12 @@ bool ReadEvents(const tinygltf::Animation& animation, engine::AnimationClip& out
         error = "extras.events is not an array";
         return false;
     }
+    // Playback of a clip without length never passes a time, so its events would never fire.
+    if (!events.empty() && out.length() <= 0.0f) {
+        error =
+            "extras.events: the clip has no length (no keys after time 0), so its events could never fire";
+        return false;
+    }
     for (std::size_t e = 0; e < events.size(); ++e) {
         engine::AnimationEvent event;
         if (!ReadEvent(events[e], out.length(), event, error)) {

@@ -331,6 +331,11 @@ TEST_F(GltfImportTest, InvalidModelsAreErrorsNamingTheFileAndTheProblem) {
              d["animations"][0]["extras"]["events"] = Json::array({{{"time", 1.5}, {"functionName", "F"}}});
          }),
          "outside the clip"},
+        {"events of a clip without length", spoil([](Json& d) {
+             d["animations"][0]["channels"] = Json::array();
+             d["animations"][0]["extras"]["events"] = Json::array({{{"time", 0}, {"functionName", "F"}}});
+         }),
+         "the clip has no length"},
         {"event key misspelt", spoil([](Json& d) {
              d["animations"][0]["extras"]["events"] =
                  Json::array({{{"time", 0.5}, {"functionName", "F"}, {"stringParam", "x"}}});

@@ -208,6 +208,9 @@ class TvScrollRect final : public engine::UIBehaviour,
         return self.Get() != nullptr;
     }
     glm::vec2 CenterStep(glm::vec2 offset);
+    // `pull` cut to what the content's bounds allow on the scroll axis, so a centring pull never
+    // takes the content past an edge that the elastic return would pull it back from.
+    glm::vec2 WithinBounds(glm::vec2 pull) const;
     bool Snap(glm::vec2& offset, glm::vec2& position);
     float ItemPitch() const;
     int PerLine() const;

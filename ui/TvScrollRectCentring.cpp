@@ -5,6 +5,7 @@
 #include "engine/scene/RectTransform.h"
 #include "ui/TvScrollRect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -49,12 +50,28 @@ bool TvScrollRect::CenterToChild(glm::vec2& offset) {
         return false;
     }
     const glm::vec3 center = getLocalPositionByIndex(index);
+    const glm::vec2 pull = WithinBounds(glm::vec2(centerX() - center.x, centerY() - center.y));
     if (m_Vertical) {
-        offset.y = centerY() - center.y;
+        offset.y = pull.y;
     } else {
-        offset.x = centerX() - center.x;
+        offset.x = pull.x;
     }
     return true;
+}
+
+glm::vec2 TvScrollRect::WithinBounds(glm::vec2 pull) const {
+    const glm::vec2 min(m_ContentBounds.min());
+    const glm::vec2 max(m_ContentBounds.max());
+    const glm::vec2 viewMin(m_ViewBounds.min());
+    const glm::vec2 viewMax(m_ViewBounds.max());
+    // A content smaller than its view keeps the edge CalculateOffset holds: left, or top.
+    if (m_Horizontal) {
+        pull.x = std::min(viewMin.x - min.x, std::max(viewMax.x - max.x, pull.x));
+    }
+    if (m_Vertical) {
+        pull.y = std::max(viewMax.y - max.y, std::min(viewMin.y - min.y, pull.y));
+    }
+    return pull;
 }
 
 glm::vec2 TvScrollRect::CenterStep(glm::vec2 offset) {
@@ -70,8 +87,11 @@ glm::vec2 TvScrollRect::CenterStep(glm::vec2 offset) {
         CenterToChild(offset);
         return offset;
     }
-    offset = glm::vec2(centerX() - m_destPos.x, centerY() - m_destPos.y);
-    if (engine::Magnitude(offset) < 0.1f) {
+    const glm::vec2 wanted(centerX() - m_destPos.x, centerY() - m_destPos.y);
+    offset = WithinBounds(wanted);
+    // A destination the edge keeps from the centre (the list shrank under it, or it lies in the
+    // last view) is given up where the edge stops the content, never fought for.
+    if (engine::Magnitude(offset) < 0.1f || engine::Magnitude(wanted - offset) >= 0.1f) {
         m_destPos = glm::vec2(0.0f);
     }
     return offset;
@@ -88,7 +108,7 @@ bool TvScrollRect::Snap(glm::vec2& offset, glm::vec2& position) {
     const glm::vec3 center = getLocalPositionByIndex(index);
     const float cx = centerX();
     const float cy = centerY();
-    position = m_Content->anchoredPosition() + glm::vec2(cx - center.x, cy - center.y);
+    position = m_Content->anchoredPosition() + WithinBounds(glm::vec2(cx - center.x, cy - center.y));
     engine::Log::Info("index " + std::to_string(index) + " pos.x " + LogNumber(center.x) + " pos.y " +
                       LogNumber(center.y));
     engine::Log::Info("centerX " + LogNumber(cx) + " centerY " + LogNumber(cy));

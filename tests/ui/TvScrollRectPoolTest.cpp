@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -339,6 +341,51 @@ TEST_F(PoolTest, NextAndPreviousGlideAPagedListOneItemOn) {
     EXPECT_EQ(s.scroll->Next(), 5);
     RunFrames(30);
     EXPECT_FLOAT_EQ(s.position().x, -1600.0f);
+}
+
+// Where the edge keeps an item from the view centre (no padding before the first item, a list
+// shrunk under a destination), the centring gives way to the edge: the list comes to rest there
+// instead of being pulled past it and sprung back for ever.
+TEST_F(PoolTest, ACentringListRestsAtAnEdgeThatKeepsItsItemFromTheCentre) {
+    struct Case {
+        const char* what;
+        float itemWidth;
+        int totalCount;
+        std::function<void(ScrollScene&)> then;
+        float rest;  // the content's x once at rest
+    };
+    const std::vector<Case> cases = {
+        {"the first item is nearest the centre but cannot reach it", 300.0f, 10, [](ScrollScene&) {}, 0.0f},
+        {"a destination on page 5, then the list shrinks to 2 pages", 400.0f, 5,
+         [](ScrollScene& scene) {
+             scene.scroll->RefreshList(4);
+             scene.scroll->Next();
+             RunFrames(2);
+             scene.scroll->totalCount = 2;
+             scene.scroll->RefreshList();
+         },
+         -400.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s = ScrollScene::Build({400, 300}, {0, 300}, {c.itemWidth, 300});
+        s.scroll->SetHorizontal(true);
+        s.scroll->SetVertical(false);
+        s.scroll->centerOnChild = true;
+        s.MakeList(c.totalCount);
+        c.then(s);
+        RunFrames(120);
+        EXPECT_NEAR(s.position().x, c.rest, 1e-3f);
+        engine::ScopedLogCapture log;
+        float farthest = 0.0f;
+        for (int frame = 0; frame < 60; ++frame) {
+            RunFrames(1);
+            farthest = std::max(farthest, std::fabs(s.position().x - c.rest));
+        }
+        EXPECT_LT(farthest, 1e-3f) << "the list keeps moving";
+        EXPECT_EQ(s.scroll->velocity(), glm::vec2(0.0f));
+        EXPECT_TRUE(log->Messages(engine::LogLevel::Info).empty()) << "no snap at rest";
+    }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // says what each component did (cutscenes authored and built in Lua, curve flight, motion blur,
 // a dressed character, spring bones, clip events, rim flash, tweens, a recycling list clicked
 // through the event system, the director camera, the gyroscope rig, a screenshot, a blurred pause,
-// a scrolling texture and a lightmapped template).
+// a scrolling texture, a lightmapped template and a paint board).
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
 
     const ChildResult run = RunChild(
         {TV_TVSHELL_EXE, "run", "--content", content.string(), "--data-root", dataRoot.string(), "--frames",
-         "540", "--screen", "180x320", "--frames-out", frames.string(), "--frame-every", "30"},
+         "600", "--screen", "180x320", "--frames-out", frames.string(), "--frame-every", "30"},
         temp.path() / "run.log", std::chrono::seconds(120));
     ASSERT_TRUE(run.finished) << run.output;
     ASSERT_EQ(run.exitStatus, 0) << run.output;
@@ -125,6 +125,9 @@ TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
         "kit: turntable looks left: yaw -19.9",
         "kit: sign lightmap 0, scale-offset (1.0, 1.0, 0.0, 0.0), autoSet true",
         "kit: belt offset 9.",
+        // Mouse drags reach the canvas where they were made: the second stroke's blue over the
+        // crossing at the centre, the cleared white in a corner.
+        "kit: paint: 576x1024 canvas, centre (0.1, 0.2, 0.9), corner (1.0, 1.0, 1.0)",
         "kit: done:",
     };
     std::size_t at = 0;

@@ -106,6 +106,7 @@ function GameMain.Play()
   GameMain.Pause(camera, hud)
   GameMain.Outro(kid, hud)
   GameMain.Wardrobe(kid, stage)
+  GameMain.Paint(hud)
   Log.info("done: %d animation events", state.anim)
 end
 
@@ -166,6 +167,44 @@ function GameMain.Outro(kid, hud)
   coroutine.step(60)
   Log.info("outro: State %d, SubState %d, %d animation events while resting, talk '%s'",
     kid.animator:GetInteger("State"), kid.animator:GetInteger("SubState"), state.anim - before, state.talk.text)
+end
+
+-- A paint board over everything: two strokes dragged with the mouse, each in its own colour, then
+-- the canvas read back where they cross and where nothing was drawn.
+function GameMain.Paint(hud)
+  phase("paint")
+  hud:SetActive(false)
+  local board = Node.Instantiate(GameMain.bundle:LoadAsset("Board", "Node"))
+  coroutine.step(2)
+  local function drag(a, b)
+    Input.SimulateMouseMove(a)
+    Input.SimulateMouseDown(0, a)
+    coroutine.step()
+    for i = 1, 10 do
+      Input.SimulateMouseMove(Vector2.Lerp(a, b, i / 10))
+      coroutine.step()
+    end
+    Input.SimulateMouseUp(0, b)
+    coroutine.step()
+  end
+  drag(Vector2.New(40, 60), Vector2.New(140, 260))
+  drag(Vector2.New(140, 60), Vector2.New(40, 260))
+  coroutine.step(2)
+  local canvas = board.transform:Find("Canvas").node:GetComponent("RawImage").texture
+  RenderTexture.active = canvas
+  local probe = Texture2D.New(1, 1)
+  local function at(u, v)
+    probe:ReadPixels({ x = math.floor(u * canvas.width), y = math.floor(v * canvas.height), width = 1, height = 1 }, 0, 0)
+    probe:Apply()
+    local c = probe:GetPixel(0, 0)
+    return string.format("(%.1f, %.1f, %.1f)", c.r, c.g, c.b)
+  end
+  -- The strokes run from (40, 60) to (140, 260) and back across on a 180 x 320 screen; the canvas
+  -- covers the middle 80 %, so their crossing is the canvas's centre.
+  Log.info("paint: %dx%d canvas, centre %s, corner %s", canvas.width, canvas.height, at(0.5, 0.5), at(0.05, 0.95))
+  RenderTexture.active = nil
+  Node.Destroy(board)
+  hud:SetActive(true)
 end
 
 -- Changes of clothes and looks, and the belt that has scrolled all along.

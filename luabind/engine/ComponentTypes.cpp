@@ -172,6 +172,11 @@ engine::AssetType ParseAssetKind(const std::optional<std::string>& kind) {
         {"Node", engine::AssetType::Template},
         {"Material", engine::AssetType::Material},
         {"SceneAsset", engine::AssetType::Scene},
+        // The bound classes of imported models, so a script names what it assigns.
+        {"Mesh", engine::AssetType::Mesh},
+        {"AnimationClip", engine::AssetType::AnimationClip},
+        {"RuntimeAnimatorController", engine::AssetType::AnimatorController},
+        {"Shader", engine::AssetType::Shader},
         {"Object", engine::AssetType::Any},
     };
     if (auto it = classNames.find(*kind); it != classNames.end()) {
@@ -183,7 +188,8 @@ engine::AssetType ParseAssetKind(const std::optional<std::string>& kind) {
     }
     throw std::runtime_error(engine::Concat("unknown asset type '", *kind,
                                             "' (Texture2D, Sprite, TextAsset, NodeTemplateAsset, Material, "
-                                            "SceneAsset, or an asset type name such as \"texture\")"));
+                                            "SceneAsset, Mesh, AnimationClip, RuntimeAnimatorController, "
+                                            "Shader, or an asset type name such as \"texture\")"));
 }
 
 }  // namespace luabind

@@ -84,6 +84,10 @@ function cases.bundle_load_instantiate_and_unload()
   expect(bundle:LoadAsset("Panel", "Texture2D") == nil, "a template is no texture")
   expect_eq(bundle:LoadAsset("dot", "Texture2D").width, 2)
   expect_error("unknown asset type 'Sound'", function() bundle:LoadAsset("dot", "Sound") end)
+  -- The classes scripts assign to animators and renderers name their kinds too.
+  for _, class in ipairs({ "Mesh", "AnimationClip", "RuntimeAnimatorController", "Shader" }) do
+    expect(bundle:LoadAsset("Panel", class) == nil, "a template is no " .. class)
+  end
 
   expect(AssetBundle.LoadFromFile(TEST_TEMP_DIR .. "/ui.bundle") == nil, "a loaded name is refused")
   local text = bundle:LoadAsset("greeting")

@@ -57,7 +57,7 @@ function Kid.Build(bundle, parent)
 
   -- The import's controller only loops the clip; ours adds the cutscene's "State" and "SubState".
   local animator = kid:GetComponent("Animator")
-  animator.runtimeAnimatorController = bundle:LoadAsset("kid.controller", "controller")
+  animator.runtimeAnimatorController = bundle:LoadAsset("kid.controller", "RuntimeAnimatorController")
   Log.info("animator: %s", tostring(animator.runtimeAnimatorController))
   return { node = kid, character = character, body = body, animator = animator,
            tail = deep(kid.transform, "TailC") }

@@ -73,11 +73,7 @@ struct UdpSocket::Impl : std::enable_shared_from_this<UdpSocket::Impl> {
 
     void OnReceive(const asio::error_code& error, size_t received) {
         if (error) {
-            // Stop and Dispose close the socket under a pending receive, which then completes as
-            // aborted: that is the socket doing what it was told, not an error to report.
-            if (error != asio::error::operation_aborted || running.load()) {
-                NetLog::Error(error.message());
-            }
+            NetLog::Error(error.message());
         } else {
             std::vector<uint8_t> bytes(receiveBuffer.begin(),
                                        receiveBuffer.begin() + static_cast<long>(received));

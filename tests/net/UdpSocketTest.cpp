@@ -78,6 +78,9 @@ TEST_F(UdpSocketTest, DisposeTwiceReleasesOnce) {
     EXPECT_TRUE(socket.IsDisposed());
     EXPECT_FALSE(socket.IsBound());
     EXPECT_FALSE(socket.IsRunning());
+    // The receive the close aborted is logged from the I/O thread; it must be in before the
+    // log is cleared, or it would land among what the second Dispose says.
+    ASSERT_TRUE(PumpUntil([&] { return !log->Messages(LogLevel::Error).empty(); }, [] {}));
     log->Clear();
     socket.Dispose();
     socket.Dispose(true);

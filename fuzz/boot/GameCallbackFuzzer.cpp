@@ -9,7 +9,10 @@
 #include "engine/scene/Node.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Qorv_main* host = engine::Node::Create("Qorv_main")->AddComponent<Qorv_main>();
-    host->OnGameCallback(std::string(reinterpret_cast<const char*>(data), size));
+    // A host per input, ended with it: scene objects live in pool slabs the leak checker does not
+    // scan, so a node kept until exit would have what it points to reported as leaked.
+    engine::Node* node = engine::Node::Create("Qorv_main");
+    node->AddComponent<Qorv_main>()->OnGameCallback(std::string(reinterpret_cast<const char*>(data), size));
+    engine::Object::DestroyImmediate(node);
     return 0;
 }

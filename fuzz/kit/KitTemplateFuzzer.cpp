@@ -3,30 +3,21 @@
 // share and shadow cameras, the UI widgets) arrive in bundles from downloads and patches. Whatever
 // the template says, loading it, instantiating it into the scene, running frames and destroying
 // it again never crashes or hangs the player: a bad field is the author's warning, not the
-// player's end. No script and no graphics device are behind it, as on a server-side check.
+// player's end. No script runs and no graphics device is behind it.
 
 #include <cstdint>
 #include <string_view>
 
-#include "character/CharacterKitTypes.h"
-#include "cinematics/CinematicsTypes.h"
-#include "cinematics/curves/CurvesTypes.h"
-#include "effects/EffectsKitTypes.h"
-#include "engine/reflect/Reflect.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/NodeJson.h"
-#include "ui/UiKitTypes.h"
+#include "luabridge/GameTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The player's own list of component types.
     static const bool registered = [] {
-        engine::TypeRegistry& registry = engine::TypeRegistry::Global();
-        registry.AddModule(&RegisterCurvesTypes);
-        registry.AddModule(&RegisterEffectsKitTypes);
-        registry.AddModule(&RegisterUiKitTypes);
-        registry.AddModule(&RegisterCharacterKitTypes);
-        registry.AddModule(&RegisterCinematicsTypes);
+        TvFramework::RegisterGameTypes();
         return true;
     }();
     (void)registered;

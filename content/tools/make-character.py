@@ -2,15 +2,15 @@
 """Writes the sample game's dressable character, so no third-party model files are needed. Run
 from the repository root; the outputs are checked in under content/sample/bundles/character/:
 
-  models/body.gltf       the bare body on the shared skeleton, with the clips "idle" (a loop)
-                         and "turn" (a full turn on the spot, with two animation events)
-  models/dress.gltf      outfit one: a dress with a ribbon of two bones the skeleton lacks
-  models/tunic.gltf      outfit two: a tunic with a belt
-  models/hair.gltf       hair with a ponytail of three bones, mounted on the head
-  models/wand.gltf       a hand item, not skinned
-  models/platform.gltf   a round stage to stand her on
-  models/palette.png     one texture for all of them: each vertex samples the middle of a cell
-  models/toon.mat   the material every renderer uses
+  models/body.gltf           the bare body on the shared skeleton, with the clips "idle" (a loop)
+                             and "turn" (a full turn on the spot, with two animation events)
+  models/dress-model.gltf    outfit one: a dress with a ribbon of two bones the skeleton lacks
+  models/tunic-model.gltf    outfit two: a tunic with a belt
+  models/hair-model.gltf     hair with a ponytail of three bones, mounted on the head
+  models/wand-model.gltf     a hand item, not skinned
+  models/platform-model.gltf a round stage to stand her on
+  models/palette.png         one texture for all of them: each vertex samples the middle of a cell
+  models/toon.mat            the material every renderer uses
   Character.json         the character: skeleton, body renderer, GCharacter, BoneManager, the
                          head's collider, Animator with moves.controller
   Dress.json, Tunic.json, Hair.json, Wand.json   the parts, as GCharacter.AddPart takes them
@@ -511,19 +511,19 @@ def hair_template(joints):
     ids = Ids()
     root_id = ids.of("Hair")
     tree = bone_tree(HAIR, "HairBase", ids, spring(ids, HAIR, ["Tail1", "Tail2", "Tail3", "TailTip"], 0.03, 0.08, "UP"))
-    renderer = skinned(ids, "HairMesh", "models/hair.gltf/hair.mesh", joints, "HairBase")
+    renderer = skinned(ids, "HairMesh", "models/hair-model.gltf/hair.mesh", joints, "HairBase")
     return {"format": 1, "root": {"id": root_id, "name": "Hair", "children": [tree, renderer]}}
 
 
 def wand_template():
     return {"format": 1, "root": {"name": "Wand", "children": [{"name": "WandMesh", "components": [
-        {"type": "MeshFilter", "fields": {"sharedMesh": "models/wand.gltf/wand.mesh"}},
+        {"type": "MeshFilter", "fields": {"sharedMesh": "models/wand-model.gltf/wand.mesh"}},
         {"type": "MeshRenderer", "fields": {"sharedMaterials": ["models/toon.mat"]}}]}]}}
 
 
 def platform_template():
     return {"format": 1, "root": {"name": "Platform", "components": [
-        {"type": "MeshFilter", "fields": {"sharedMesh": "models/platform.gltf/platform.mesh"}},
+        {"type": "MeshFilter", "fields": {"sharedMesh": "models/platform-model.gltf/platform.mesh"}},
         {"type": "MeshRenderer", "fields": {"sharedMaterials": ["models/toon.mat"]}}]}}
 
 
@@ -555,20 +555,20 @@ def main():
     tunic_joints = ["Root", "Hips", "Spine", "Chest", "UpperArm_L", "UpperArm_R", "UpperLeg_L", "UpperLeg_R"]
     hair_joints = ["HairBase", "Tail1", "Tail2", "Tail3"]
     write_model("body.gltf", "Body", body_mesh(), SKELETON, body_joints, clips())
-    write_model("dress.gltf", "Dress", dress_mesh(), dress_skeleton, dress_joints)
-    write_model("tunic.gltf", "Tunic", tunic_mesh(), SKELETON, tunic_joints)
-    write_model("hair.gltf", "Hair", hair_mesh(), HAIR, hair_joints)
-    write_model("wand.gltf", "Wand", wand_mesh())
-    write_model("platform.gltf", "Platform", platform_mesh())
+    write_model("dress-model.gltf", "Dress", dress_mesh(), dress_skeleton, dress_joints)
+    write_model("tunic-model.gltf", "Tunic", tunic_mesh(), SKELETON, tunic_joints)
+    write_model("hair-model.gltf", "Hair", hair_mesh(), HAIR, hair_joints)
+    write_model("wand-model.gltf", "Wand", wand_mesh())
+    write_model("platform-model.gltf", "Platform", platform_mesh())
     with open(os.path.join(OUT, "models/palette.png"), "wb") as f:
         f.write(models.png(64, 64, palette_pixel))
     write_json("models/toon.mat", {"format": "tv-material", "version": 1, "shader": "Simple/Lit",
                                         "properties": {"_MainTex": {"texture": "models/palette.png"},
                                                        "_Color": [1, 1, 1, 1]}})
     write_json("Character.json", character_template(body_joints))
-    write_json("Dress.json", part_template("Dress", "models/dress.gltf/dress.mesh", dress_skeleton, dress_joints,
+    write_json("Dress.json", part_template("Dress", "models/dress-model.gltf/dress.mesh", dress_skeleton, dress_joints,
                                            chain=["Ribbon1", "Ribbon2", "RibbonTip"]))
-    write_json("Tunic.json", part_template("Tunic", "models/tunic.gltf/tunic.mesh", SKELETON, tunic_joints))
+    write_json("Tunic.json", part_template("Tunic", "models/tunic-model.gltf/tunic.mesh", SKELETON, tunic_joints))
     write_json("Hair.json", hair_template(hair_joints))
     write_json("Wand.json", wand_template())
     write_json("Platform.json", platform_template())

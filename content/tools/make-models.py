@@ -3,7 +3,7 @@
 needed. Run from the repository root; the outputs are checked in beside this script's targets:
 
   content/sample/bundles/scene3d/models/crate.gltf   a textured cube (normals, uv, one buffer
-  content/sample/bundles/scene3d/models/crate.png    embedded as a data: URI) and its texture
+  content/sample/bundles/scene3d/models/crate-wood.png embedded as a data: URI) and its texture
   tests/content/models/bar.gltf                      a skinned bar of two bones, with an
   tests/content/models/bar.bin                       external buffer and a "bend" animation
   tests/content/models/bar.glb                       the same bar as one binary file
@@ -111,7 +111,7 @@ def write_crate():
         "meshes": [{"name": "Crate", "primitives": [{"attributes": attributes, "indices": indices, "material": 0}]}],
         "materials": [{"name": "Crate", "pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
         "textures": [{"source": 0}],
-        "images": [{"uri": "crate.png"}],
+        "images": [{"uri": "crate-wood.png"}],
         "buffers": [{"byteLength": len(buffer.data),
                      "uri": "data:application/octet-stream;base64," + base64.b64encode(buffer.data).decode()}],
         "bufferViews": buffer.views,
@@ -120,7 +120,7 @@ def write_crate():
     with open(os.path.join(folder, "crate.gltf"), "w") as f:
         json.dump(doc, f, indent=1)
         f.write("\n")
-    with open(os.path.join(folder, "crate.png"), "wb") as f:
+    with open(os.path.join(folder, "crate-wood.png"), "wb") as f:
         f.write(png(64, 64, crate_pixel))
 
 

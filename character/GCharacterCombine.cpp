@@ -13,6 +13,12 @@
 using engine::Log;
 using engine::Transform;
 
+namespace {
+
+constexpr std::size_t kMaxCombinedBones = 65535;
+
+}  // namespace
+
 void GCharacter::AppendPart(const PartInfo& info, bool reportMissing, std::vector<Transform*>& bones,
                             std::vector<engine::Material*>& materials,
                             character_detail::CombinedSkin& skin) const {
@@ -63,6 +69,14 @@ void GCharacter::Combine() {
             entries.push_back({info.ci.mesh.Get(), info.ci.subMeshIndex, glm::mat4(0.0f)});
             AppendPart(info, true, bones, materials, skin);
         }
+    }
+    // A vertex names its bones with 16 bits, and one index past the list may be taken for the
+    // vertices of bones left out: a longer list would wrap and skin vertices by the wrong bones.
+    if (bones.size() >= kMaxCombinedBones) {
+        Log::Error(engine::Concat("GCharacter.Combine: ", name(), " would have ", bones.size(),
+                                  " bones, more than the ", kMaxCombinedBones - 1,
+                                  " a combined mesh can name; the character keeps its mesh"));
+        return;
     }
     // At once, not at the end of the frame: a character re-dressed many times in one frame keeps
     // one combined mesh.

@@ -264,6 +264,26 @@ TEST_F(GCharacterTest, ABoneLeftOutOfTheListLeavesNoBindPoseAndLaterVerticesKeep
     }
 }
 
+TEST_F(GCharacterTest, CombiningMoreBonesThanAVertexCanNameKeepsTheMeshAndSaysSo) {
+    character->Combine();
+    engine::WeakRef<engine::Mesh> dressed = character->tempMesh;
+    // Two parts of 33,000 bones each (all on A): 66,003 with the body's, past 16-bit indices.
+    for (const char* name : {"robe", "cloak"}) {
+        Node* part = Node::CreateDetached(name);
+        Node* a = Child(Child(part, "Root"), "A", {0.0f, 1.0f, 0.0f});
+        auto* smr = Child(part, "Mesh")->AddComponent<engine::SkinnedMeshRenderer>();
+        smr->SetSharedMesh(SkinMesh(name, 33000));
+        smr->SetBones(std::vector<Transform*>(33000, a->transform()));
+        character->AddPart(name, std::string(name) == "robe" ? P::DRESS : P::UPPER, 0, part);
+    }
+    engine::ScopedLogCapture log;
+    character->Combine();
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "would have 66003 bones, more than the 65534"));
+    EXPECT_EQ(character->tempMesh.Get(), dressed.Get());
+    EXPECT_EQ(character->rootSMR->sharedMesh(), dressed.Get());
+    EXPECT_EQ(character->rootSMR->bones().size(), 3u);
+}
+
 TEST_F(GCharacterTest, APartWhoseMeshIsGoneBringsNoBonesToTheList) {
     character->AddPart("dress01", P::DRESS, 0, ChainPart("dress"));
     character->AddPart("coat01", P::UPPER, 0, ChainPart("coat"));

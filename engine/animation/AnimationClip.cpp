@@ -142,8 +142,10 @@ bool AnimationClip::Validate(std::string& error) const {
         }
     }
     for (const AnimationEvent& event : events_) {
-        if (!std::isfinite(event.time)) {
-            error = Concat("event '", event.functionName, "' has time ", event.time);
+        // Playback never reaches a time outside the clip: such an event would silently never fire.
+        if (!std::isfinite(event.time) || event.time < 0.0f || event.time > length_) {
+            error = Concat("event '", event.functionName, "' has time ", event.time,
+                           " outside the clip (0 to ", length_, " s)");
             return false;
         }
     }

@@ -216,6 +216,12 @@ TEST_F(AssetCodecTest, ReadersNameWhatIsWrong) {
                     {glm::vec4(1), glm::vec4(2)}});
     EXPECT_EQ(AnimationClipCodec::Decode("c", AnimationClipCodec::Encode(*clip), error), nullptr);
     EXPECT_NE(error.find("out of order"), std::string::npos) << error;
+
+    auto late = std::make_unique<AnimationClip>("late", 1.0f);
+    late->AddEvent({1.5f, "OnLand", ""});
+    EXPECT_EQ(AnimationClipCodec::Decode("c", AnimationClipCodec::Encode(*late), error), nullptr);
+    EXPECT_NE(error.find("event 'OnLand' has time 1.5 outside the clip (0 to 1 s)"), std::string::npos)
+        << error;
 }
 
 TEST_F(AssetCodecTest, SkeletonsBuildTheirTreeWhateverTheBoneOrder) {

@@ -288,6 +288,17 @@ TEST_F(PaintTest, ClearMakesACanvasOfTheSetSize) {
     const std::vector<Color32> pixels = engine::test::ReadTarget(canvas);
     EXPECT_EQ(pixels[512 * 1080 + 288], kWhite);
     EXPECT_EQ(pixels.back(), kWhite);
+
+    // Sizes no canvas can have become the nearest it can, and points map by what it became.
+    engine::ScopedLogCapture log;
+    paint->SetTextureWidth(0);
+    paint->SetTextureHeight(-5);
+    paint->Clear();
+    EXPECT_EQ(paint->canvasTexture()->width(), 1);
+    EXPECT_EQ(paint->textureWidth(), 1);
+    EXPECT_EQ(paint->textureHeight(), 1);
+    EXPECT_TRUE(
+        log->Contains(engine::LogLevel::Warning, "a canvas of 0 x -5 pixels cannot be made; it is 1 x 1"));
 }
 
 TEST_F(PaintTest, TheBrushFollowsItsSettersOnceMade) {

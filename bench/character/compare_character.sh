@@ -7,10 +7,10 @@
 #   bench/character/compare_character.sh [BUILD_DIR]
 set -euo pipefail
 BUILD=${1:-build}
-BENCH=$BUILD/bench/character/character_bench
-[[ -x $BENCH ]] || { echo "missing $BENCH: build character_bench first" >&2; exit 2; }
-"$BENCH" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.3 2>/dev/null | PYTHONPATH="$(dirname "$0")/.." python3 -c '
+source "$(dirname "$0")/../bench.sh"
+report=$(bench_json "$BUILD/bench/character/character_bench" --benchmark_repetitions=5 \
+    --benchmark_min_time=0.3)
+python3 -c '
 import sys
 import medians
 us = medians.times(sys.stdin)
@@ -28,4 +28,4 @@ print(f"growth 10 -> 100 characters: engine x{growth_e:5.1f}   baseline x{growth
 c, m = us("BM_CharacterCombine") / 1e3, us("BM_CombineMeshesAlone") / 1e3
 print(f"Combine, body + 6 parts of 5,000 vertices: {c:6.2f} ms   CombineMeshes alone {m:6.2f} ms   ratio {c / m:4.2f}")
 sys.exit(1 if over else 0)
-'
+' <<< "$report"

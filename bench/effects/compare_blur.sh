@@ -7,10 +7,10 @@
 #   bench/effects/compare_blur.sh [BUILD_DIR]
 set -euo pipefail
 BUILD=${1:-build}
-BENCH=$BUILD/bench/effects/effects_blur_bench
-[[ -x $BENCH ]] || { echo "missing $BENCH: build effects_blur_bench first" >&2; exit 2; }
-"$BENCH" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.3 2>/dev/null | PYTHONPATH="$(dirname "$0")/.." python3 -c '
+source "$(dirname "$0")/../bench.sh"
+report=$(bench_json "$BUILD/bench/effects/effects_blur_bench" --benchmark_repetitions=5 \
+    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.3)
+python3 -c '
 import sys
 import medians
 runs = medians.read(sys.stdin)
@@ -21,4 +21,4 @@ rate = runs["BM_RapidBlur/real_time"].get("rate", 0)
 print(f"RapidBlurEffect, 1080x1920 at rate {rate:.2f} ({int(1080 / rate)}x{int(1920 / rate)}, {calls:.0f} draws): {blur:7.3f} ms per frame")
 print(f"one Graphics.Blit copy of the 1080x1920 image:                 {copy:7.3f} ms")
 print(f"ratio blur / copy: {blur / copy:5.2f}x (goal: at most 3x)")
-'
+' <<< "$report"

@@ -8,10 +8,10 @@
 #   bench/effects/compare_paint.sh [BUILD_DIR]
 set -euo pipefail
 BUILD=${1:-build}
-BENCH=$BUILD/bench/effects/effects_paint_bench
-[[ -x $BENCH ]] || { echo "missing $BENCH: build effects_paint_bench first" >&2; exit 2; }
-"$BENCH" --benchmark_format=json --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.3 2>/dev/null | PYTHONPATH="$(dirname "$0")/.." python3 -c '
+source "$(dirname "$0")/../bench.sh"
+report=$(bench_json "$BUILD/bench/effects/effects_paint_bench" --benchmark_repetitions=3 \
+    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.3)
+python3 -c '
 import sys
 import medians
 ms = medians.times(sys.stdin, unit="ms")
@@ -22,4 +22,4 @@ for size in (300, 30):
     reading = ms(f"BM_StrokeReadingTheCanvas/{size}/real_time")
     print(f"1,000-point stroke, {size:3d}-pixel brush: {stroke:8.2f} ms per stroke   {1000.0 / stroke * 1e3:9.0f} stamps/s   "
           f"vs copies {stroke / copies:5.2f}x   brush reading the canvas {reading:8.2f} ms ({reading / stroke:5.1f}x slower)")
-'
+' <<< "$report"

@@ -9,11 +9,10 @@
 #   bench/engine/compare_destroy.sh [BUILD_DIR]
 set -euo pipefail
 BUILD=${1:-build}
-BENCH=$BUILD/bench/engine/engine_destroy_bench
-[[ -x $BENCH ]] || { echo "missing $BENCH: build engine_destroy_bench first" >&2; exit 2; }
-"$BENCH" --benchmark_format=json --benchmark_report_aggregates_only=true \
-    --benchmark_enable_random_interleaving=true 2>/dev/null |
-    PYTHONPATH="$(dirname "$0")/.." python3 -c '
+source "$(dirname "$0")/../bench.sh"
+report=$(bench_json "$BUILD/bench/engine/engine_destroy_bench" \
+    --benchmark_enable_random_interleaving=true)
+python3 -c '
 import sys
 import medians
 runs = medians.read(sys.stdin)
@@ -33,4 +32,4 @@ for label, name in (("one by one", "BM_DestroyOneByOne"), ("by scene unload", "B
     print(f"destroy {label:16}: {costs[0]:7.1f} / {costs[1]:7.1f} / {costs[2]:7.1f} ns per node at 10k / 100k / 1M"
           f"   ratio to plain {ratios}   growth 100k/10k {growth[0]:4.2f}, 1M/10k {growth[1]:4.2f} (limit 1.30) {verdict}")
 sys.exit(1 if failed else 0)
-'
+' <<< "$report"

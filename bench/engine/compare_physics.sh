@@ -6,10 +6,10 @@
 #   bench/engine/compare_physics.sh [BUILD_DIR]
 set -euo pipefail
 BUILD=${1:-build}
-BENCH=$BUILD/bench/engine/engine_physics_bench
-[[ -x $BENCH ]] || { echo "missing $BENCH: build engine_physics_bench first" >&2; exit 2; }
-"$BENCH" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.3 2>/dev/null | PYTHONPATH="$(dirname "$0")/.." python3 -c '
+source "$(dirname "$0")/../bench.sh"
+report=$(bench_json "$BUILD/bench/engine/engine_physics_bench" --benchmark_repetitions=5 \
+    --benchmark_min_time=0.3)
+python3 -c '
 import sys
 import medians
 us = medians.times(sys.stdin)
@@ -19,4 +19,4 @@ verdict = "ok" if ratio <= 2.0 else "OVER LIMIT"
 print(f"physics step, 1,000 moving trigger spheres + 100 boxes: engine {o:8.1f} us   baseline {b:8.1f} us   "
       f"ratio {ratio:4.2f} (limit 2.00) {verdict}")
 sys.exit(1 if ratio > 2.0 else 0)
-'
+' <<< "$report"

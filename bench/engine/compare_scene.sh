@@ -10,10 +10,10 @@
 #   bench/engine/compare_scene.sh [BUILD_DIR]
 set -euo pipefail
 BUILD=${1:-build}
-BENCH=$BUILD/bench/engine/engine_scene_bench
-[[ -x $BENCH ]] || { echo "missing $BENCH: build engine_scene_bench first" >&2; exit 2; }
-"$BENCH" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.3 2>/dev/null | PYTHONPATH="$(dirname "$0")/.." python3 -c '
+source "$(dirname "$0")/../bench.sh"
+report=$(bench_json "$BUILD/bench/engine/engine_scene_bench" --benchmark_repetitions=5 \
+    --benchmark_min_time=0.3)
+python3 -c '
 import sys
 import medians
 us = medians.times(sys.stdin)
@@ -38,4 +38,4 @@ for n in (10_000, 100_000, 1_000_000):
 o, b = us("BM_TasksEngine"), us("BM_TasksBaseline")
 print(f"100,000 tasks waiting one frame: engine {o:9.1f} us   baseline {b:9.1f} us   ratio {o / b:4.2f} {verdict(o / b, 2.0)}")
 sys.exit(1 if failed else 0)
-'
+' <<< "$report"

@@ -7,10 +7,10 @@
 #   bench/engine/compare_skinned.sh [BUILD_DIR]
 set -euo pipefail
 BUILD=${1:-build}
-BENCH=$BUILD/bench/engine/engine_skinned_bench
-[[ -x $BENCH ]] || { echo "missing $BENCH: build engine_skinned_bench first" >&2; exit 2; }
-"$BENCH" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.3 2>/dev/null | python3 -c '
+source "$(dirname "$0")/../bench.sh"
+report=$(bench_json "$BUILD/bench/engine/engine_skinned_bench" --benchmark_repetitions=5 \
+    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.3)
+python3 -c '
 import json, sys
 runs = {b["run_name"]: b for b in json.load(sys.stdin)["benchmarks"] if b.get("aggregate_name") == "median"}
 def ms(name):
@@ -23,4 +23,4 @@ for n in (5, 10, 20):
           f"ratio {skinned / static:4.2f}   skinning share {share * 100:5.1f} %")
 s5, s20 = ms("BM_SkinnedFrame/5/real_time"), ms("BM_SkinnedFrame/20/real_time")
 print(f"scaling 5 -> 20 meshes (4x the work): skinned frame x{s20 / s5:4.2f}")
-'
+' <<< "$report"

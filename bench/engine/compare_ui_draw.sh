@@ -8,11 +8,11 @@
 #   bench/engine/compare_ui_draw.sh [BUILD_DIR]
 set -euo pipefail
 BUILD=${1:-build}
-BENCH=$BUILD/bench/engine/engine_ui_draw_bench
-[[ -x $BENCH ]] || { echo "missing $BENCH: build engine_ui_draw_bench first" >&2; exit 2; }
+source "$(dirname "$0")/../bench.sh"
 # Interleaved repetitions, so a busy machine weighs on both sides alike.
-"$BENCH" --benchmark_format=json --benchmark_repetitions=7 --benchmark_report_aggregates_only=true \
-    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.5 2>/dev/null | python3 -c '
+report=$(bench_json "$BUILD/bench/engine/engine_ui_draw_bench" --benchmark_repetitions=7 \
+    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.5)
+python3 -c '
 import json, sys
 runs = {b["run_name"]: b for b in json.load(sys.stdin)["benchmarks"] if b.get("aggregate_name") == "median"}
 def ms(name):
@@ -27,4 +27,4 @@ verdict = "ok" if ok else "OVER LIMIT"
 print(f"UI frame, 2,000 images (500 moving), 720x1280: engine {engine:7.2f} ms   baseline {base:7.2f} ms   "
       f"ratio {ratio:4.2f} (limit 1.50)   UI draw calls {calls} (limit 4)   {verdict}")
 sys.exit(0 if ok else 1)
-'
+' <<< "$report"

@@ -8,10 +8,10 @@
 #   bench/luabind/compare_luabind.sh [BUILD_DIR]
 set -euo pipefail
 BUILD=${1:-build}
-BENCH=$BUILD/bench/luabind/luabind_bench
-[[ -x $BENCH ]] || { echo "missing $BENCH: build luabind_bench first" >&2; exit 2; }
-"$BENCH" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.3 2>/dev/null | PYTHONPATH="$(dirname "$0")/.." python3 -c '
+source "$(dirname "$0")/../bench.sh"
+report=$(bench_json "$BUILD/bench/luabind/luabind_bench" --benchmark_repetitions=5 \
+    --benchmark_min_time=0.3)
+python3 -c '
 import sys
 import medians
 runs = medians.read(sys.stdin)
@@ -32,4 +32,4 @@ if frame["first_updates_per_frame"] != 1 or frame["last_updates_per_frame"] != 1
 single, batched = ns("BM_OneCallPerBehaviour") / 10000, ns("BM_DriverFrame") / 10000
 print(f"for reference, one C->Lua call per behaviour: {single:6.1f} ns each, batched {batched:6.1f} ns each")
 sys.exit(1 if failed else 0)
-'
+' <<< "$report"

@@ -10,10 +10,10 @@
 #   bench/luabridge/compare_luamanager.sh [BUILD_DIR]
 set -euo pipefail
 BUILD=${1:-build}
-BENCH=$BUILD/bench/luabridge/luamanager_bench
-[[ -x $BENCH ]] || { echo "missing $BENCH: build luamanager_bench first" >&2; exit 2; }
-"$BENCH" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.3 2>/dev/null | PYTHONPATH="$(dirname "$0")/.." python3 -c '
+source "$(dirname "$0")/../bench.sh"
+report=$(bench_json "$BUILD/bench/luabridge/luamanager_bench" --benchmark_repetitions=5 \
+    --benchmark_min_time=0.3)
+python3 -c '
 import sys
 import medians
 runs = medians.read(sys.stdin)
@@ -36,4 +36,4 @@ for label, ours, base_label, base in (
     print(f"2,000 scripts, {label}: ours {rate(ours):8.0f} scripts/s   {base_label} {rate(base):8.0f} scripts/s   "
           f"ratio {us(ours) / us(base):4.2f}")
 sys.exit(1 if failed else 0)
-'
+' <<< "$report"

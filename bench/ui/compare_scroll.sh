@@ -8,10 +8,10 @@
 #   bench/ui/compare_scroll.sh [BUILD_DIR]
 set -euo pipefail
 BUILD=${1:-build}
-BENCH=$BUILD/bench/ui/ui_scroll_bench
-[[ -x $BENCH ]] || { echo "missing $BENCH: build ui_scroll_bench first" >&2; exit 2; }
-"$BENCH" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.5 2>/dev/null | PYTHONPATH="$(dirname "$0")/.." python3 -c '
+source "$(dirname "$0")/../bench.sh"
+report=$(bench_json "$BUILD/bench/ui/ui_scroll_bench" --benchmark_repetitions=5 --benchmark_min_time=0.5 \
+   )
+python3 -c '
 import sys
 import medians
 (run,) = medians.read(sys.stdin).values()
@@ -29,4 +29,4 @@ print(f"the long list without them   : {long_ - alone:7.2f} us per frame")
 verdict = "ok" if ratio <= 1.1 else "OVER LIMIT"
 print(f"ratio 1,000,000 / 100 items  : {ratio:4.2f} (limit 1.10) {verdict}")
 sys.exit(1 if failed else 0)
-'
+' <<< "$report"

@@ -6,10 +6,9 @@
 #   bench/ui/compare_tweens.sh [BUILD_DIR]
 set -euo pipefail
 BUILD=${1:-build}
-BENCH=$BUILD/bench/ui/ui_tween_bench
-[[ -x $BENCH ]] || { echo "missing $BENCH: build ui_tween_bench first" >&2; exit 2; }
-"$BENCH" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.5 2>/dev/null | PYTHONPATH="$(dirname "$0")/.." python3 -c '
+source "$(dirname "$0")/../bench.sh"
+report=$(bench_json "$BUILD/bench/ui/ui_tween_bench" --benchmark_repetitions=5 --benchmark_min_time=0.5)
+python3 -c '
 import sys
 import medians
 (run,) = medians.read(sys.stdin).values()
@@ -20,4 +19,4 @@ print(f"plain loop, same easing, writes  : {plain:8.1f} us")
 verdict = "ok" if ratio <= 2.0 else "OVER LIMIT"
 print(f"ratio tweens / plain loop        : {ratio:5.2f} (limit 2.00) {verdict}")
 sys.exit(0 if ratio <= 2.0 else 1)
-'
+' <<< "$report"

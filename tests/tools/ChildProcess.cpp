@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <sstream>
 #include <thread>
 
 #include "tests/shell/DataTempDir.h"
@@ -62,6 +63,17 @@ ChildResult RunChild(const std::vector<std::string>& args, const fs::path& outpu
     }
     result.output = ReadFileText(outputFile);
     return result;
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 }  // namespace TvTest

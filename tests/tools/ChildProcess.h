@@ -27,4 +27,7 @@ inline std::filesystem::path SourceDir() {
 ChildResult RunChild(const std::vector<std::string>& args, const std::filesystem::path& outputFile,
                      std::chrono::microseconds deadline);
 
+// The lines of a child's output that start with prefix, in order.
+std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix);
+
 }  // namespace TvTest

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,19 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using TvFramework::testing::DataTempDir;
 using TvTest::ChildResult;
+using TvTest::LinesStartingWith;
 using TvTest::RunChild;
 using TvTest::SourceDir;
-
-std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) == 0) {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
 
 engine::DecodedImage ReadPng(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -75,9 +64,9 @@ TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
         temp.path() / "run.log", std::chrono::seconds(120));
     ASSERT_TRUE(run.finished) << run.output;
     ASSERT_EQ(run.exitStatus, 0) << run.output;
-    EXPECT_EQ(Lines(run.output, "E: "), std::vector<std::string>{}) << run.output;
+    EXPECT_EQ(LinesStartingWith(run.output, "E: "), std::vector<std::string>{}) << run.output;
     // The one warning is the cutscene's own: an action whose curve number is no integer.
-    EXPECT_EQ(Lines(run.output, "W: "),
+    EXPECT_EQ(LinesStartingWith(run.output, "W: "),
               std::vector<std::string>{
                   "W: Cutscene action \"bad\": curve number \"one\" is not an integer; skipped"})
         << run.output;
@@ -136,7 +125,8 @@ TEST(KitGame, PlaysEveryComponentOfTheKitFromItsDocumentation) {
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << run.output;
         at = found + step.size();
     }
-    EXPECT_EQ(Lines(run.output, "I: kit: msg CUTSCENE_START").size(), 1u) << "the Lua cutscene sends none";
+    EXPECT_EQ(LinesStartingWith(run.output, "I: kit: msg CUTSCENE_START").size(), 1u)
+        << "the Lua cutscene sends none";
     const auto tip = run.output.find("kit: ponytail tip moved ");
     ASSERT_NE(tip, std::string::npos) << run.output;
     EXPECT_GT(std::stod(run.output.substr(tip + 24)), 0.01) << "the spring bones swing";

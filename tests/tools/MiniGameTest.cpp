@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,19 +20,9 @@ namespace fs = std::filesystem;
 using TvFramework::testing::DataTempDir;
 using TvFramework::testing::ReadFileText;
 using TvTest::ChildResult;
+using TvTest::LinesStartingWith;
 using TvTest::RunChild;
 using TvTest::SourceDir;
-
-std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) == 0) {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -81,8 +70,8 @@ class MiniGame : public ::testing::TestWithParam<Platform> {
                      temp.path() / ("run" + std::to_string(run) + ".log"), std::chrono::seconds(60));
         EXPECT_TRUE(played.finished) << "run " << run << " did not end in time:\n" << played.output;
         EXPECT_EQ(played.exitStatus, 0) << played.output;
-        EXPECT_EQ(Lines(played.output, "E: "), std::vector<std::string>{}) << played.output;
-        EXPECT_EQ(Lines(played.output, "W: "), std::vector<std::string>{}) << played.output;
+        EXPECT_EQ(LinesStartingWith(played.output, "E: "), std::vector<std::string>{}) << played.output;
+        EXPECT_EQ(LinesStartingWith(played.output, "W: "), std::vector<std::string>{}) << played.output;
         return played;
     }
 
@@ -124,7 +113,7 @@ TEST_P(MiniGame, PlaysTwiceAndKeepsTheHighScore) {
     ASSERT_TRUE(FinalScore(first.output, score1, best1)) << first.output;
     EXPECT_GT(score1, 0);
     EXPECT_EQ(best1, score1);
-    EXPECT_EQ(Lines(first.output, "I: minigame: star ").size(), static_cast<std::size_t>(score1));
+    EXPECT_EQ(LinesStartingWith(first.output, "I: minigame: star ").size(), static_cast<std::size_t>(score1));
     EXPECT_TRUE(fs::exists(dataRoot / "PlayerPrefs.json"));
 
     const ChildResult second = Play(2);

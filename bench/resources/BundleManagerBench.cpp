@@ -9,6 +9,7 @@
 // while 1,000 bundles are loaded and 1,000 more are being fetched, each waited for by an asset
 // operation, against a plain loop over the same heap objects doing the same work. C = 0: nothing
 // arrived since the last walk; C = 1: the tables changed, so every waiting operation looks again.
+#include "BundleBenchFixture.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/AssetBundleWriter.h"
@@ -41,123 +42,13 @@
 namespace {
 
 using TvFramework::AssetBundleManager;
-
-std::string BundleName(int index) {
-    char name[16];
-    std::snprintf(name, sizeof name, "b%05d", index);
-    return name;
-}
-
-// Bundles, manifest and platform for one size; the files stay for every run of that size.
-class BundleSet {
-  public:
-    explicit BundleSet(int count) : count_(count) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tvresbench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        root_ = pattern;
-        std::filesystem::create_directories(root_ / "app" / "StreamingAssets");
-        engine::Platform platform = engine::Platform::Current();
-        platform.kind = engine::PlatformKind::Desktop;
-        platform.persistentDataPath = (root_ / "persist").string();
-        platform.dataPath = (root_ / "app").string();
-        platform.streamingAssetsPath = (root_ / "app" / "StreamingAssets").string();
-        engine::Platform::SetCurrent(platform);
-
-        // Layers: a quarter leaves; the next third depends on 1..3 leaves; the rest on 1..3 of the
-        // middle layer (and so, through the full lists, on their leaves). Edges point to lower
-        // indices, so releasing in descending order releases dependents first.
-        std::mt19937 random(20240611u);
-        const int leaves = count / 4;
-        const int middle = leaves + count / 3;
-        engine::AssetBundleManifest manifest;
-        for (int i = 0; i < count; ++i) {
-            std::vector<std::string> dependencies;
-            if (i >= leaves) {
-                const int from = i < middle ? 0 : leaves;
-                const int to = i < middle ? leaves : middle;
-                const int wanted = 1 + static_cast<int>(random() % 3);
-                for (int d = 0; d < wanted; ++d) {
-                    std::string name =
-                        BundleName(from + static_cast<int>(random() % static_cast<unsigned>(to - from)));
-                    if (std::find(dependencies.begin(), dependencies.end(), name) == dependencies.end()) {
-                        dependencies.push_back(std::move(name));
-                    }
-                }
-            }
-            manifest.SetBundle(BundleName(i), dependencies);
-            engine::AssetBundleWriter writer(BundleName(i));
-            // A few assets of the sizes a content bundle holds, so that opening one reads a real index.
-            writer.AddText("notes.txt", BundleName(i));
-            writer.AddText("dialogue.txt", std::string(2048, static_cast<char>('a' + i % 26)));
-            writer.AddBytes("table.bytes", std::vector<std::uint8_t>(4096, static_cast<std::uint8_t>(i)));
-            writer.AddText("strings.txt", std::string(512, 'x'));
-            Write(writer, BundleName(i));
-        }
-        std::size_t total = 0;
-        for (int i = 0; i < count; ++i) {
-            total += manifest.GetAllDependencies(BundleName(i)).size();
-        }
-        averageDependencies_ = static_cast<double>(total) / count;
-        engine::AssetBundleWriter writer("PublishAssets");
-        writer.AddManifest(manifest);
-        Write(writer, "PublishAssets");
-    }
-    ~BundleSet() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
-    int count() const { return count_; }
-    double averageDependencies() const { return averageDependencies_; }
-
-  private:
-    void Write(const engine::AssetBundleWriter& writer, const std::string& name) const {
-        std::string error;
-        if (!writer.WriteToFile((root_ / "app" / "StreamingAssets" / name).string(), error)) {
-            std::abort();
-        }
-    }
-
-    int count_;
-    std::filesystem::path root_;
-    double averageDependencies_ = 0;
-};
-
-// A fresh engine with the manager's component and the manifest installed.
-void FreshManager() {
-    engine::Runtime::Reset();
-    RuntimeEnv::Reset();
-    engine::Node::Create("StartUp")->AddComponent<AssetBundleManager>();
-    AssetBundleManager::Initialize("PublishAssets");
-    while (AssetBundleManager::AssetBundleManifestObject() == nullptr) {
-        engine::Runtime::Step(1.0 / 60.0);
-        std::this_thread::yield();
-    }
-}
-
-// Writes a buffer twice the size of the last-level cache, so what was touched before is gone from it.
-void EvictCaches() {
-    static std::vector<std::uint8_t> buffer(64u << 20);
-    static std::uint8_t pass = 0;
-    std::memset(buffer.data(), ++pass, buffer.size());
-    benchmark::DoNotOptimize(buffer.data());
-}
+using namespace resbench;
 
 // CPU time the kernel spent for the whole process so far.
 double SystemSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
-}
-
-template <typename Done>
-void StepUntil(Done done) {
-    while (!done()) {
-        engine::Runtime::Step(1.0 / 60.0);
-        std::this_thread::yield();
-    }
 }
 
 void BM_LoadAndRelease(benchmark::State& state) {

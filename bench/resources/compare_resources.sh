@@ -2,7 +2,9 @@
 # The asset bundle manager's scale targets, in one benchmark run (repetitions interleaved, so a
 # change in the machine's load spreads over every size alike):
 #   - time per bundle loading and releasing 1,000 / 3,000 / 10,000 bundles over time per bundle at
-#     100 (limit 1.3 at 10,000);
+#     100 (limit 1.3 at 10,000), beside the floor: plain C++ making as many blocks of the same sizes
+#     per bundle and the same lookups in tables of the same sizes, released cold the same way, so
+#     its growth is what the memory hierarchy and the allocator give any code of this shape;
 #   - one per-frame walk of the in-progress list (1,000 fetches and 1,000 asset operations waiting
 #     for them, 1,000 bundles loaded) against a plain loop over the same heap objects doing the same
 #     work, in a frame in which nothing arrived and in one in which the tables changed (limit 2).
@@ -21,6 +23,7 @@ import medians
 runs = medians.read(sys.stdin)
 failed = False
 per_small = runs["BM_LoadAndRelease/100/real_time"]["us_per_bundle"]
+floor_small = runs["BM_LoadAndReleaseFloor/100/real_time"]["us_per_bundle"]
 for count in (1000, 3000, 10000):
     large = runs[f"BM_LoadAndRelease/{count}/real_time"]
     per_large, deps = large["us_per_bundle"], large["avg_dependencies"]
@@ -28,12 +31,20 @@ for count in (1000, 3000, 10000):
     limit = "(limit 1.30)" if count == 10000 else "            "
     if count == 10000:
         failed |= ratio > 1.3
+    floor_large = runs[f"BM_LoadAndReleaseFloor/{count}/real_time"]["us_per_bundle"]
     print(f"load+release per bundle: {count:5} bundles {per_large:7.2f} us   100 bundles {per_small:7.2f} us   "
-          f"ratio {ratio:4.2f} {limit} average dependencies {deps:.2f}")
+          f"ratio {ratio:4.2f} {limit} growth {per_large - per_small:+6.2f} us   average dependencies {deps:.2f}")
+    print(f"  floor (plain C++, same blocks and lookups): {count:5} bundles {floor_large:6.2f} us   "
+          f"100 bundles {floor_small:6.2f} us   ratio {floor_large / floor_small:4.2f} growth {floor_large - floor_small:+6.2f} us")
 small = runs["BM_LoadAndRelease/100/real_time"]
 large = runs["BM_LoadAndRelease/10000/real_time"]
 for label, key in (("release alone", "us_release_per_bundle"), ("kernel time  ", "us_system_per_bundle")):
     print(f"  of that, {label}: 10000 bundles {large[key]:7.2f} us   100 bundles {small[key]:7.2f} us")
+floor_blocks = runs["BM_LoadAndReleaseFloor/100/real_time"]["blocks_per_bundle"]
+small = runs["BM_LoadAndReleaseFloor/100/real_time"]["us_release_per_bundle"]
+large = runs["BM_LoadAndReleaseFloor/10000/real_time"]["us_release_per_bundle"]
+print(f"  floor release alone:      10000 bundles {large:7.2f} us   100 bundles {small:7.2f} us   "
+      f"({floor_blocks:.1f} blocks per bundle)")
 for label, arg in (("nothing arrived  ", 0), ("tables changed   ", 1)):
     ours = medians.real_time(runs[f"BM_WalkPendingOperations/{arg}"], "ns")
     base = medians.real_time(runs[f"BM_WalkBaseline/{arg}"], "ns")

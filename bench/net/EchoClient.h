@@ -43,6 +43,23 @@ inline std::shared_ptr<DaxFramework::ProtoBase> DecodeEcho(DaxFramework::ByteBuf
     return proto;
 }
 
+// A decoder for a hot message: the library hands each message to its handler before it decodes
+// the next, so one object serves every payload, unless a handler kept the last one, which then
+// stays its own and a new object takes over.
+class ReusingEchoDecoder {
+  public:
+    std::shared_ptr<DaxFramework::ProtoBase> operator()(DaxFramework::ByteBuffer& buffer) {
+        if (!proto_ || proto_.use_count() > 1) {
+            proto_ = std::make_shared<EchoProto>();
+        }
+        proto_->readFrom(buffer);
+        return proto_;
+    }
+
+  private:
+    std::shared_ptr<EchoProto> proto_;
+};
+
 // The baselines' side of the same frames, on a bare asio socket: writes one frame of an
 // EchoProto into a batch, and cuts received frames out of a window of the library's size.
 inline void PutFrame(uint8_t* at, uint8_t sequenceByte) {

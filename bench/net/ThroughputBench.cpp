@@ -2,21 +2,26 @@
 //
 // BM_NetworkEcho drives the library as a game would: Network::SendTcp for every message,
 // Network::Update() each loop turn, the decoder and a registered handler for every reply;
-// after a turn that handled nothing it waits for news from the I/O thread.
-// BM_NetworkEchoBusyLoop calls Update again at once instead.
+// after a turn that handled nothing it waits for news from the I/O thread. Its decoder reuses
+// one message object (ReusingEchoDecoder); BM_NetworkEchoNewObjects makes one per message.
+// BM_NetworkEchoBusyLoop calls Update again at once instead of waiting.
 // BM_PlainAsioEcho is the baseline: the same 2-byte-length frames written and read with
 // bare asio by one writer and one reader thread, frames batched into writes of up to
 // 10,240 bytes and read into a window of 10,240 bytes (the library's window in each
-// direction: a game can take no more per receive), no pooling, dispatcher or framing classes.
+// direction: a game can take no more per receive). Per message it does what any game's
+// receive path must: it cuts the frame and calls the handler found for the message's command
+// id with the payload's bytes; no pooling, message objects or framing classes.
 #include <benchmark/benchmark.h>
 
 #include <asio.hpp>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 #include "bench/net/EchoClient.h"
 #include "bench/net/EchoServer.h"
@@ -47,10 +52,14 @@ int64_t ExpectedChecksum() {
 // in their reads and writes; otherwise it
 // calls Update again at once, and on a machine short of cores the spinning loop takes the
 // core its own I/O thread and the echo server need.
-void RunNetworkEcho(benchmark::State& state, bool waitWhenIdle) {
+void RunNetworkEcho(benchmark::State& state, bool waitWhenIdle, bool reuseMessage) {
     netbench::EchoServer server;
     Network network;
-    network.AddProtoDecoder(netbench::DecodeEcho);
+    if (reuseMessage) {
+        network.AddProtoDecoder(netbench::ReusingEchoDecoder{});
+    } else {
+        network.AddProtoDecoder(netbench::DecodeEcho);
+    }
     int64_t received = 0;
     int64_t checksum = 0;  // of each message's sequence byte, so lost or mixed-up content shows
     network.RegisterCmd(1, [&](const std::shared_ptr<ProtoBase>& proto) {
@@ -116,11 +125,15 @@ void RunNetworkEcho(benchmark::State& state, bool waitWhenIdle) {
 }
 
 void BM_NetworkEcho(benchmark::State& state) {
-    RunNetworkEcho(state, true);
+    RunNetworkEcho(state, true, true);
+}
+
+void BM_NetworkEchoNewObjects(benchmark::State& state) {
+    RunNetworkEcho(state, true, false);
 }
 
 void BM_NetworkEchoBusyLoop(benchmark::State& state) {
-    RunNetworkEcho(state, false);
+    RunNetworkEcho(state, false, true);
 }
 
 void BM_PlainAsioEcho(benchmark::State& state) {
@@ -147,11 +160,20 @@ void BM_PlainAsioEcho(benchmark::State& state) {
         netbench::PlainFrameReader reader;
         int64_t received = 0;
         int64_t checksum = 0;
+        // A game registers its handlers at run time, so the call goes through a table, not inline.
+        std::unordered_map<int, std::function<void(const uint8_t*, size_t)>> handlers;
+        handlers.emplace(1, [&](const uint8_t* body, size_t) {
+            checksum += body[0];
+            ++received;
+        });
         asio::error_code error;
         while (received < kMessages && !error) {
             reader.ReadSome(socket, error, [&](const uint8_t* payload) {
-                checksum += payload[2];
-                ++received;
+                const int command = (payload[0] << 8) | payload[1];
+                auto handler = handlers.find(command);
+                if (handler != handlers.end()) {
+                    handler->second(payload + 2, kPayload - 2);
+                }
             });
         }
         writer.join();
@@ -167,4 +189,5 @@ void BM_PlainAsioEcho(benchmark::State& state) {
 
 BENCHMARK(BM_PlainAsioEcho)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_NetworkEcho)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_NetworkEchoNewObjects)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_NetworkEchoBusyLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

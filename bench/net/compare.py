@@ -4,7 +4,11 @@
   python3 bench/net/compare.py [BUILD_DIR]
 
 - TCP echo, unpaced: 1,000,000 x 32-byte messages, Network.SendTcp/Update against a plain asio
-  client batching the same frames into the same 10,240-byte windows; ours >= 0.50 of it. When an
+  client batching the same frames into the same 10,240-byte windows; ours >= 0.50 of it. Per
+  message both sides cut the frame and call the handler registered for its command id: ours
+  through the decoder (one reused message object) and Network's handler table, the baseline with
+  the payload's bytes through a table of std::function handlers; our decoder that makes a new
+  message object per message is printed beside it. When an
   Update has handled nothing and the window has no room, our loop waits for the I/O thread
   (Network.WaitForTraffic) as the plain client's threads block in their reads and writes; the
   loop that calls Update again at once is printed beside it.
@@ -52,6 +56,7 @@ def main():
 
     ours = repeated["BM_NetworkEcho"]["items_per_second"] / 1e6
     busy = repeated["BM_NetworkEchoBusyLoop"]["items_per_second"] / 1e6
+    fresh = repeated["BM_NetworkEchoNewObjects"]["items_per_second"] / 1e6
     base = repeated["BM_PlainAsioEcho"]["items_per_second"] / 1e6
     print("TCP echo, 1,000,000 x 32-byte messages, unpaced (target: ratio >= 0.50):")
     line("messages per second", ours, base, "M/s")
@@ -59,6 +64,7 @@ def main():
     # The same loop calling Update again at once when idle, instead of waiting like the
     # baseline's blocking threads: shown, not held to the target.
     line("  Update in a busy loop", busy, base, "M/s")
+    line("  a new message object each", fresh, base, "M/s")
 
     print("Buffer pool, 64-byte buffers, 4 threads (target: ratio <= 3.00):")
     # Processor time per buffer: what the threads pay, whatever else the machine runs.

@@ -109,4 +109,17 @@ void EvictCaches() {
     benchmark::DoNotOptimize(buffer.data());
 }
 
+void LoadNotes(int from, int to, LoadOperations& operations) {
+    for (int i = from; i < to; ++i) {
+        operations.push_back(TvFramework::AssetBundleManager::LoadAssetAsync(BundleName(i), "notes.txt",
+                                                                             engine::AssetType::Text));
+    }
+}
+
+void StepUntilDone(const LoadOperations& operations) {
+    StepUntil([&] {
+        return std::all_of(operations.begin(), operations.end(), [](const auto& op) { return op->IsDone(); });
+    });
+}
+
 }  // namespace resbench

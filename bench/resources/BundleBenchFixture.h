@@ -4,10 +4,13 @@
 
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/runtime/Runtime.h"
+#include "resources/AssetBundleLoadAssetOperation.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace engine {
 class AssetBundleWriter;
@@ -54,5 +57,13 @@ void StepUntil(Done done) {
         std::this_thread::yield();
     }
 }
+
+using LoadOperations = std::vector<std::shared_ptr<TvFramework::AssetBundleLoadAssetOperation>>;
+
+// Asks for one small asset of each of the bundles [from, to).
+void LoadNotes(int from, int to, LoadOperations& operations);
+
+// Runs frames until every operation is done.
+void StepUntilDone(const LoadOperations& operations);
 
 }  // namespace resbench

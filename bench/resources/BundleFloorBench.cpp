@@ -32,16 +32,10 @@ const std::vector<std::vector<std::size_t>>& BlocksPerBundle() {
     static const std::vector<std::vector<std::size_t>> blocks = [] {
         BundleSet bundles(kMeasured);
         FreshManager();
-        std::vector<std::shared_ptr<TvFramework::AssetBundleLoadAssetOperation>> operations;
+        LoadOperations operations;
         StartAllocationLog();
-        for (int i = 0; i < kMeasured; ++i) {
-            operations.push_back(
-                AssetBundleManager::LoadAssetAsync(BundleName(i), "notes.txt", engine::AssetType::Text));
-        }
-        StepUntil([&] {
-            return std::all_of(operations.begin(), operations.end(),
-                               [](const auto& op) { return op->IsDone(); });
-        });
+        LoadNotes(0, kMeasured, operations);
+        StepUntilDone(operations);
         const std::vector<std::size_t> sizes = StopAllocationLog();
         operations.clear();
         engine::Runtime::Reset();

@@ -11,15 +11,10 @@
 // arrived since the last walk; C = 1: the tables changed, so every waiting operation looks again.
 #include "BundleBenchFixture.h"
 #include "engine/assets/AssetBundle.h"
-#include "engine/assets/AssetBundleManifest.h"
-#include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/UrlFetch.h"
 #include "engine/assets/UrlFetchJob.h"
-#include "engine/core/Platform.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/scene/Node.h"
 #include "resources/AssetBundleManager.h"
-#include "shell/RuntimeEnv.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,12 +25,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -53,7 +44,7 @@ double SystemSeconds() {
 
 void BM_LoadAndRelease(benchmark::State& state) {
     BundleSet bundles(static_cast<int>(state.range(0)));
-    std::vector<std::shared_ptr<TvFramework::AssetBundleLoadAssetOperation>> operations;
+    LoadOperations operations;
     double releaseSeconds = 0;
     double systemSeconds = 0;
     for (auto _ : state) {
@@ -63,10 +54,7 @@ void BM_LoadAndRelease(benchmark::State& state) {
         state.ResumeTiming();
         const double systemStart = SystemSeconds();
 
-        for (int i = 0; i < bundles.count(); ++i) {
-            operations.push_back(
-                AssetBundleManager::LoadAssetAsync(BundleName(i), "notes.txt", engine::AssetType::Text));
-        }
+        LoadNotes(0, bundles.count(), operations);
         std::size_t next = 0;
         StepUntil([&] {
             while (next < operations.size() && operations[next]->IsDone()) {
@@ -122,23 +110,14 @@ constexpr int kWaiting = 1000;
 // asset operations.
 struct PendingWalk {
     BundleSet bundles{2 * kWaiting};
-    std::vector<std::shared_ptr<TvFramework::AssetBundleLoadAssetOperation>> operations;
+    LoadOperations operations;
 
     PendingWalk() {
         FreshManager();
-        for (int i = 0; i < kWaiting; ++i) {
-            operations.push_back(
-                AssetBundleManager::LoadAssetAsync(BundleName(i), "notes.txt", engine::AssetType::Text));
-        }
-        StepUntil([&] {
-            return std::all_of(operations.begin(), operations.end(),
-                               [](const auto& op) { return op->IsDone(); });
-        });
+        LoadNotes(0, kWaiting, operations);
+        StepUntilDone(operations);
         operations.clear();
-        for (int i = kWaiting; i < 2 * kWaiting; ++i) {
-            operations.push_back(
-                AssetBundleManager::LoadAssetAsync(BundleName(i), "notes.txt", engine::AssetType::Text));
-        }
+        LoadNotes(kWaiting, 2 * kWaiting, operations);
     }
     ~PendingWalk() { engine::Runtime::Reset(); }
 };

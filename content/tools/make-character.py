@@ -350,7 +350,7 @@ def write_model(file, mesh_name, builder, skeleton=None, joints=(), animations=N
     doc["nodes"] = nodes
     doc["scenes"] = [{"nodes": roots + [len(nodes) - 1]}]
     if animations:
-        doc["animations"] = [animation(buffer, joint_index, *spec) for spec in animations]
+        doc["animations"] = [animation(buffer, joint_index, *clip) for clip in animations]
     doc["bufferViews"] = buffer.views
     doc["accessors"] = buffer.accessors
     doc["buffers"] = [{"byteLength": len(buffer.data),

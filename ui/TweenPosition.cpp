@@ -8,15 +8,6 @@ glm::vec3 TweenPosition::value() const {
     return worldSpace ? place->position() : place->localPosition();
 }
 
-void TweenPosition::SetValue(const glm::vec3& position) {
-    engine::Transform* place = this->place();
-    if (worldSpace) {
-        place->SetPosition(position);
-    } else {
-        place->SetLocalPosition(position);
-    }
-}
-
 void TweenPosition::OnUpdate(float factor, bool /*isFinished*/) {
     SetValue(from * (1.0f - factor) + to * factor);
 }

@@ -13,7 +13,15 @@ class TweenPosition : public UITweener {
     bool worldSpace = false;
 
     glm::vec3 value() const;
-    void SetValue(const glm::vec3& position);
+    // Inline: every running tween's frame ends here.
+    void SetValue(const glm::vec3& position) {
+        engine::Transform* place = this->place();
+        if (worldSpace) {
+            place->SetPosition(position);
+        } else {
+            place->SetLocalPosition(position);
+        }
+    }
 
     void SetStartToCurrentValue() override { from = value(); }
     void SetEndToCurrentValue() override { to = value(); }

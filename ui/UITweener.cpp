@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
@@ -37,19 +36,9 @@ float BounceOut(float t) {
 constexpr engine::Keyframe kDefaultStart{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr engine::Keyframe kDefaultEnd{1.0f, 1.0f, 1.0f, 0.0f};
 
-// Checked each sample (scripts may replace the curve at any time), so it must be cheap.
-bool IsDefaultCurve(const engine::AnimationCurve& curve) {
-    const std::vector<engine::Keyframe>& keys = curve.keys();
-    return keys.size() == 2 && keys[0] == kDefaultStart && keys[1] == kDefaultEnd;
-}
-
-}  // namespace
-
-engine::AnimationCurve UITweener::DefaultCurve() {
-    return engine::AnimationCurve({kDefaultStart, kDefaultEnd});
-}
-
-float UITweener::Ease(Method method, bool steeperCurves, float factor) {
+// Inlined into Sample, which every running tween calls each frame; Ease is the same for callers.
+[[gnu::always_inline]] inline float EaseFactor(UITweener::Method method, bool steeperCurves, float factor) {
+    using Method = UITweener::Method;
     constexpr float pi = std::numbers::pi_v<float>;
     float value = Clamp01(factor);
     switch (method) {
@@ -88,7 +77,17 @@ float UITweener::Ease(Method method, bool steeperCurves, float factor) {
     return value;
 }
 
-float UITweener::amountPerDelta() {
+}  // namespace
+
+engine::AnimationCurve UITweener::DefaultCurve() {
+    return engine::AnimationCurve({kDefaultStart, kDefaultEnd});
+}
+
+float UITweener::Ease(Method method, bool steeperCurves, float factor) {
+    return EaseFactor(method, steeperCurves, factor);
+}
+
+float UITweener::RefreshAmountPerDelta() {
     if (duration <= 0.0f) {
         return amountPerDelta_ < 0.0f ? -1000.0f : 1000.0f;
     }
@@ -130,8 +129,10 @@ void UITweener::Stop() {
 }
 
 void UITweener::Sample(float factor, bool isFinished) {
-    float value = Ease(method, steeperCurves, factor);
-    if (!IsDefaultCurve(animationCurve)) {
+    float value = EaseFactor(method, steeperCurves, factor);
+    // The curve's own flag, not its keys: reading ten thousand key arrays a frame would cost a
+    // cache miss per tween.
+    if (!animationCurve.IsIdentity()) {
         value = animationCurve.Evaluate(value);
     }
     OnUpdate(value, isFinished);
@@ -139,14 +140,17 @@ void UITweener::Sample(float factor, bool isFinished) {
 
 void UITweener::Update() {
     // A play started earlier in this frame has had its step.
-    if (lastStepFrame_ != engine::detail::MutableTime().frameCount) {
-        Step();
+    const engine::detail::TimeState& clock = engine::detail::MutableTime();
+    if (lastStepFrame_ != clock.frameCount) {
+        Step(clock);
     }
 }
 
 void UITweener::Step() {
-    // The frame's clock read once: ten thousand tweens step every frame.
-    const engine::detail::TimeState& clock = engine::detail::MutableTime();
+    Step(engine::detail::MutableTime());
+}
+
+void UITweener::Step(const engine::detail::TimeState& clock) {
     lastStepFrame_ = clock.frameCount;
     const double now = ignoreTimeScale ? clock.unscaledTime : clock.time;
     const double delta = ignoreTimeScale ? clock.unscaledDeltaTime : clock.deltaTime;

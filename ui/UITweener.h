@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/Delegate.h"
+#include "engine/core/Time.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
@@ -35,22 +36,25 @@ class UITweener : public engine::Behaviour {
     using FinishedDelegate = engine::Delegate<void()>;
 
     // --- Configuration (saved by templates) ---------------------------------------------------
-    Method method = Method::Linear;
-    Style style = Style::Once;
-    // Applied after the easing method; the default is the straight line 0..1 (no change). An
-    // overshooting curve (values beyond 0..1) is passed on: the subclass decides what it means.
-    engine::AnimationCurve animationCurve = DefaultCurve();
-    bool ignoreTimeScale = true;
-    float delay = 0.0f;
-    float duration = 1.0f;
-    // Sharper ease in/out: the eased factor is squared once more.
-    bool steeperCurves = false;
-    // The group number TweenGroup collects by.
-    int tweenGroup = 0;
+    // Declared in this order on purpose: what every frame reads (the end of the curve, the fields
+    // after it and the play state below) shares a cache line or two with a subclass's own values,
+    // and the callbacks and group number, read rarely, stay out of the way.
 
     // Called when a Once play reaches its end (forwards or backwards). A member may start the
     // tween again; the members after it still run.
     FinishedDelegate onFinished;
+    // The group number TweenGroup collects by.
+    int tweenGroup = 0;
+    // Applied after the easing method; the default is the straight line 0..1 (no change). An
+    // overshooting curve (values beyond 0..1) is passed on: the subclass decides what it means.
+    engine::AnimationCurve animationCurve = DefaultCurve();
+    Method method = Method::Linear;
+    Style style = Style::Once;
+    bool ignoreTimeScale = true;
+    // Sharper ease in/out: the eased factor is squared once more.
+    bool steeperCurves = false;
+    float delay = 0.0f;
+    float duration = 1.0f;
 
     // The tween whose finished callbacks are running (null otherwise), for a callback shared by
     // several tweens.
@@ -58,7 +62,9 @@ class UITweener : public engine::Behaviour {
 
     // --- State ------------------------------------------------------------------------------
     // Factor per second, signed by the direction; 1000 for a duration of 0 (done in one frame).
-    float amountPerDelta();
+    float amountPerDelta() {
+        return duration > 0.0f && cachedDuration_ == duration ? amountPerDelta_ : RefreshAmountPerDelta();
+    }
     float tweenFactor() const { return factor_; }
     void SetTweenFactor(float factor);
     Direction direction() { return amountPerDelta() < 0.0f ? Direction::Reverse : Direction::Forward; }
@@ -118,23 +124,25 @@ class UITweener : public engine::Behaviour {
   private:
     // After a Begin with a duration of 0: shows the end at once and stops.
     void FinishAtOnce();
+    float RefreshAmountPerDelta();
 
     engine::Transform* FindPlace() const;
     void ResetForBegin(float newDuration);
     // One step of the clock; Play runs one at once, Update at most one per frame.
     void Step();
+    void Step(const engine::detail::TimeState& clock);
     void Finish();
 
     static inline UITweener* current_ = nullptr;
 
-    bool started_ = false;
-    double startTime_ = 0.0;
     float factor_ = 0.0f;
     float amountPerDelta_ = 1000.0f;
     float cachedDuration_ = 0.0f;
     int lastStepFrame_ = -1;
-    bool finishedAgain_ = false;
+    double startTime_ = 0.0;
     mutable engine::WeakRef<engine::Transform> place_;
+    bool started_ = false;
+    bool finishedAgain_ = false;
 };
 
 template <typename T>

@@ -53,6 +53,16 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
     std::erase_if(keys, [](const Keyframe& key) { return !std::isfinite(key.time); });
     keys_ = std::move(keys);
     std::stable_sort(keys_.begin(), keys_.end(), KeyTimeLess);
+    KeysChanged();
+}
+
+void AnimationCurve::KeysChanged() {
+    constexpr Keyframe start{0.0f, 0.0f, 1.0f, 1.0f};
+    constexpr Keyframe end{1.0f, 1.0f, 1.0f, 1.0f};
+    // Only the outgoing tangent of the first key and the incoming one of the last shape 0..1.
+    identity_ = keys_.size() == 2 && keys_[0].time == start.time && keys_[0].value == start.value &&
+                keys_[0].outTangent == start.outTangent && keys_[1].time == end.time &&
+                keys_[1].value == end.value && keys_[1].inTangent == end.inTangent;
 }
 
 float AnimationCurve::WrapTime(float time) const {
@@ -125,6 +135,7 @@ int AnimationCurve::AddKey(const Keyframe& key) {
     auto at = std::upper_bound(keys_.begin(), keys_.end(), key, KeyTimeLess);
     int index = static_cast<int>(at - keys_.begin());
     keys_.insert(at, key);
+    KeysChanged();
     return index;
 }
 
@@ -149,6 +160,7 @@ int AnimationCurve::MoveKey(int index, const Keyframe& key) {
     auto at = std::upper_bound(keys_.begin(), keys_.end(), moved, KeyTimeLess);
     int newIndex = static_cast<int>(at - keys_.begin());
     keys_.insert(at, moved);
+    KeysChanged();
     return newIndex;
 }
 
@@ -157,6 +169,7 @@ bool AnimationCurve::RemoveKey(int index) {
         return false;
     }
     keys_.erase(keys_.begin() + index);
+    KeysChanged();
     return true;
 }
 
@@ -187,6 +200,7 @@ void AnimationCurve::SmoothTangents(int index, float weight) {
     };
     key.inTangent = blend(key.inTangent);
     key.outTangent = blend(key.outTangent);
+    KeysChanged();
 }
 
 }  // namespace engine

@@ -49,6 +49,11 @@ class AnimationCurve {
     // weight 0 gives the smooth slope, 1 leaves the tangents as they are. Weight is clamped to 0..1.
     void SmoothTangents(int index, float weight);
 
+    // The straight line from (0, 0) to (1, 1): Evaluate(t) == t on 0..1. Kept up to date by every
+    // change, so a caller that samples many curves per frame can skip the identity ones without
+    // reading their keys.
+    bool IsIdentity() const { return identity_; }
+
     int length() const { return static_cast<int>(keys_.size()); }
     const std::vector<Keyframe>& keys() const { return keys_; }
     // Replaces all keys; they are sorted by time (stable for equal times). Keys whose time is not
@@ -64,8 +69,10 @@ class AnimationCurve {
     float EvaluateSegment(const Keyframe& left, const Keyframe& right, float time) const;
     float NeighbourSlope(int index) const;
     int FindKeyAtTime(float time) const;
+    void KeysChanged();
 
     std::vector<Keyframe> keys_;
+    bool identity_ = false;
 };
 
 }  // namespace engine

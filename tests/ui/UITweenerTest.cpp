@@ -260,5 +260,16 @@ TEST_F(UITweenerTest, AnOvershootingCurveIsPassedOn) {
     EXPECT_NEAR(tween->calls.back().factor, 1.2f, 1e-5f);
 }
 
+TEST_F(UITweenerTest, ACurveEditedInPlaceTakesEffectAtTheNextSample) {
+    auto* tween = Node::Create("spy")->AddComponent<SpyTween>();
+    tween->Sample(0.5f, false);
+    EXPECT_FLOAT_EQ(tween->calls.back().factor, 0.5f);
+    tween->animationCurve.MoveKey(1, engine::Keyframe{1.0f, 2.0f, 2.0f, 0.0f});
+    tween->animationCurve.SmoothTangents(0, 0.0f);
+    tween->Sample(0.5f, false);
+    EXPECT_NEAR(tween->calls.back().factor, tween->animationCurve.Evaluate(0.5f), 1e-6f);
+    EXPECT_GT(tween->calls.back().factor, 0.9f);
+}
+
 }  // namespace
 }  // namespace ui_test

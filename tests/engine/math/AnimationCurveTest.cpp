@@ -160,6 +160,48 @@ TEST(AnimationCurve, KeysAtNoFiniteTimeAreLeftOut) {
     EXPECT_EQ(curve.length(), 2);
 }
 
+// Callers skip evaluating identity curves on the strength of the flag, so every way of changing
+// the keys must keep it true to them.
+TEST(AnimationCurve, TheIdentityFlagFollowsEveryChangeOfTheKeys) {
+    const AnimationCurve line = AnimationCurve::Linear(0, 0, 1, 1);
+    struct Case {
+        const char* what;
+        AnimationCurve curve;
+        bool identity;
+    };
+    auto edited = [&](auto&& edit) {
+        AnimationCurve curve = line;
+        edit(curve);
+        return curve;
+    };
+    const Case cases[] = {
+        {"Linear(0, 0, 1, 1)", line, true},
+        {"empty", AnimationCurve(), false},
+        {"steeper", AnimationCurve::Linear(0, 0, 1, 2), false},
+        {"flat tangents", AnimationCurve::EaseInOut(0, 0, 1, 1), false},
+        {"tangents outside 0..1 do not matter", AnimationCurve({Keyframe{0, 0, 7, 1}, Keyframe{1, 1, 1, -3}}), true},
+        {"key moved", edited([](AnimationCurve& c) { c.MoveKey(1, Keyframe{1, 0.5f, 1, 1}); }), false},
+        {"key added", edited([](AnimationCurve& c) { c.AddKey(0.5f, 0.9f); }), false},
+        {"key removed", edited([](AnimationCurve& c) { c.RemoveKey(0); }), false},
+        {"tangents smoothed", edited([](AnimationCurve& c) {
+             c.MoveKey(1, Keyframe{1, 1, 0, 0});
+             c.SmoothTangents(1, 0.0f);
+         }),
+         true},
+        {"keys set back", edited([](AnimationCurve& c) {
+             c.AddKey(0.5f, 0.9f);
+             c.SetKeys({Keyframe{0, 0, 1, 1}, Keyframe{1, 1, 1, 1}});
+         }),
+         true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.curve.IsIdentity(), c.identity) << c.what;
+        if (c.identity) {
+            EXPECT_NEAR(c.curve.Evaluate(0.3f), 0.3f, 1e-6f) << c.what;
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace engine

@@ -77,17 +77,20 @@ void Paint::UpdateBrushMaterial() {
 }
 
 void Paint::NewCanvas() {
+    // The size comes from content; one beyond what a render texture may be asked for becomes the
+    // nearest that may, and painted points map by the size the canvas got, or every stamp lands
+    // at a scaled place.
+    const auto [width, height] = engine::RenderTexture::FitRequest(_textureWidth, _textureHeight);
+    if (width != _textureWidth || height != _textureHeight) {
+        engine::Log::Warning(engine::Concat(
+            "Paint on \"", node()->name(), "\": a canvas of ", _textureWidth, " x ", _textureHeight,
+            " pixels cannot be made (", engine::RenderTexture::RequestProblem(_textureWidth, _textureHeight),
+            "); it is ", width, " x ", height));
+        _textureWidth = width;
+        _textureHeight = height;
+    }
     _renderTex = std::make_unique<engine::RenderTexture>(_textureWidth, _textureHeight, 0,
                                                          "_renderTex" + std::to_string(instanceId()));
-    // A render texture is 1 to 16384 pixels a side; the size painted points map by must be the one
-    // the canvas got, or every stamp lands at a scaled place.
-    if (_renderTex->width() != _textureWidth || _renderTex->height() != _textureHeight) {
-        engine::Log::Warning(engine::Concat("Paint on \"", node()->name(), "\": a canvas of ", _textureWidth,
-                                            " x ", _textureHeight, " pixels cannot be made; it is ",
-                                            _renderTex->width(), " x ", _renderTex->height()));
-        _textureWidth = _renderTex->width();
-        _textureHeight = _renderTex->height();
-    }
     _renderTex->Create();
     if (engine::RawImage* canvas = _paintCanvas.Get()) {
         canvas->SetTexture(_renderTex.get());

@@ -59,12 +59,19 @@ engine::Material* RapidBlurEffect::BlurMaterial() {
 
 void RapidBlurEffect::OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) {
     engine::Material* material = BlurSize == 0.0f ? nullptr : BlurMaterial();
-    if (material == nullptr || source == nullptr || rate <= 0.0f) {
+    if (material == nullptr || source == nullptr || !(rate > 0.0f)) {
         engine::Graphics::Blit(source, destination);
         return;
     }
-    const int width = glm::max(1, static_cast<int>(static_cast<float>(source->width()) / rate));
-    const int height = glm::max(1, static_cast<int>(static_cast<float>(source->height()) / rate));
+    // The working image is a downsampled copy: on a screen under 512 pixels high, or with a source
+    // larger than the screen, the rate alone would ask for a target larger than the source, up to
+    // gigabytes for a big source on a tiny screen, and blur no better for it.
+    const auto workingSide = [this](int side) {
+        const float scaled = static_cast<float>(side) / rate;
+        return scaled >= static_cast<float>(side) ? side : glm::max(1, static_cast<int>(scaled));
+    };
+    const int width = workingSide(source->width());
+    const int height = workingSide(source->height());
     engine::RenderTexture* a = TakeLike(width, height);
     engine::Graphics::Blit(source, a);
     for (int round = 0; round < kRounds; ++round) {

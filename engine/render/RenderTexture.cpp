@@ -1,6 +1,7 @@
 #include "engine/render/RenderTexture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderTexturePool.h"
@@ -29,6 +30,43 @@ RenderTexture::RenderTexture(int width, int height, int depth, std::string name)
       depth_(RoundDepth(depth)) {}
 
 RenderTexture::~RenderTexture() = default;
+
+namespace {
+
+int LargestRequestedSide() {
+    const int device = gl::Device::available() ? gl::Device::maxTextureSize() : 0;
+    return device > 0 ? std::min(device, RenderTexture::kMaxRequestedSide) : RenderTexture::kMaxRequestedSide;
+}
+
+}  // namespace
+
+std::string RenderTexture::RequestProblem(int width, int height) {
+    const int side = LargestRequestedSide();
+    if (width < 1 || height < 1 || width > side || height > side) {
+        return Concat("a render texture of ", width, "x", height, " is outside 1..", side, " per side");
+    }
+    if (std::int64_t{width} * height > kMaxRequestedPixels) {
+        return Concat("a render texture of ", width, "x", height, " exceeds the limit of ",
+                      kMaxRequestedPixels, " pixels");
+    }
+    return {};
+}
+
+std::pair<int, int> RenderTexture::FitRequest(int width, int height) {
+    const int side = LargestRequestedSide();
+    int w = std::clamp(width, 1, side);
+    int h = std::clamp(height, 1, side);
+    if (std::int64_t{w} * h > kMaxRequestedPixels) {
+        const double scale =
+            std::sqrt(static_cast<double>(kMaxRequestedPixels) / (static_cast<double>(w) * h));
+        w = std::max(1, static_cast<int>(w * scale));
+        h = std::max(1, static_cast<int>(h * scale));
+        while (std::int64_t{w} * h > kMaxRequestedPixels) {  // should the root have rounded up
+            (w > h ? w : h) -= 1;
+        }
+    }
+    return {w, h};
+}
 
 RenderTexture* RenderTexture::Create(int width, int height, int depth, std::string name) {
     return AssetRegistry::Adopt(std::make_unique<RenderTexture>(width, height, depth, std::move(name)));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Texture2D.h"
@@ -23,6 +25,19 @@ class RenderTexture final : public Asset {
 
     // A render texture owned by the AssetRegistry (what scripts create).
     static RenderTexture* Create(int width, int height, int depth = 24, std::string name = {});
+
+    // The largest target a script or a template may ask for (the engine's own screen-sized
+    // targets follow the screen): as for decoded images, 8192 pixels a side, or the device's
+    // largest texture when that is smaller, and 4096 x 4096 pixels in all, 64 MB of colour.
+    // Unbounded, one 16384 x 16384 request takes a gigabyte and more with its depth buffer.
+    static constexpr int kMaxRequestedSide = 8192;
+    static constexpr std::int64_t kMaxRequestedPixels = std::int64_t{4096} * 4096;
+    // Empty when a target of width x height may be asked for, otherwise why not (for the caller's
+    // error).
+    static std::string RequestProblem(int width, int height);
+    // The nearest size that may be asked for: each side within 1..the largest side, and both
+    // scaled down alike when the whole is too large.
+    static std::pair<int, int> FitRequest(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }

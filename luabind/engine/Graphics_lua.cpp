@@ -19,9 +19,8 @@ using engine::Material;
 using engine::RenderTexture;
 
 void CheckSize(const char* where, int width, int height) {
-    if (width < 1 || height < 1 || width > 16384 || height > 16384) {
-        throw std::invalid_argument(
-            engine::Concat(where, ": the size ", width, "x", height, " is not within 1..16384"));
+    if (std::string problem = RenderTexture::RequestProblem(width, height); !problem.empty()) {
+        throw std::invalid_argument(engine::Concat(where, ": ", problem));
     }
 }
 
@@ -34,8 +33,16 @@ void RegisterRenderTexture(luabind::Registry& registry) {
             CheckSize("RenderTexture.New", width, height);
             return RenderTexture::Create(width, height, depth.value_or(24));
         })
-        .Property("width", &RenderTexture::width, &RenderTexture::SetWidth)
-        .Property("height", &RenderTexture::height, &RenderTexture::SetHeight)
+        .Property("width", &RenderTexture::width,
+                  [](RenderTexture& t, int width) {
+                      CheckSize("RenderTexture.width", width, t.height());
+                      t.SetWidth(width);
+                  })
+        .Property("height", &RenderTexture::height,
+                  [](RenderTexture& t, int height) {
+                      CheckSize("RenderTexture.height", t.width(), height);
+                      t.SetHeight(height);
+                  })
         .Property("depth", &RenderTexture::depth, &RenderTexture::SetDepth)
         .Property("isPowerOfTwo", &RenderTexture::isPowerOfTwo)
         .Field("wrapMode", &RenderTexture::wrapMode)

@@ -289,16 +289,33 @@ TEST_F(PaintTest, ClearMakesACanvasOfTheSetSize) {
     EXPECT_EQ(pixels[512 * 1080 + 288], kWhite);
     EXPECT_EQ(pixels.back(), kWhite);
 
-    // Sizes no canvas can have become the nearest it can, and points map by what it became.
-    engine::ScopedLogCapture log;
-    paint->SetTextureWidth(0);
-    paint->SetTextureHeight(-5);
-    paint->Clear();
-    EXPECT_EQ(paint->canvasTexture()->width(), 1);
-    EXPECT_EQ(paint->textureWidth(), 1);
-    EXPECT_EQ(paint->textureHeight(), 1);
-    EXPECT_TRUE(
-        log->Contains(engine::LogLevel::Warning, "a canvas of 0 x -5 pixels cannot be made; it is 1 x 1"));
+    // Sizes no canvas may have become the nearest it may (8192 a side, 4096 x 4096 in all, the
+    // aspect kept), and points map by what it became.
+    struct Case {
+        int width, height;
+        int madeWidth, madeHeight;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {0, -5, 1, 1,
+         "a canvas of 0 x -5 pixels cannot be made (a render texture of 0x-5 is outside 1..8192 "
+         "per side); it is 1 x 1"},
+        {20000, 10, 8192, 10, "a canvas of 20000 x 10 pixels cannot be made"},
+        {8192, 8192, 4096, 4096,
+         "(a render texture of 8192x8192 exceeds the limit of 16777216 pixels); it is "
+         "4096 x 4096"},
+    };
+    for (const Case& c : cases) {
+        engine::ScopedLogCapture log;
+        paint->SetTextureWidth(c.width);
+        paint->SetTextureHeight(c.height);
+        paint->Clear();
+        EXPECT_EQ(paint->canvasTexture()->width(), c.madeWidth) << c.width << " x " << c.height;
+        EXPECT_EQ(paint->canvasTexture()->height(), c.madeHeight) << c.width << " x " << c.height;
+        EXPECT_EQ(paint->textureWidth(), c.madeWidth);
+        EXPECT_EQ(paint->textureHeight(), c.madeHeight);
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, c.warning)) << c.width << " x " << c.height;
+    }
 }
 
 TEST_F(PaintTest, TheBrushFollowsItsSettersOnceMade) {

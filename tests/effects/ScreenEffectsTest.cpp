@@ -49,19 +49,37 @@ class ScreenEffectsTest : public engine::test::RenderFixture {
 };
 
 TEST_F(ScreenEffectsTest, BlurWorksAt512PixelsHighWithFourPooledPassesAllGivenBack) {
-    engine::Screen::SetResolution(1080, 1920);
-    auto* blur = OnCamera<RapidBlurEffect>();
-    ASSERT_TRUE(blur->isActiveAndEnabled());
-    EXPECT_FLOAT_EQ(blur->rate, 3.75f);
-    RenderTexture* source = RenderTexture::Create(1080, 1920, 0, "screen");
-    RenderTexture* destination = RenderTexture::Create(1080, 1920, 0, "out");
-    blur->OnRenderImage(source, destination);
-    EXPECT_EQ(engine::RenderTexturePool::takenCount(), 0);
-    // Both working targets wait in the pool at 288 x 512: taking two of that size makes none.
-    ASSERT_EQ(engine::RenderTexturePool::freeCount(), 2);
-    RenderTexture::GetTemporary(288, 512, 0);
-    RenderTexture::GetTemporary(288, 512, 0);
-    EXPECT_EQ(engine::RenderTexturePool::freeCount(), 0);
+    struct Case {
+        int screenHeight;
+        float rate;
+        int sourceWidth, sourceHeight;
+        int workingWidth, workingHeight;
+    };
+    const Case cases[] = {
+        {1920, 3.75f, 1080, 1920, 288, 512},
+        // Under 512 pixels high the rate would enlarge the picture; a source larger than the
+        // screen, enlarged by it, would ask for gigabytes. The blur works at the source's size.
+        {128, 0.25f, 200, 300, 200, 300},
+        {1024, 2.0f, 2048, 100, 1024, 50},
+    };
+    for (const Case& c : cases) {
+        engine::Screen::SetResolution(c.screenHeight / 2, c.screenHeight);
+        auto* blur = OnCamera<RapidBlurEffect>();
+        ASSERT_TRUE(blur->isActiveAndEnabled());
+        EXPECT_FLOAT_EQ(blur->rate, c.rate);
+        RenderTexture* source = RenderTexture::Create(c.sourceWidth, c.sourceHeight, 0, "screen");
+        RenderTexture* destination = RenderTexture::Create(c.sourceWidth, c.sourceHeight, 0, "out");
+        blur->OnRenderImage(source, destination);
+        EXPECT_EQ(engine::RenderTexturePool::takenCount(), 0);
+        // Both working targets wait in the pool: taking two of that size makes none.
+        ASSERT_EQ(engine::RenderTexturePool::freeCount(), 2) << "screen height " << c.screenHeight;
+        RenderTexture* a = RenderTexture::GetTemporary(c.workingWidth, c.workingHeight, 0);
+        RenderTexture* b = RenderTexture::GetTemporary(c.workingWidth, c.workingHeight, 0);
+        EXPECT_EQ(engine::RenderTexturePool::freeCount(), 0) << "screen height " << c.screenHeight;
+        RenderTexture::ReleaseTemporary(a);
+        RenderTexture::ReleaseTemporary(b);
+        engine::RenderTexturePool::Clear();
+    }
 }
 
 TEST_F(ScreenEffectsTest, BlurredAndPlainCopiedPictures) {

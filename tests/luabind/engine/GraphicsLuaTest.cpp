@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/render/RenderStage.h"
 #include "engine/render/gl/Device.h"
 #include "engine/render/gl/EglContext.h"
@@ -63,6 +65,35 @@ TEST_F(GraphicsLua, RenderTargetsBlitMaterialsAndReadBack) {
     EXPECT_EQ(Number("left"), 0);
     EXPECT_TRUE(Bool("missing"));
     EXPECT_EQ(Number("queue"), 3000);
+}
+
+// A script asking for a target past the request bound (1 GB for 16384 x 16384) gets an error,
+// whether it makes one, takes a pooled one or resizes one it has.
+TEST_F(GraphicsLua, RenderTextureSizesPastTheBoundRaiseAndMakeNothing) {
+    struct Case {
+        const char* code;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"RenderTexture.New(16384, 16384)",
+         "RenderTexture.New: a render texture of 16384x16384 is outside 1..8192 per side"},
+        {"RenderTexture.New(8192, 4096, 0)", "exceeds the limit of 16777216 pixels"},
+        {"RenderTexture.New(0, 4)", "is outside 1..8192 per side"},
+        {"RenderTexture.GetTemporary(4, 9000)", "RenderTexture.GetTemporary: a render texture of 4x9000"},
+        {"RenderTexture.New(4, 4).width = 100000", "RenderTexture.width: a render texture of 100000x4"},
+        {"RenderTexture.New(4096, 4096).height = 4097",
+         "RenderTexture.height: a render texture of 4096x4097 exceeds"},
+    };
+    for (const Case& c : cases) {
+        Run(std::string("ok, message = pcall(function() ") + c.code +
+            " end)\n"
+            "message = tostring(message)");
+        EXPECT_FALSE(Bool("ok")) << c.code;
+        EXPECT_NE(String("message").find(c.error), std::string::npos) << c.code << ": " << String("message");
+    }
+    EXPECT_EQ(Number("RenderTexture.temporaryCount"), 0);
+    Run("edge = RenderTexture.New(4096, 4096, 0) edge.width = 2048 edge.height = 8192");
+    EXPECT_EQ(Number("edge.width * edge.height"), 2048.0 * 8192.0) << "the bound itself may be asked for";
 }
 
 TEST_F(GraphicsLua, CameraRenderIntoATargetOnDemand) {

@@ -92,11 +92,7 @@ PartInfo GCharacter::GetPartInfo(const engine::SkinnedMeshRenderer& smr) {
     for (const Transform* bone : smr.bones()) {
         info.bonesName.push_back(bone != nullptr ? bone->name() : std::string());
     }
-    // Bodies and parts are made with one sub-mesh; of several, the last one is the one combined.
-    if (engine::Mesh* mesh = smr.sharedMesh(); mesh != nullptr && mesh->subMeshCount() > 0) {
-        info.ci.mesh = mesh;
-        info.ci.subMeshIndex = mesh->subMeshCount() - 1;
-    }
+    info.ci.mesh = smr.sharedMesh();
     return info;
 }
 

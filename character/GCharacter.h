@@ -25,15 +25,14 @@ class BoneManager;
 }
 
 namespace character_detail {
-class CombinedSkin;
+struct CombineLists;
 }
 
-// What one skinned mesh renderer brings to Combine: the last sub-mesh of its shared mesh, its
-// materials and the names of its bones, in its bone order.
+// What one skinned mesh renderer brings to Combine: its shared mesh (every sub-mesh it has when
+// Combine runs), its materials and the names of its bones, in its bone order.
 struct PartInfo {
     struct CombineEntry {
         engine::WeakRef<engine::Mesh> mesh;
-        int subMeshIndex = 0;
     };
     CombineEntry ci;
     std::vector<engine::WeakRef<engine::Material>> mats;
@@ -59,8 +58,9 @@ class GCharacter final : public engine::Behaviour {
     // character's position).
     void AddPart(const std::string& name, int part, int loc, engine::Node* go);
     void RemovePart(int part);
-    // Rebuilds the body mesh from the body and every worn skinned part, one sub-mesh each. Bones
-    // the skeleton lacks are left out of the renderer's list together with their bind poses.
+    // Rebuilds the body mesh from the body and every worn skinned part, a sub-mesh for each of
+    // theirs, each drawn with the material its renderer gave it. Bones the skeleton lacks are
+    // left out of the renderer's list together with their bind poses.
     void Combine();
     engine::Node* GetFace() const;
     void SetVisiblePartEffect(bool visible);
@@ -151,8 +151,7 @@ class GCharacter final : public engine::Behaviour {
                                         const engine::Transform& original) const;
     // A copy of original's node under parent, with original's name and local placement.
     static engine::Node* CopyOnto(engine::Transform& parent, const engine::Transform& original);
-    void AppendPart(const PartInfo& info, bool reportMissing, std::vector<engine::Transform*>& bones,
-                    std::vector<engine::Material*>& materials, character_detail::CombinedSkin& skin) const;
+    void AppendPart(const PartInfo& info, bool reportMissing, character_detail::CombineLists& lists) const;
 
     bool initialized_ = false;
 };

@@ -10,27 +10,31 @@
 
 #include <memory>
 
+using character_detail::CombineLists;
 using engine::Log;
-using engine::Transform;
 
 namespace {
 
+// A vertex names its bones with 16 bits.
 constexpr std::size_t kMaxCombinedBones = 65535;
 
 }  // namespace
 
-void GCharacter::AppendPart(const PartInfo& info, bool reportMissing, std::vector<Transform*>& bones,
-                            std::vector<engine::Material*>& materials,
-                            character_detail::CombinedSkin& skin) const {
-    for (const engine::WeakRef<engine::Material>& material : info.mats) {
-        materials.push_back(material.Get());
-    }
-    // The bone list pairs with the bind poses: a mesh CombineMeshes skips brings no bones, and
-    // bones past the mesh's bind poses skin nothing.
+void GCharacter::AppendPart(const PartInfo& info, bool reportMissing, CombineLists& lists) const {
+    // One entry per sub-mesh, each with the renderer's material of that number, so the combined
+    // mesh's sub-meshes and the material list stay in step: materials past the sub-meshes are
+    // not drawn by the renderer either, and a sub-mesh past the materials has none.
     const engine::Mesh* mesh = info.ci.mesh.Get();
-    const bool combined =
-        mesh != nullptr && info.ci.subMeshIndex >= 0 && info.ci.subMeshIndex < mesh->subMeshCount();
-    const std::size_t bindposes = combined ? mesh->bindposes().size() : 0;
+    const int subMeshes = mesh != nullptr ? mesh->subMeshCount() : 0;
+    for (int sub = 0; sub < subMeshes; ++sub) {
+        lists.entries.push_back({mesh, sub, glm::mat4(0.0f)});
+        lists.materials.push_back(static_cast<std::size_t>(sub) < info.mats.size()
+                                      ? info.mats[static_cast<std::size_t>(sub)].Get()
+                                      : nullptr);
+    }
+    // The bone list pairs with the bind poses: a mesh that adds nothing brings no bones, and
+    // bones past the mesh's bind poses skin nothing.
+    const std::size_t bindposes = subMeshes > 0 ? mesh->bindposes().size() : 0;
     std::vector<int> slots(bindposes, character_detail::CombinedSkin::kLeftOut);
     for (std::size_t b = 0; b < info.bonesName.size(); ++b) {
         auto found = mainBones.find(info.bonesName[b]);
@@ -39,11 +43,13 @@ void GCharacter::AppendPart(const PartInfo& info, bool reportMissing, std::vecto
                 Log::Info("not part bone:" + info.bonesName[b]);
             }
         } else if (b < bindposes) {
-            slots[b] = static_cast<int>(bones.size());
-            bones.push_back(found->second.Get());
+            slots[b] = static_cast<int>(lists.bones.size());
+            lists.bones.push_back(found->second.Get());
         }
     }
-    skin.AddEntry(slots);
+    if (subMeshes > 0) {
+        lists.skin.AddMesh(slots, static_cast<std::size_t>(mesh->vertexCount()), subMeshes);
+    }
 }
 
 void GCharacter::Combine() {
@@ -55,26 +61,29 @@ void GCharacter::Combine() {
         Log::Error("GCharacter.Combine: " + name() + " has no rootSMR");
         return;
     }
-    std::vector<engine::CombineInstance> entries;
-    std::vector<engine::Material*> materials;
-    std::vector<Transform*> bones;
-    character_detail::CombinedSkin skin;
-    entries.push_back({bodyPartInfo.ci.mesh.Get(), bodyPartInfo.ci.subMeshIndex, glm::mat4(0.0f)});
-    AppendPart(bodyPartInfo, false, bones, materials, skin);
+    CombineLists lists;
+    AppendPart(bodyPartInfo, false, lists);
     for (const std::optional<std::vector<PartInfo>>& slot : allPart) {
         if (!slot) {
             continue;
         }
         for (const PartInfo& info : *slot) {
-            entries.push_back({info.ci.mesh.Get(), info.ci.subMeshIndex, glm::mat4(0.0f)});
-            AppendPart(info, true, bones, materials, skin);
+            AppendPart(info, true, lists);
         }
     }
-    // A vertex names its bones with 16 bits, and one index past the list may be taken for the
-    // vertices of bones left out: a longer list would wrap and skin vertices by the wrong bones.
-    if (bones.size() >= kMaxCombinedBones) {
-        Log::Error(engine::Concat("GCharacter.Combine: ", name(), " would have ", bones.size(),
+    // One index past the list may be taken for the vertices of bones left out, and the bind poses
+    // CombineMeshes appends must all be nameable while it shifts the indices: more would wrap and
+    // skin vertices by the wrong bones.
+    if (lists.bones.size() >= kMaxCombinedBones) {
+        Log::Error(engine::Concat("GCharacter.Combine: ", name(), " would have ", lists.bones.size(),
                                   " bones, more than the ", kMaxCombinedBones - 1,
+                                  " a combined mesh can name; the character keeps its mesh"));
+        return;
+    }
+    if (lists.skin.appendedBindposes() > kMaxCombinedBones + 1) {
+        Log::Error(engine::Concat("GCharacter.Combine: the meshes of ", name(), " have ",
+                                  lists.skin.appendedBindposes(),
+                                  " bind poses with their sub-meshes, more than the ", kMaxCombinedBones + 1,
                                   " a combined mesh can name; the character keeps its mesh"));
         return;
     }
@@ -87,10 +96,10 @@ void GCharacter::Combine() {
         engine::AssetRegistry::Adopt(std::make_unique<engine::Mesh>(name() + " (combined)"));
     tempMesh = combined;
     smr->SetSharedMesh(combined);
-    combined->CombineMeshes(entries, /*mergeSubMeshes=*/false, /*useMatrices=*/false);
-    skin.Apply(*combined, static_cast<int>(bones.size()));
-    smr->SetBones(bones);
-    smr->SetSharedMaterials(materials);
+    combined->CombineMeshes(lists.entries, /*mergeSubMeshes=*/false, /*useMatrices=*/false);
+    lists.skin.Apply(*combined, static_cast<int>(lists.bones.size()));
+    smr->SetBones(lists.bones);
+    smr->SetSharedMaterials(lists.materials);
     if (Swaykit::BoneManager* manager = boneManager.Get()) {
         manager->Refersh();
     }

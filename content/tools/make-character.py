@@ -5,12 +5,13 @@ from the repository root; the outputs are checked in under content/sample/bundle
   models/body.gltf           the bare body on the shared skeleton, with the clips "idle" (a loop)
                              and "turn" (a full turn on the spot, with two animation events)
   models/dress-model.gltf    outfit one: a dress with a ribbon of two bones the skeleton lacks
-  models/tunic-model.gltf    outfit two: a tunic with a belt
+  models/tunic-model.gltf    outfit two: a tunic, with its belt a second primitive of its own
+                             material, so the character combines a part of two sub-meshes
   models/hair-model.gltf     hair with a ponytail of three bones, mounted on the head
   models/wand-model.gltf     a hand item, not skinned
   models/platform-model.gltf a round stage to stand her on
   models/palette.png         one texture for all of them: each vertex samples the middle of a cell
-  models/toon.mat            the material every renderer uses
+  models/toon.mat            the material every renderer uses (the tunic's belt: belt.mat)
   Character.json         the character: skeleton, body renderer, GCharacter, BoneManager, the
                          head's collider, Animator with moves.controller
   Dress.json, Tunic.json, Hair.json, Wand.json   the parts, as GCharacter.AddPart takes them
@@ -276,17 +277,18 @@ def dress_mesh():
 
 
 def tunic_mesh():
-    b = MeshBuilder()
-    b.tube([((0, 0.56, 0), 0.108), ((0, 0.66, 0), 0.103), ((0, 0.78, 0), 0.119), ((0, 0.818, 0), 0.06)],
-           "tunic", torso_bind, columns=12)
-    b.tube([((0, 0.50, 0), 0.107), ((0, 0.56, 0), 0.109)], "belt", torso_bind, columns=12, caps=False)
-    b.tube([((0, 0.50, 0), 0.106), ((0, 0.38, 0), 0.135)], "tunic", "Hips", columns=12, caps=False)
+    """The cloth and the belt, as two primitives."""
+    cloth, belt = MeshBuilder(), MeshBuilder()
+    cloth.tube([((0, 0.56, 0), 0.108), ((0, 0.66, 0), 0.103), ((0, 0.78, 0), 0.119), ((0, 0.818, 0), 0.06)],
+               "tunic", torso_bind, columns=12)
+    belt.tube([((0, 0.50, 0), 0.107), ((0, 0.56, 0), 0.109)], "belt", torso_bind, columns=12, caps=False)
+    cloth.tube([((0, 0.50, 0), 0.106), ((0, 0.38, 0), 0.135)], "tunic", "Hips", columns=12, caps=False)
     for sign, side in ((1, "L"), (-1, "R")):
-        b.tube([((sign * 0.135, 0.77, 0), 0.045), ((sign * 0.145, 0.63, 0), 0.042)], "tunic",
-               "UpperArm_" + side, columns=8)
-        b.tube([((sign * 0.065, 0.44, 0), 0.056), ((sign * 0.065, 0.36, 0), 0.054)], "belt",
-               "UpperLeg_" + side, columns=8)
-    return b
+        cloth.tube([((sign * 0.135, 0.77, 0), 0.045), ((sign * 0.145, 0.63, 0), 0.042)], "tunic",
+                   "UpperArm_" + side, columns=8)
+        belt.tube([((sign * 0.065, 0.44, 0), 0.056), ((sign * 0.065, 0.36, 0), 0.054)], "belt",
+                  "UpperLeg_" + side, columns=8)
+    return [cloth, belt]
 
 
 def hair_mesh():
@@ -331,15 +333,19 @@ def joint_nodes(skeleton, names):
     return nodes
 
 
-def write_model(file, mesh_name, builder, skeleton=None, joints=(), animations=None):
+def write_model(file, mesh_name, builders, skeleton=None, joints=(), animations=None):
+    """builders: one MeshBuilder, or a list of them for a mesh of several primitives."""
     buffer = models.Buffer()
     joint_index = {name: i for i, name in enumerate(joints)}
-    attributes = builder.attributes(buffer, joint_index)
-    indices = buffer.add("H", builder.indices, "SCALAR", models.USHORT, models.ELEMENTS)
+    primitives = []
+    for builder in builders if isinstance(builders, list) else [builders]:
+        attributes = builder.attributes(buffer, joint_index)
+        indices = buffer.add("H", builder.indices, "SCALAR", models.USHORT, models.ELEMENTS)
+        primitives.append({"attributes": attributes, "indices": indices})
     nodes = joint_nodes(skeleton, list(joints)) if joints else []
     mesh_node = {"name": mesh_name, "mesh": 0}
     doc = {"asset": {"version": "2.0", "generator": GENERATOR}, "scene": 0,
-           "meshes": [{"name": mesh_name, "primitives": [{"attributes": attributes, "indices": indices}]}]}
+           "meshes": [{"name": mesh_name, "primitives": primitives}]}
     roots = [i for i, name in enumerate(joints) if skeleton[name][0] not in joint_index]
     if joints:
         inverse = [(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0) + tuple(-v for v in skeleton[n][1]) + (1,) for n in joints]
@@ -435,10 +441,10 @@ def bone_tree(skeleton, name, ids, extra=None):
     return node
 
 
-def skinned(ids, name, mesh, bones, root):
+def skinned(ids, name, mesh, bones, root, materials=("models/toon.mat",)):
     return {"id": ids.of(name), "name": name, "components": [
         {"type": "SkinnedMeshRenderer", "id": ids.of(name + ".renderer"),
-         "fields": {"sharedMesh": mesh, "sharedMaterials": ["models/toon.mat"],
+         "fields": {"sharedMesh": mesh, "sharedMaterials": list(materials),
                     "bones": [ids.ref(b) for b in bones], "rootBone": ids.ref(root)}}]}
 
 
@@ -494,7 +500,7 @@ def character_template(body_joints):
         "children": [skeleton, body]}}
 
 
-def part_template(name, mesh, skeleton, joints, chain=None):
+def part_template(name, mesh, skeleton, joints, chain=None, materials=("models/toon.mat",)):
     """A skinned part: the bones its renderer uses (named like the character's), a chain of its
     own with spring bones, and the renderer."""
     ids = Ids()
@@ -503,7 +509,7 @@ def part_template(name, mesh, skeleton, joints, chain=None):
     extra = spring(ids, skeleton, chain, 0.02, 0.06, "DOWN") if chain else None
     top = [n for n in bones if bones[n][0] not in bones]
     trees = [bone_tree(bones, n, ids, extra) for n in top]
-    renderer = skinned(ids, name + "Mesh", mesh, joints, top[0])
+    renderer = skinned(ids, name + "Mesh", mesh, joints, top[0], materials)
     return {"format": 1, "root": {"id": root_id, "name": name, "children": trees + [renderer]}}
 
 
@@ -562,13 +568,15 @@ def main():
     write_model("platform-model.gltf", "Platform", platform_mesh())
     with open(os.path.join(OUT, "models/palette.png"), "wb") as f:
         f.write(models.png(64, 64, palette_pixel))
-    write_json("models/toon.mat", {"format": "tv-material", "version": 1, "shader": "Simple/Lit",
-                                        "properties": {"_MainTex": {"texture": "models/palette.png"},
-                                                       "_Color": [1, 1, 1, 1]}})
+    for material in ("toon", "belt"):
+        write_json("models/" + material + ".mat", {"format": "tv-material", "version": 1, "shader": "Simple/Lit",
+                                                   "properties": {"_MainTex": {"texture": "models/palette.png"},
+                                                                  "_Color": [1, 1, 1, 1]}})
     write_json("Character.json", character_template(body_joints))
     write_json("Dress.json", part_template("Dress", "models/dress-model.gltf/dress.mesh", dress_skeleton, dress_joints,
                                            chain=["Ribbon1", "Ribbon2", "RibbonTip"]))
-    write_json("Tunic.json", part_template("Tunic", "models/tunic-model.gltf/tunic.mesh", SKELETON, tunic_joints))
+    write_json("Tunic.json", part_template("Tunic", "models/tunic-model.gltf/tunic.mesh", SKELETON, tunic_joints,
+                                           materials=("models/toon.mat", "models/belt.mat")))
     write_json("Hair.json", hair_template(hair_joints))
     write_json("Wand.json", wand_template())
     write_json("Platform.json", platform_template())

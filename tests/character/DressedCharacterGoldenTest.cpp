@@ -2,12 +2,9 @@
 // back, dressed and combined by GCharacter and drawn in a real GL context.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "character/GCharacter.h"
 #include "character/GCharacterPart.h"
 #include "engine/assets/AssetBundle.h"
-#include "engine/assets/NodeTemplateAsset.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -15,13 +12,12 @@
 #include "engine/runtime/Screen.h"
 #include "engine/scene/Node.h"
 #include "engine/serialize/Instantiate.h"
+#include "tests/character/SampleCharacter.h"
 #include "tests/engine/render/RenderFixture.h"
 #include "tests/shell/DataTempDir.h"
-#include "tests/tools/tvpack/PackedBundle.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using engine::Node;
 using P = GCharacterPart;
 
@@ -36,14 +32,7 @@ class DressedCharacterGoldenTest : public engine::test::RenderFixture {
             return;
         }
         engine::Screen::SetResolution(kWidth, kHeight);
-        const fs::path bundles = temp.path() / "src/bundles";
-        fs::create_directories(bundles);
-        fs::copy(fs::path(TV_TEST_SOURCE_DIR) / "content/sample/bundles/character", bundles / "character",
-                 fs::copy_options::recursive);
-        tvpack::BuildOptions options;
-        options.srcDir = temp.path() / "src";
-        options.outDir = temp.path() / "out";
-        bundle = tvpack::testing::PackAndLoadBundle(std::move(options), "character");
+        bundle = character_test::PackSampleCharacter(temp.path());
         ASSERT_NE(bundle, nullptr);
     }
 
@@ -52,11 +41,7 @@ class DressedCharacterGoldenTest : public engine::test::RenderFixture {
         RenderFixture::TearDown();
     }
 
-    Node* Template(const char* name) {
-        auto* asset = bundle->LoadAsset<engine::NodeTemplateAsset>(name, engine::AssetType::Template);
-        EXPECT_NE(asset, nullptr) << name;
-        return asset != nullptr ? asset->Prototype() : nullptr;
-    }
+    Node* Template(const char* name) { return character_test::TemplateOf(*bundle, name); }
 
     TvFramework::testing::DataTempDir temp;
     engine::AssetBundle* bundle = nullptr;

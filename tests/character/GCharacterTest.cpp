@@ -282,6 +282,16 @@ TEST_F(GCharacterTest, CombiningMoreBonesThanAVertexCanNameKeepsTheMeshAndSaysSo
     EXPECT_EQ(character->tempMesh.Get(), dressed.Get());
     EXPECT_EQ(character->rootSMR->sharedMesh(), dressed.Get());
     EXPECT_EQ(character->rootSMR->bones().size(), 3u);
+
+    // One part of 33,000 bones in two sub-meshes: few enough bones, but CombineMeshes would
+    // append its 33,000 bind poses twice and wrap the indices of the second copy.
+    character->RemovePart(P::UPPER);
+    engine::Mesh* robe = character->allPart[2]->front().ci.mesh.Get();
+    robe->SetSubMeshCount(2);
+    character->Combine();
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error,
+                              "have 66003 bind poses with their sub-meshes, more than the 65536"));
+    EXPECT_EQ(character->rootSMR->sharedMesh(), dressed.Get());
 }
 
 TEST_F(GCharacterTest, APartWhoseMeshIsGoneBringsNoBonesToTheList) {
@@ -291,8 +301,11 @@ TEST_F(GCharacterTest, APartWhoseMeshIsGoneBringsNoBonesToTheList) {
     Bone("A")->SetLocalEulerAngles({0.0f, 0.0f, 45.0f});
     character->Combine();
     engine::SkinnedMeshRenderer& body = *character->rootSMR.Get();
-    // The body's three bones, then the coat's: the dress adds neither bones nor vertices.
+    // The body's three bones, then the coat's: the dress adds neither bones, vertices nor a
+    // material that would shift the coat's.
     ASSERT_EQ(body.bones().size(), 6u);
+    EXPECT_EQ(body.sharedMaterials(),
+              (std::vector<engine::Material*>{bodyMaterial, character->allPart[3]->front().mats[0].Get()}));
     ASSERT_EQ(body.sharedMesh()->vertexCount(), 18);
     for (int v = 9; v < 18; ++v) {
         const engine::Mesh& coat = *character->allPart[3]->front().ci.mesh.Get();
@@ -300,6 +313,59 @@ TEST_F(GCharacterTest, APartWhoseMeshIsGoneBringsNoBonesToTheList) {
         const glm::vec3 want =
             glm::vec3(bone->localToWorldMatrix() * glm::vec4(coat.vertices()[v - 9], 1.0f));
         EXPECT_NEAR(glm::distance(SkinnedPosition(body, v), want), 0.0f, 1e-4f) << "vertex " << v;
+    }
+}
+
+TEST_F(GCharacterTest, EachSubMeshOfAPartKeepsTheMaterialOfItsNumber) {
+    struct Case {
+        int subMeshes;
+        int materials;
+        // The part's material each of its sub-meshes is drawn with; -1: none.
+        std::vector<int> drawn;
+    };
+    const Case cases[] = {{2, 2, {0, 1}}, {2, 3, {0, 1}}, {3, 1, {0, -1, -1}}, {1, 0, {-1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.subMeshes << " sub-meshes, " << c.materials << " materials");
+        Node* part = ChainPart("cape");
+        auto* smr = part->transform()->Find("Mesh")->node()->GetComponent<engine::SkinnedMeshRenderer>();
+        engine::Mesh* mesh = smr->sharedMesh();
+        // The part's three triangles dealt out over the sub-meshes.
+        std::vector<std::vector<std::uint32_t>> triangles(static_cast<size_t>(c.subMeshes));
+        for (std::uint32_t t = 0; t < 3; ++t) {
+            triangles[t % static_cast<std::uint32_t>(c.subMeshes)].insert(
+                triangles[t % static_cast<std::uint32_t>(c.subMeshes)].end(), {3 * t, 3 * t + 1, 3 * t + 2});
+        }
+        mesh->SetSubMeshCount(c.subMeshes);
+        for (int sub = 0; sub < c.subMeshes; ++sub) {
+            ASSERT_TRUE(mesh->SetTriangles(triangles[static_cast<size_t>(sub)], sub));
+        }
+        std::vector<engine::Material*> materials;
+        for (int m = 0; m < c.materials; ++m) {
+            materials.push_back(MakeMaterial("cape" + std::to_string(m)));
+        }
+        smr->SetSharedMaterials(materials);
+        character->AddPart("cape", P::UPPER, 0, part);
+        character->Combine();
+
+        const engine::SkinnedMeshRenderer& body = *character->rootSMR.Get();
+        const engine::Mesh& combined = *body.sharedMesh();
+        ASSERT_EQ(combined.subMeshCount(), 1 + c.subMeshes);
+        EXPECT_EQ(combined.vertexCount(), 9 + 9);
+        std::vector<engine::Material*> want{bodyMaterial};
+        for (int index : c.drawn) {
+            want.push_back(index >= 0 ? materials[static_cast<size_t>(index)] : nullptr);
+        }
+        EXPECT_EQ(body.sharedMaterials(), want);
+        for (int sub = 0; sub < c.subMeshes; ++sub) {
+            std::vector<std::uint32_t> shifted = triangles[static_cast<size_t>(sub)];
+            for (std::uint32_t& index : shifted) {
+                index += 9;
+            }
+            EXPECT_EQ(combined.GetIndices(1 + sub), shifted) << "sub-mesh " << sub;
+        }
+        // Each of the part's bones once: A, B and C after the body's three.
+        EXPECT_EQ(body.bones().size(), 6u);
+        EXPECT_EQ(combined.bindposes().size(), 6u);
     }
 }
 

@@ -21,7 +21,10 @@ void RegisterCameraSwitcher(luabind::Registry& registry) {
         .Doc("", "Stops the automatic cuts.")
         .Fields()
         .FieldDoc("targetName", "A name kept for the scripts.")
-        .FieldDoc("points", "The viewpoint nodes; the first is used first.")
+        .FieldDoc(
+            "points",
+            "The viewpoint nodes; the first is used first. Reading gives a copy; assign the whole list to "
+            "change it.")
         .FieldDoc("interval", "Seconds between cuts.")
         .FieldDoc("stability", "The chance (0..1) that a cut looks straight at the target.")
         .FieldDoc("rotationSpeed", "Per second: how fast the look point closes on the target.")

@@ -141,6 +141,12 @@ void CutsceneAction::PlayCurveOnTarget(engine::Node* node) {
     }
     if (!follower->Play(*number - 1)) {
         followCurve = nullptr;
+        return;
+    }
+    // A motion of no time is over the moment it starts: no later frame is inside it to drive it
+    // (UpdateAction), so it is placed at its end now rather than never moving at all.
+    if (!(follower->time > 0.0f)) {
+        follower->UpdateCurve(0.0f);
     }
 }
 

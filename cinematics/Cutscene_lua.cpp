@@ -21,6 +21,8 @@ void RegisterCutscene(luabind::Registry& registry) {
         .FieldDoc("playOnStart", "Reset and play before the first frame.")
         .FieldDoc("playEndDestroy", "Destroy the node on Stop.")
         .FieldDoc("sendMsg", "Whether CUTSCENE_START and CUTSCENE_END are sent.")
-        .FieldDoc("actions", "The actions: {name, actionType, param, startTime, target} records.")
+        .FieldDoc("actions",
+                  "The actions: {name, actionType, param, startTime, target} records. Reading gives a copy; "
+                  "assign the whole list to change them.")
         .FieldDoc("sortList", "A request to the authoring tool; no effect in the game.");
 }

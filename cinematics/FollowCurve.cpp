@@ -58,8 +58,7 @@ void FollowCurve::UpdateLook() {
     glm::vec3 wanted(0.0f);
     bool haveWanted = false;
     if (engine::Node* target = lookAtTarget.Get()) {
-        glm::vec3 offset = target->transform()->position() - own->position();
-        wanted = glm::length(offset) > 0.0f ? glm::normalize(offset) : glm::vec3(0.0f);
+        wanted = engine::Normalize(target->transform()->position() - own->position());
         haveWanted = true;
     } else if (Curve* path = curve.Get(); lookAtDirection && path != nullptr) {
         wanted = path->GetForwardNormal(position, 0.01f, true);

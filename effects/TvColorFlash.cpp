@@ -29,7 +29,8 @@ void TvColorFlash::Start() {
 }
 
 void TvColorFlash::addFlash() {
-    if (m_curCycle < static_cast<float>(maxCycle * 2)) {
+    // In float: twice an authored limit near the int range would wrap and drop every request.
+    if (m_curCycle < static_cast<float>(maxCycle) * 2.0f) {
         m_curCycle += static_cast<float>(m_oneCycle);
     }
 }

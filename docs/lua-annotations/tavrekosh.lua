@@ -3000,7 +3000,7 @@ function GStageCamera:SetRotation(rot) end
 ---@field playOnStart boolean Reset and play before the first frame.
 ---@field playEndDestroy boolean Destroy the node on Stop.
 ---@field sendMsg boolean Whether CUTSCENE_START and CUTSCENE_END are sent.
----@field actions CutsceneAction[] The actions: {name, actionType, param, startTime, target} records.
+---@field actions CutsceneAction[] The actions: {name, actionType, param, startTime, target} records. Reading gives a copy; assign the whole list to change them.
 ---@field sortList boolean A request to the authoring tool; no effect in the game.
 Cutscene = {}
 
@@ -3026,7 +3026,7 @@ function ShareCamera:SaveImage() end
 ---A director camera: cuts between viewpoints every interval seconds, eases its look onto the target and sets the field of view by distance.
 ---@class CameraSwitcher : Behaviour
 ---@field targetName string A name kept for the scripts.
----@field points Node[] The viewpoint nodes; the first is used first.
+---@field points Node[] The viewpoint nodes; the first is used first. Reading gives a copy; assign the whole list to change it.
 ---@field interval number Seconds between cuts.
 ---@field stability number The chance (0..1) that a cut looks straight at the target.
 ---@field rotationSpeed number Per second: how fast the look point closes on the target.

@@ -9,6 +9,8 @@
 #include "cinematics/curves/Curve.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/RuntimeAnimatorController.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScriptMessages.h"
 #include "engine/core/Time.h"
@@ -204,6 +206,43 @@ TEST_F(CutsceneTest, PlayAnimationStartsTheTargetsDefaultClip) {
     engine::Object::DestroyImmediate(actor);
 }
 
+// "State" goes to the first animator in the target's subtree, "SubState" only to one on the
+// target itself: a rig whose animator sits on a child body is driven by the first, not the second.
+TEST_F(CutsceneTest, AnimatorActionsWriteStateBelowTheTargetAndSubStateOnItOnly) {
+    engine::RuntimeAnimatorController controller("actor");
+    for (const char* name : {"State", "SubState"}) {
+        engine::AnimatorControllerParameter parameter;
+        parameter.name = name;
+        parameter.nameHash = engine::Animator::StringToHash(name);
+        parameter.type = engine::AnimatorControllerParameterType::Int;
+        controller.AddParameter(parameter);
+    }
+    engine::Node* rig = engine::Node::Create("Rig");
+    engine::Node* body = engine::Node::Create("Body");
+    body->transform()->SetParent(rig->transform(), false);
+    auto* bodyAnimator = body->AddComponent<engine::Animator>();
+    bodyAnimator->SetRuntimeAnimatorController(&controller);
+    engine::Node* face = engine::Node::Create("Face");
+    auto* faceAnimator = face->AddComponent<engine::Animator>();
+    faceAnimator->SetRuntimeAnimatorController(&controller);
+
+    cutscene->totalTime = 1.0f;
+    cutscene->actions = {
+        MakeAction(A::PlayAnimator, " 3 ", 0.0f, rig), MakeAction(A::SetSubAnim, "2", 0.0f, rig),
+        MakeAction(A::SetSubAnim, "-4", 0.0f, face), MakeAction(A::PlayAnimator, "7", 0.5f, face)};
+    cutscene->Play();
+    Step(0.25);
+    EXPECT_EQ(bodyAnimator->GetInteger("State"), 3);
+    EXPECT_EQ(bodyAnimator->GetInteger("SubState"), 0) << "the rig itself has no animator";
+    EXPECT_EQ(faceAnimator->GetInteger("SubState"), -4);
+    EXPECT_EQ(faceAnimator->GetInteger("State"), 0) << "not yet: it starts at 0.5";
+    Step(0.25);
+    EXPECT_EQ(faceAnimator->GetInteger("State"), 7);
+    // The controller lives on this stack frame: the animators go first.
+    engine::Object::DestroyImmediate(rig);
+    engine::Object::DestroyImmediate(face);
+}
+
 TEST(CutsceneActionOrder, ComparesByStartTime) {
     CutsceneAction early = MakeAction(A::SendMsg, "", 1.0f);
     CutsceneAction late = MakeAction(A::SendMsg, "", 2.0f);
@@ -257,6 +296,14 @@ TEST_F(FollowCurveTest, AMotionOfNoTimeIsAtTheEndOfItsPath) {
     FollowCurve* follower = MakeFollower(MakeStraightCurve(4.0f), 0.0f);
     ASSERT_TRUE(follower->Play(0));
     follower->UpdateCurve(0.0f);
+    EXPECT_FLOAT_EQ(follower->transform()->position().x, 4.0f);
+
+    // Played by a cutscene, whose clock is never inside a motion of no time.
+    follower->transform()->SetPosition(glm::vec3(0.0f));
+    cutscene->totalTime = 1.0f;
+    cutscene->actions = {MakeAction(A::PlayCurve, "1", 0.0f, follower->node())};
+    cutscene->Play();
+    StepFrames(2, 0.25);
     EXPECT_FLOAT_EQ(follower->transform()->position().x, 4.0f);
 }
 

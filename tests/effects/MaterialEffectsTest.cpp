@@ -1,6 +1,7 @@
 // Rim flashes and scrolling textures on renderers' own materials, through the real frame loop.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -59,7 +60,7 @@ TEST_F(MaterialEffectsTest, FlashesAlternateEveryDeltaAndEndOnTheOwnValues) {
     const struct {
         int maxCycle;
         int halfFlashes;
-    } cases[] = {{1, 2}, {2, 4}};
+    } cases[] = {{1, 2}, {2, 4}, {std::numeric_limits<int>::max(), 4}};  // a limit no count reaches
     for (const auto& c : cases) {
         SCOPED_TRACE(c.maxCycle);
         TvColorFlash* flash = Flasher(c.maxCycle);

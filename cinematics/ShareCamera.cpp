@@ -31,22 +31,22 @@ void ShareCamera::Awake() {
 std::unique_ptr<engine::Texture2D> ShareCamera::ShotCamera() {
     auto picture = std::make_unique<engine::Texture2D>(WIDTH, HEIGHT, engine::TextureFormat::RGBA32, false);
     engine::Camera* cam = camera.Get();
+    // A blank picture saved as if it were the shot would be a failure reported as success.
     if (cam == nullptr) {
-        engine::Log::Warning("ShareCamera on \"" + node()->name() + "\" has no camera; the picture is empty");
-    } else {
-        if (cam->targetTexture() != rt_.get()) {
-            cam->SetTargetTexture(rt_.get());
-        }
-        cam->Render();
-        engine::RenderTexture* previous = engine::RenderTexture::active();
-        engine::RenderTexture::SetActive(rt_.get());
-        const bool read = picture->ReadPixels(0, 0, WIDTH, HEIGHT, 0, 0);
-        engine::RenderTexture::SetActive(previous);
-        // A blank picture saved as if it were the shot would be a failure reported as success.
-        if (!read) {
-            throw std::runtime_error("ShareCamera on \"" + node()->name() +
-                                     "\": the camera's picture could not be read back (no graphics device)");
-        }
+        throw std::runtime_error("ShareCamera on \"" + node()->name() +
+                                 "\" has no camera; no picture is taken");
+    }
+    if (cam->targetTexture() != rt_.get()) {
+        cam->SetTargetTexture(rt_.get());
+    }
+    cam->Render();
+    engine::RenderTexture* previous = engine::RenderTexture::active();
+    engine::RenderTexture::SetActive(rt_.get());
+    const bool read = picture->ReadPixels(0, 0, WIDTH, HEIGHT, 0, 0);
+    engine::RenderTexture::SetActive(previous);
+    if (!read) {
+        throw std::runtime_error("ShareCamera on \"" + node()->name() +
+                                 "\": the camera's picture could not be read back (no graphics device)");
     }
     if (const engine::Texture2D* mark = markTexture.Get()) {
         Stamp(*picture, *mark, 0, HEIGHT - mark->height());

@@ -30,9 +30,10 @@ class ShareCamera : public engine::Behaviour {
     ~ShareCamera() override;
 
     // Takes, marks and saves a picture named "FM" + the wall clock in 100-ns intervals since 1601.
-    // Throws std::runtime_error when the file cannot be written; no partial file is left.
+    // Throws std::runtime_error when the file cannot be written, or no picture can be taken; no
+    // partial file is left.
     void SaveImage();
-    // Takes and marks a picture.
+    // Takes and marks a picture. Throws std::runtime_error without a camera or a graphics device.
     std::unique_ptr<engine::Texture2D> ShotCamera();
     // Encodes t as PNG into the gallery under fileName (".png" added), replacing a file of that name.
     static void Share(const std::string& fileName, const engine::Texture2D& t);

@@ -100,4 +100,29 @@ TEST_F(CameraSwitcherTest, AutoChangeCutsToTheFirstPointThenToAnotherEveryInterv
     EXPECT_EQ(switcher->transform()->position(), first->transform()->position());
 }
 
+TEST_F(CameraSwitcherTest, AFreshSwitcherFramesAtThirtyDegreesAndIgnoresCutsWithoutASubjectOrWhileDisabled) {
+    auto* fresh = Node::Create("Fresh")->AddComponent<CameraSwitcher>();
+    EXPECT_FLOAT_EQ(fresh->interval, 2.0f);
+    EXPECT_FLOAT_EQ(fresh->stability, 0.5f);
+    EXPECT_FLOAT_EQ(fresh->rotationSpeed, 2.0f);
+    EXPECT_FLOAT_EQ(fresh->minDistance, 0.5f);
+    EXPECT_TRUE(fresh->autoChange);
+    for (float distance : {0.1f, 1.0f, 5.5f, 10.0f, 250.0f}) {
+        EXPECT_FLOAT_EQ(fresh->fovCurve.Evaluate(distance), 30.0f) << distance;
+    }
+
+    Node* view = Viewpoint({0, 0, -5});
+    Step();
+    switcher->target = nullptr;
+    switcher->ChangePosition(view, true);
+    EXPECT_EQ(switcher->transform()->position(), glm::vec3(0.0f)) << "no subject: no cut";
+    switcher->target = subject;
+    switcher->SetEnabled(false);
+    switcher->ChangePosition(view, true);
+    EXPECT_EQ(switcher->transform()->position(), glm::vec3(0.0f)) << "disabled: no cut";
+    switcher->SetEnabled(true);
+    switcher->SetFirstPoint();
+    EXPECT_EQ(switcher->transform()->position(), glm::vec3(0, 0, -5));
+}
+
 }  // namespace

@@ -168,8 +168,13 @@ TEST_F(ShareCameraTest, AFailedWriteRaisesAndLeavesNoFile) {
     EXPECT_EQ(entries, 1);
 }
 
-TEST_F(ShareCameraTest, WithoutAGraphicsDeviceThePictureIsRefusedAndNothingIsSaved) {
+TEST_F(ShareCameraTest, WithoutAGraphicsDeviceOrACameraThePictureIsRefusedAndNothingIsSaved) {
     fs::create_directories(root / "DCIM/Camera");
+    share->camera = nullptr;
+    EXPECT_THROW(share->SaveImage(), std::runtime_error);
+    EXPECT_TRUE(fs::is_empty(root / "DCIM/Camera")) << "no blank picture in the gallery";
+
+    share->camera = share->GetComponent<engine::Camera>();
     engine::RenderStage::Uninstall();
     EXPECT_THROW(share->SaveImage(), std::runtime_error);
     EXPECT_TRUE(fs::is_empty(root / "DCIM/Camera")) << "no blank picture in the gallery";

@@ -1,6 +1,8 @@
 #include "boot/GameManager.h"
 
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "boot/BootSteps.h"
@@ -12,6 +14,7 @@
 #include "engine/scene/Node.h"
 #include "shell/AppConst.h"
 #include "shell/DataPackExtractor.h"
+#include "shell/DataPackFileSource.h"
 #include "shell/FileIo.h"
 #include "shell/GameEvent.h"
 #include "shell/PatchRecords.h"
@@ -20,6 +23,26 @@
 #include "shell/ZipInstall.h"
 
 namespace TvFramework {
+
+namespace {
+
+// The path of a "file://" URL (any number of slashes before an absolute path), or nothing.
+std::optional<std::string> LocalPathOfUrl(std::string_view url) {
+    constexpr std::string_view kScheme = "file://";
+    if (url.substr(0, kScheme.size()) != kScheme) {
+        return std::nullopt;
+    }
+    url.remove_prefix(kScheme.size());
+    if (url.empty() || url.front() != '/') {
+        return std::nullopt;
+    }
+    while (url.size() > 1 && url[1] == '/') {
+        url.remove_prefix(1);
+    }
+    return std::string(url);
+}
+
+}  // namespace
 
 void GameManager::Init() {
     if (m_Inited) {
@@ -115,26 +138,22 @@ engine::Task GameManager::OnExtractResource() {
     }
     co_await engine::NextFrame{};
 
-    auto request = engine::UrlRequest::Get(source + AppConst::FinalSingleFile);
-    co_await request;
-    if (!request->error().empty()) {
-        engine::Log::Error(
-            engine::Concat("OnExtractResource: cannot read ", request->url(), ": ", request->error()));
-        co_return;
+    std::shared_ptr<engine::UrlRequest> fetched;  // holds a fetched pack while it is read
+    std::unique_ptr<DataPackSource> pack;
+    co_await OpenDataPack(source + AppConst::FinalSingleFile, fetched, pack);
+    if (!pack) {
+        co_return;  // logged
     }
-    // The pack stays in the request while its records are written out, never copied; what lies
-    // behind the write position leaves memory as the extraction goes, so the peak is about one
-    // release step and the largest file, not the pack.
-    DataPackExtractor extractor(request->data(), target);
+    DataPackExtractor extractor(std::move(pack), target);
     while (!extractor.Done()) {
-        const bool announce = extractor.ExtractNext();
-        request->ReleaseBefore(extractor.BytesConsumed());
-        if (announce) {
+        if (extractor.ExtractNext()) {
             EventDispatcher::DispatchEvent(GameEvent::LOADING_PROGRESS, std::string());
             co_await engine::NextFrame{};
         }
     }
-    request->Dispose();
+    if (fetched) {
+        fetched->Dispose();
+    }
     if (extractor.Failed() || !extractor.Sync()) {
         co_return;  // the extractor logged why; no digest vouches for the partial files
     }
@@ -148,6 +167,31 @@ engine::Task GameManager::OnExtractResource() {
         }
     }
     StartTask(OnUpdateResource(), "OnUpdateResource");
+}
+
+engine::Task GameManager::OpenDataPack(std::string url, std::shared_ptr<engine::UrlRequest>& fetched,
+                                       std::unique_ptr<DataPackSource>& pack) {
+    // A pack on the local disk is read from its file as the records are written, never mapped
+    // or held whole: a file that shrinks under a mapping kills the process at the next read,
+    // and a large pack would need its size in memory.
+    if (const std::optional<std::string> path = LocalPathOfUrl(url)) {
+        std::string why;
+        pack = DataPackFileSource::Open(*path, why);
+        // Where a fetch would have completed, so the extraction keeps one frame rhythm on every
+        // platform.
+        co_await engine::NextFrame{};
+        if (!pack) {
+            engine::Log::Error(engine::Concat("OnExtractResource: cannot read ", url, ": ", why));
+        }
+        co_return;
+    }
+    fetched = engine::UrlRequest::Get(url);
+    co_await fetched;
+    if (!fetched->error().empty()) {
+        engine::Log::Error(engine::Concat("OnExtractResource: cannot read ", url, ": ", fetched->error()));
+        co_return;
+    }
+    pack = std::make_unique<DataPackMemorySource>(fetched->data());
 }
 
 engine::Task GameManager::OnUpdateResource() {

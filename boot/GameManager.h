@@ -1,12 +1,19 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/Behaviour.h"
 #include "engine/task/Task.h"
 #include "shell/EventDispatcher.h"
 
+namespace engine {
+class UrlRequest;
+}
+
 namespace TvFramework {
+
+class DataPackSource;
 
 // The boot controller: patch check, extraction, manifest, Lua start; afterwards only the
 // reboot on REBOOT_GAME. Every step that spans frames is a stepped task on this component.
@@ -33,6 +40,10 @@ class GameManager : public engine::Behaviour, public IEventListener {
     virtual void OnReboot(const EventData& msg);
 
   private:
+    // Opens the packaged data pack at `url`, as a file or through a fetch that `fetched` then
+    // holds; `pack` stays empty when it cannot be read (logged).
+    engine::Task OpenDataPack(std::string url, std::shared_ptr<engine::UrlRequest>& fetched,
+                              std::unique_ptr<DataPackSource>& pack);
     // Waits for AssetBundleManager.Initialize's operation, when it returns one.
     engine::Task InitializeManifest();
 };

@@ -1,23 +1,31 @@
 #include "shell/DataPackExtractor.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/core/Log.h"
 #include "shell/FileIo.h"
 
 namespace TvFramework {
 
-DataPackExtractor::DataPackExtractor(std::vector<uint8_t> packBytes, std::string targetDir)
-    : reader_(std::move(packBytes)), target_(std::move(targetDir)) {
+DataPackExtractor::DataPackExtractor(std::unique_ptr<DataPackSource> source, std::string targetDir)
+    : source_(std::move(source)), target_(std::move(targetDir)) {
     Start();
 }
 
+DataPackExtractor::DataPackExtractor(std::vector<uint8_t> packBytes, std::string targetDir)
+    : DataPackExtractor(std::make_unique<DataPackMemorySource>(std::move(packBytes)), std::move(targetDir)) {}
+
 DataPackExtractor::DataPackExtractor(std::span<const uint8_t> borrowedPackBytes, std::string targetDir)
-    : reader_(borrowedPackBytes), target_(std::move(targetDir)) {
-    Start();
-}
+    : DataPackExtractor(std::make_unique<DataPackMemorySource>(borrowedPackBytes), std::move(targetDir)) {}
 
 void DataPackExtractor::Start() {
     if (!target_.empty() && target_.back() != '/') {
         target_ += '/';
+    }
+    if (source_ == nullptr) {
+        Fail("extract error: there is no data pack to read");
+        return;
     }
     std::string why;
     try {
@@ -31,10 +39,11 @@ void DataPackExtractor::Start() {
         return;
     }
     try {
-        count_ = reader_.ReadCount();
-        consumed_ = reader_.Position();
+        count_ = source_->ReadCount();
     } catch (const ByteBufferError& error) {
         Fail(engine::Concat("extract error: data pack has no valid file count: ", error.what()));
+    } catch (const std::runtime_error& error) {
+        Fail(engine::Concat("extract error: ", error.what()));
     }
 }
 
@@ -42,7 +51,9 @@ void DataPackExtractor::Fail(std::string message) {
     failed_ = true;
     error_ = std::move(message);
     engine::Log::Error(error_);
-    reader_.Close();
+    if (source_ != nullptr) {
+        source_->Close();
+    }
     openDirs_.clear();
 }
 
@@ -69,15 +80,40 @@ int DataPackExtractor::Directory(const std::vector<std::string>& parts, std::str
     return openDirs_.emplace(std::move(key), std::move(dir)).first->second.get();
 }
 
+RootedDirectory::Step DataPackExtractor::WriteRecord(const std::vector<std::string>& parts,
+                                                     std::string& why) {
+    RootedDirectory::Step step;
+    const int dir = Directory(parts, why, step);
+    if (step != RootedDirectory::Step::Ok) {
+        return step;
+    }
+    UniqueFd out;
+    step = RootedDirectory::CreateFile(dir, parts.back(), out, why);
+    if (step != RootedDirectory::Step::Ok) {
+        return step;
+    }
+    if (!source_->WriteContent(out.get(), why) || !out.Close()) {
+        if (why.empty()) {
+            why = std::strerror(errno);
+        }
+        return RootedDirectory::Step::Failed;
+    }
+    return RootedDirectory::Step::Ok;
+}
+
 bool DataPackExtractor::ExtractNext() {
     if (Done()) {
         return false;
     }
-    DataPackReader::Record record;
+    DataPackSource::Header record;
     try {
-        record = reader_.ReadRecord();
+        record = source_->ReadHeader();
     } catch (const ByteBufferError& error) {
         Fail(engine::Concat("extract error: data pack truncated in file ", written_ + 1, " of ", count_, ": ",
+                            error.what()));
+        return false;
+    } catch (const std::runtime_error& error) {
+        Fail(engine::Concat("extract error: data pack file ", written_ + 1, " of ", count_, ": ",
                             error.what()));
         return false;
     }
@@ -94,11 +130,7 @@ bool DataPackExtractor::ExtractNext() {
         return false;
     }
     std::string why;
-    RootedDirectory::Step step;
-    const int dir = Directory(parts, why, step);
-    if (step == RootedDirectory::Step::Ok) {
-        step = RootedDirectory::WriteFile(dir, parts.back(), record.content, why);
-    }
+    const RootedDirectory::Step step = WriteRecord(parts, why);
     if (step == RootedDirectory::Step::Link) {
         Fail(engine::Concat("extract error: refusing to write ", target_, record.name, ": the path ", why,
                             " inside ", target_));
@@ -110,9 +142,8 @@ bool DataPackExtractor::ExtractNext() {
     }
 
     ++written_;
-    consumed_ = reader_.Position();
     if (written_ >= count_) {
-        reader_.Close();
+        source_->Close();
         openDirs_.clear();
     }
     if (counter_ > 10) {

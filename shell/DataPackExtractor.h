@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "shell/DataPack.h"
+#include "shell/DataPackSource.h"
 #include "shell/RootedDirectory.h"
 
 namespace TvFramework {
@@ -13,24 +14,24 @@ namespace TvFramework {
 // The per-record work of the content extraction, one record per call, so the boot's stepped
 // task can announce LOADING_PROGRESS and wait a frame between records as the counter says.
 //
-//   DataPackExtractor extractor(request->data(), RuntimeEnv::PatchDataPath());
+//   DataPackExtractor extractor(DataPackFileSource::Open(packPath, why), RuntimeEnv::PatchDataPath());
 //   while (!extractor.Done()) {
-//       const bool announce = extractor.ExtractNext();
-//       request->ReleaseBefore(extractor.BytesConsumed());
-//       if (announce) { dispatch LOADING_PROGRESS; wait one frame; }
+//       if (extractor.ExtractNext()) { dispatch LOADING_PROGRESS; wait one frame; }
 //   }
-//   if (!extractor.Failed()) { write the digest; start OnUpdateResource; }
+//   if (!extractor.Failed() && extractor.Sync()) { write the digest; start OnUpdateResource; }
 //
 // A failure (truncated pack, a name that is absolute or has a ".." component, a symbolic link
-// inside the target on the way to a file, a write error) is logged at error level once, stops
-// the extraction and leaves the files written so far. The target directory is created when
+// inside the target on the way to a file, a read or write error) is logged at error level once,
+// stops the extraction and leaves the files written so far. A record the pack does not hold in
+// full is refused before its output file is touched. The target directory is created when
 // missing; links in its own path are followed, links below it never.
 class DataPackExtractor {
   public:
     // The target is the directory the names are relative to; a missing trailing "/" is added.
+    // A null source (one that could not be opened) fails the extraction at once.
+    DataPackExtractor(std::unique_ptr<DataPackSource> source, std::string targetDir);
     DataPackExtractor(std::vector<uint8_t> packBytes, std::string targetDir);
-    // Over pack bytes held elsewhere (the fetch result, a mapped file), which must outlive
-    // the extractor: a pack of hundreds of megabytes is then never copied.
+    // Over pack bytes held elsewhere (a fetch result), which must outlive the extractor.
     DataPackExtractor(std::span<const uint8_t> borrowedPackBytes, std::string targetDir);
 
     // Writes the next record. Returns true when an announcement is due after it: after the
@@ -47,22 +48,20 @@ class DataPackExtractor {
     const std::string& Error() const { return error_; }
     int32_t FileCount() const { return count_; }
     int32_t FilesWritten() const { return written_; }
-    // Bytes of the pack read so far; every record before this offset is on the disk, so the
-    // caller may let the pack's memory there go (UrlRequest::ReleaseBefore).
-    size_t BytesConsumed() const { return consumed_; }
 
   private:
     void Start();
     void Fail(std::string message);
     // The descriptor of the record's directory, opened through the cache.
     int Directory(const std::vector<std::string>& parts, std::string& why, RootedDirectory::Step& step);
+    // Creates the record's file and writes its content from the source.
+    RootedDirectory::Step WriteRecord(const std::vector<std::string>& parts, std::string& why);
 
-    DataPackReader reader_;
+    std::unique_ptr<DataPackSource> source_;
     std::string target_;
     RootedDirectory root_;
     int32_t count_ = 0;
     int32_t written_ = 0;
-    size_t consumed_ = 0;
     int counter_ = 0;
     bool failed_ = false;
     std::string error_;

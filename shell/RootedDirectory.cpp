@@ -95,24 +95,16 @@ RootedDirectory::Step RootedDirectory::OpenDirectory(const std::vector<std::stri
     return Step::Ok;
 }
 
-RootedDirectory::Step RootedDirectory::WriteFile(int dirFd, const std::string& leaf,
-                                                 std::span<const uint8_t> bytes, std::string& why) {
-    UniqueFd fd(::openat(dirFd, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!fd) {
+RootedDirectory::Step RootedDirectory::CreateFile(int dirFd, const std::string& leaf, UniqueFd& out,
+                                                  std::string& why) {
+    out.Reset(::openat(dirFd, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!out) {
         const int error = errno;
         if (error == ELOOP && IsSymlinkAt(dirFd, leaf)) {
             why = engine::Concat("is the symbolic link ", leaf);
             return Step::Link;
         }
         why = engine::Concat("cannot create ", leaf, ": ", std::strerror(error));
-        return Step::Failed;
-    }
-    if (!WriteAll(fd.get(), bytes.data(), bytes.size())) {
-        why = engine::Concat("cannot write ", leaf, ": ", std::strerror(errno));
-        return Step::Failed;
-    }
-    if (!fd.Close()) {
-        why = engine::Concat("cannot write ", leaf, ": ", std::strerror(errno));
         return Step::Failed;
     }
     return Step::Ok;

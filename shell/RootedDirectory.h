@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,10 +47,9 @@ class RootedDirectory {
     Step OpenDirectory(const std::vector<std::string>& parts, std::size_t count, UniqueFd& out,
                        std::string& why) const;
 
-    // Creates or truncates `leaf` in `dirFd` and writes the bytes. Link when `leaf` is a symbolic
-    // link, which is left alone.
-    static Step WriteFile(int dirFd, const std::string& leaf, std::span<const uint8_t> bytes,
-                          std::string& why);
+    // Creates or truncates `leaf` in `dirFd`, open for writing in `out`. Link when `leaf` is a
+    // symbolic link, which is left alone.
+    static Step CreateFile(int dirFd, const std::string& leaf, UniqueFd& out, std::string& why);
 
     // Flushes everything written on the root's file system to the disk, so a marker written after
     // it (the content digest, a commit record) never survives a power cut that the files do not.

@@ -1,13 +1,12 @@
-// Times one content extraction the way the boot does it: the data pack fetched (a large local
-// file is mapped), then every record written through DataPackExtractor, the memory behind it
-// handed back. Run by compare_extract.sh beside `tar -xf` of the same files; prints the seconds
-// taken and the process's peak resident bytes.
+// Times one content extraction the way the boot does it: the data pack read from its file as
+// every record is written through DataPackExtractor. Run by compare_extract.sh beside `tar -xf`
+// of the same files; prints the seconds taken and the process's peak resident bytes.
 //
 //   tv_extract_bench make  --files N --bytes B --out DIR   source tree DIR/files/ of N files of B bytes
 //   tv_extract_bench make  --files N --total T --largest L --out DIR
 //                          N files of T bytes in all: one of L bytes in the middle of the pack's
 //                          order, the others spread between half and one and a half times the mean
-//   tv_extract_bench extract --pack FILE --target DIR [--load fetch|map|read]
+//   tv_extract_bench extract --pack FILE --target DIR [--load file|map|read]
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -24,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/UrlFetch.h"
 #include "shell/DataPackExtractor.h"
+#include "shell/DataPackFileSource.h"
 
 namespace {
 
@@ -120,16 +119,9 @@ size_t PeakResidentBytes() {
     return 0;
 }
 
-// Extracts the pack held in `pack` and prints the seconds since `start` and the peak memory. With `fetch`,
-// the memory behind the write position goes back as the boot's extraction lets it go.
-int ExtractHeld(std::span<const uint8_t> pack, const std::string& target,
-                std::chrono::steady_clock::time_point start, engine::UrlRequest* fetch = nullptr) {
-    TvFramework::DataPackExtractor extractor(pack, target);
+int Finish(TvFramework::DataPackExtractor& extractor, std::chrono::steady_clock::time_point start) {
     while (!extractor.Done()) {
         extractor.ExtractNext();
-        if (fetch != nullptr) {
-            fetch->ReleaseBefore(extractor.BytesConsumed());
-        }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (extractor.Failed()) {
@@ -140,26 +132,24 @@ int ExtractHeld(std::span<const uint8_t> pack, const std::string& target,
     return 0;
 }
 
-// The boot's own path: the engine's URL fetch of the packaged file, the extractor over what
-// the fetch holds.
-int ExtractFetched(const fs::path& pack, const std::string& target) {
+// The boot's own path: the pack read from its file as the records are written.
+int ExtractFromFile(const fs::path& pack, const std::string& target) {
     const auto start = std::chrono::steady_clock::now();
-    auto request = engine::UrlRequest::Get("file://" + fs::absolute(pack).string());
-    if (!request->WaitBlocking() || !request->error().empty()) {
-        std::cerr << "cannot fetch " << pack << ": " << request->error() << '\n';
+    std::string why;
+    auto source = TvFramework::DataPackFileSource::Open(pack.string(), why);
+    if (!source) {
+        std::cerr << why << '\n';
         return 1;
     }
-    const int status = ExtractHeld(request->data(), target, start, request.get());
-    engine::UrlFetchService::Shutdown();
-    return status;
+    TvFramework::DataPackExtractor extractor(std::move(source), target);
+    return Finish(extractor, start);
 }
 
-// `load` is how the pack gets into memory: "fetch" is the boot's path (ExtractFetched),
-// "map" maps and populates the whole file itself and keeps it (the fetch did so before it kept a
-// window), "read" reads it into a fresh heap buffer.
+// `load` is how the pack is read: "file" is the boot's path (ExtractFromFile), "map" maps and
+// populates the whole file and keeps it, "read" reads it into a fresh heap buffer.
 int Extract(const fs::path& pack, const std::string& target, const std::string& load) {
-    if (load == "fetch") {
-        return ExtractFetched(pack, target);
+    if (load == "file") {
+        return ExtractFromFile(pack, target);
     }
     const auto start = std::chrono::steady_clock::now();
     const size_t size = fs::file_size(pack);
@@ -190,7 +180,8 @@ int Extract(const fs::path& pack, const std::string& target, const std::string& 
         std::cerr << "cannot load " << pack << '\n';
         return 1;
     }
-    return ExtractHeld(std::span<const uint8_t>(data, size), target, start);
+    TvFramework::DataPackExtractor extractor(std::span<const uint8_t>(data, size), target);
+    return Finish(extractor, start);
 }
 
 }  // namespace
@@ -205,10 +196,10 @@ int main(int argc, char** argv) {
     }
     if (mode == "extract") {
         return Extract(Arg(argc, argv, "--pack", "data.tavrekosh"), Arg(argc, argv, "--target", "out/"),
-                       Arg(argc, argv, "--load", "fetch"));
+                       Arg(argc, argv, "--load", "file"));
     }
     std::cerr << "usage: tv_extract_bench make --files N (--bytes B | --total T --largest L) --out DIR | "
                  "extract --pack FILE --target "
-                 "DIR [--load fetch|map|read]\n";
+                 "DIR [--load file|map|read]\n";
     return 2;
 }

@@ -2,14 +2,13 @@
 # Extraction of a data pack against `tar -xf` of the same files from an uncompressed tar,
 # each into an empty directory, side by side in one run. All are timed from outside as whole
 # processes; each case runs several times in rotating order and the medians are compared.
-# Ours runs twice: the boot's own path (the engine's URL fetch of the pack, which maps a large
-# local file, then the extractor; the ratio the target is set on) and with the pack read into
-# a fresh heap buffer (for comparison: the first touch of 200 MB of new memory costs about as
-# much as the writes). tar runs twice too: plain `tar -xf`, and lean (`--no-same-owner
+# Ours runs twice: the boot's own path (the pack read from its file as the records are written,
+# small contents through one buffer and large ones copied by the kernel; the ratio the target is
+# set on) and with the pack read into a fresh heap buffer (for comparison: the first touch of
+# 200 MB of new memory costs about as much as the writes). tar runs twice too: plain `tar -xf`, and lean (`--no-same-owner
 # --no-same-permissions -m -b 2048`, as a user who only wants the files runs it).
 # Peak memory: ours (the median of its runs' resident high-water marks) beside the same
-# extraction with the whole pack mapped and kept (one untimed run), as the fetch did before it
-# kept only a window around the write position.
+# extraction with the whole pack mapped and kept (one untimed run).
 #
 #   bench/shell/compare_extract.sh [BUILD_DIR] [REPEATS]
 #
@@ -54,7 +53,7 @@ run_case() {
                 rm -rf "$dir/o"; mkdir "$dir/o"
                 start=$(now)
                 local printed
-                printed=$("$BENCH" extract --pack "$dir/pack/data.tavrekosh" --target "$dir/o/" --load fetch)
+                printed=$("$BENCH" extract --pack "$dir/pack/data.tavrekosh" --target "$dir/o/" --load file)
                 mapTimes+=("$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')")
                 peaks+=("${printed#* }") ;;
             2)
@@ -89,9 +88,9 @@ run_case() {
     readMedian=$(printf '%s\n' "${readTimes[@]}" | median)
     awk -v n="$name" -v t="$tarMedian" -v l="$leanMedian" -v m="$mapMedian" -v r="$readMedian" \
         -v p="$peakMedian" -v w="$wholePeak" 'BEGIN {
-        printf "%-22s ours (fetch) %7.4f s | tar -xf %7.4f s  ratio %5.2f | lean tar %7.4f s  ratio %5.2f | ours (pack read) %7.4f s  ratio to lean tar %5.2f\n",
+        printf "%-22s ours (file) %7.4f s | tar -xf %7.4f s  ratio %5.2f | lean tar %7.4f s  ratio %5.2f | ours (pack read) %7.4f s  ratio to lean tar %5.2f\n",
             n, m, t, t / m, l, l / m, r, l / r
-        printf "%-22s peak memory: ours (fetch) %6.1f MB | whole pack mapped %6.1f MB  ratio %5.2f\n",
+        printf "%-22s peak memory: ours (file) %6.1f MB | whole pack mapped %6.1f MB  ratio %5.2f\n",
             "", p / 1048576, w / 1048576, p / w }'
     rm -rf "$dir"
 }

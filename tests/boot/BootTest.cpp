@@ -210,6 +210,48 @@ TEST_F(BootTest, AFailedExtractionLeavesNoDigestToMatchAgain) {
     EXPECT_EQ(testing::ReadFile(DataFile("fileInfoMD5.tavrekoshinfo")), "old");
 }
 
+// The installed package changes under a running extraction: a pack of several megabytes (the
+// size a mapping would have been used for) shrinks after the first dozen files are out, to behind
+// the extraction's position or into a later file. The process lives on, the boot stops with the
+// reason, and what was written stays.
+TEST_F(BootTest, APackCutShortDuringTheExtractionStopsTheBootAndKeepsWhatWasWritten) {
+    constexpr size_t kFileBytes = 400000;
+    std::vector<DataPack::Entry> entries;
+    for (int i = 0; i < 30; ++i) {
+        entries.push_back(
+            {"dir/file" + std::to_string(i) + ".bin", std::vector<uint8_t>(kFileBytes, uint8_t(i))});
+    }
+    const std::vector<uint8_t> pack = DataPack::Encode(entries);
+    const size_t record = 2 + entries[0].name.size() + 4 + kFileBytes;
+    const std::pair<size_t, int> cases[] = {{1000000, 13},
+                                            {4 + 15 * record + 1000, 16}};  // cut, first file lost
+    for (const auto& [cut, lost] : cases) {
+        SCOPED_TRACE(cut);
+        fs::remove_all(RuntimeEnv::DataPath());
+        RestartProcess();
+        testing::WriteFile(ContentDir() + "data.tavrekosh", std::string(pack.begin(), pack.end()));
+        testing::WriteFile(ContentDir() + "fileInfoMD5.tavrekoshinfo", "new");
+        CreateStartupNode();
+        for (int frame = 0; frame < 10 && Events(GameEvent::LOADING_PROGRESS).empty(); ++frame) {
+            Frames(1);
+        }
+        ASSERT_EQ(Events(GameEvent::LOADING_PROGRESS).size(), 1u);
+        fs::resize_file(ContentDir() + "data.tavrekosh", cut);
+        Frames(4);
+
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error,
+                                  "data pack truncated in file " + std::to_string(lost) + " of 30"))
+            << ::testing::PrintToString(log->Messages(engine::LogLevel::Error));
+        for (int i = 0; i < lost - 1; ++i) {
+            EXPECT_EQ(fs::file_size(DataFile("dir/file" + std::to_string(i) + ".bin")), kFileBytes) << i;
+        }
+        EXPECT_FALSE(fs::exists(DataFile("dir/file" + std::to_string(lost - 1) + ".bin")));
+        EXPECT_FALSE(fs::exists(DataFile("fileInfoMD5.tavrekoshinfo")));
+        EXPECT_EQ(Events(GameEvent::LOADING_PROGRESS).size(), 1u);
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), "initializeManifest:PublishAssets"), 0);
+    }
+}
+
 TEST_F(BootTest, APackageWithoutDigestIsExtractedAtEveryStart) {
     for (const bool emptyFile : {false, true}) {
         SCOPED_TRACE(emptyFile ? "empty digest file" : "no digest file");

@@ -2,14 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 
-#include "engine/assets/UrlFetch.h"
-#include "engine/assets/UrlFetchJob.h"
 #include "engine/core/Log.h"
 #include "tests/shell/DataTempDir.h"
 
@@ -162,89 +156,6 @@ TEST_F(DataPackExtractorTest, AFileWhereADirectoryIsNeededIsAnError) {
     EXPECT_TRUE(result.failed);
     EXPECT_NE(result.error.find("cannot write"), std::string::npos) << result.error;
     EXPECT_EQ(testing::ReadFileText(target() + "a"), "a file, not a directory");
-}
-
-// The resident bytes of the mapping that starts at `start`, from the process's own map; nothing
-// when no mapping starts there.
-std::optional<size_t> ResidentBytesOfMapping(const void* start) {
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    bool inside = false;
-    const auto address = reinterpret_cast<uintptr_t>(start);
-    while (std::getline(smaps, line)) {
-        unsigned long from = 0;
-        unsigned long to = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
-            inside = from == address;
-        } else if (inside && line.rfind("Rss:", 0) == 0) {
-            return std::stoul(line.substr(4)) * 1024;
-        }
-    }
-    return std::nullopt;
-}
-
-// The boot's path for a large pack: the fetch maps it, the extractor writes each record and
-// hands back what lies behind, in steps that fall anywhere inside a record.
-TEST(DataPackExtractorMappedTest, ExtractsByteForByteWhileThePagesBehindGoBack) {
-    using engine::detail::MappedFile;
-    constexpr size_t kStep = MappedFile::kStep;
-    // Smaller and larger than a step and than the window ahead, on and off page edges, so that
-    // release points fall before, inside and just after records.
-    const std::vector<size_t> sizes = {0,         1,          4095,          4096,   4097,
-                                       kStep - 7, kStep + 11, 200000,        200000, 3 * kStep + 5,
-                                       1,         kStep,      2 * kStep - 1, 300000, 12};
-    std::vector<DataPack::Entry> entries;
-    uint32_t state = 1;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        DataPack::Entry entry{"d" + std::to_string(i % 3) + "/f" + std::to_string(i), Bytes(sizes[i])};
-        for (auto& byte : entry.content) {
-            state = state * 1103515245u + 12345u;
-            byte = static_cast<uint8_t>(state >> 24);
-        }
-        entries.push_back(std::move(entry));
-    }
-    const Bytes pack = DataPack::Encode(entries);
-    testing::DataTempDir temp = testing::DataTempDir::InMemory();
-    const std::string packPath = temp.dir() + "data.tavrekosh";
-    std::ofstream(packPath, std::ios::binary)
-        .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
-
-    auto request = engine::UrlRequest::Get("file://" + packPath);
-    ASSERT_TRUE(request->WaitBlocking(30.0));
-    ASSERT_EQ(request->error(), "");
-    const std::span<const uint8_t> mapped = request->data();
-    ASSERT_EQ(mapped.size(), pack.size());
-    ASSERT_TRUE(ResidentBytesOfMapping(mapped.data())) << "the pack is not mapped";
-
-    const std::string target = temp.dir() + "out/";
-    DataPackExtractor extractor(mapped, target);
-    size_t largestResident = 0;
-    while (!extractor.Done()) {
-        const int32_t index = extractor.FilesWritten();
-        extractor.ExtractNext();
-        request->ReleaseBefore(extractor.BytesConsumed());
-        const size_t resident = ResidentBytesOfMapping(mapped.data()).value_or(0);
-        largestResident = std::max(largestResident, resident);
-        // Behind the reader at most a step stays, ahead the window; the record just written
-        // may reach past that window, and a large page may stick out at either edge.
-        constexpr size_t kEdges = 4u << 20;
-        EXPECT_LE(resident, kStep + MappedFile::kAhead + sizes[static_cast<size_t>(index)] + kEdges)
-            << "after file " << index;
-    }
-    ASSERT_FALSE(extractor.Failed()) << extractor.Error();
-    EXPECT_EQ(ResidentBytesOfMapping(mapped.data()), 0u) << "the whole pack is handed back at its end";
-    EXPECT_LT(largestResident, pack.size() / 2);
-
-    for (const DataPack::Entry& entry : entries) {
-        std::ifstream file(target + entry.name, std::ios::binary);
-        const Bytes written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        EXPECT_TRUE(written == entry.content)
-            << entry.name << ": " << written.size() << " of " << entry.content.size() << " bytes";
-    }
-    // Handed back is not gone: the bytes read again from the file.
-    EXPECT_TRUE(std::equal(mapped.begin(), mapped.end(), pack.begin()));
-    request->Dispose();
-    engine::UrlFetchService::Shutdown();
 }
 
 }  // namespace

@@ -1,27 +1,30 @@
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "shell/DataPackExtractor.h"
+#include "shell/DataPackFileSource.h"
 #include "tools/tvpack/PackBuilder.h"
 
 namespace tvpack {
 
 BuildResult UnpackPack(const std::filesystem::path& pack, const std::filesystem::path& outDir) {
     BuildResult result;
-    std::ifstream in(pack, std::ios::binary);
-    if (!in) {
-        result.error = "cannot read " + pack.string();
+    // Streamed from the file record by record, as the player extracts it: memory stays bounded
+    // whatever the pack's size.
+    std::string why;
+    std::unique_ptr<TvFramework::DataPackFileSource> source =
+        TvFramework::DataPackFileSource::Open(pack.string(), why);
+    if (!source) {
+        result.error = why;
         return result;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    result.packBytes = source->SizeAtOpen();
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     if (ec) {
         result.error = "cannot create " + outDir.string() + ": " + ec.message();
         return result;
     }
-    TvFramework::DataPackExtractor extractor(std::span<const uint8_t>(bytes), outDir.string());
+    TvFramework::DataPackExtractor extractor(std::move(source), outDir.string());
     while (!extractor.Done()) {
         extractor.ExtractNext();
     }
@@ -31,7 +34,6 @@ BuildResult UnpackPack(const std::filesystem::path& pack, const std::filesystem:
     }
     result.ok = true;
     result.files = static_cast<size_t>(extractor.FilesWritten());
-    result.packBytes = bytes.size();
     return result;
 }
 

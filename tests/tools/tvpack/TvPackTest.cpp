@@ -334,6 +334,34 @@ TEST_F(TvPackTest, ReportsProgressForLargePacks) {
               (std::vector<std::string>{"packed 4/10 files", "packed 8/10 files", "packed 10/10 files"}));
 }
 
+TEST_F(TvPackTest, UnpackWritesEveryRecordAndNamesWhatIsWrongWithABadPack) {
+    WriteSampleTree();
+    ASSERT_TRUE(Build().ok);
+    const fs::path pack = out() / "data.tavrekosh";
+    std::ostringstream info, none;
+    ASSERT_EQ(tvpack::RunCli({"unpack", "--pack", pack.string(), "--out", temp.dir() + "files"}, info, none),
+              0)
+        << none.str();
+    for (const char* name : {"b.txt", "a/deep/c.bin", "\xE4\xB8\xAD.txt", "empty"}) {
+        EXPECT_EQ(ReadFileBytes(temp.path() / "files" / name), ReadFileBytes(src() / "files" / name)) << name;
+    }
+
+    const auto bytes = ReadFileBytes(pack);
+    WriteFile(temp.path() / "short.pack", std::string(bytes.begin(), bytes.begin() + 9));
+    fs::create_directories(temp.path() / "a-directory");
+    const std::pair<fs::path, const char*> cases[] = {
+        {temp.path() / "short.pack", "short.pack: extract error: data pack truncated in file 1 of "},
+        {temp.path() / "missing.pack", "cannot open"},
+        {temp.path() / "a-directory", "not a regular file"},
+    };
+    for (const auto& [bad, message] : cases) {
+        std::ostringstream ignored, err;
+        EXPECT_EQ(
+            tvpack::RunCli({"unpack", "--pack", bad.string(), "--out", temp.dir() + "bad"}, ignored, err), 1);
+        EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
+    }
+}
+
 TEST_F(TvPackTest, CommandLine) {
     WriteSampleTree();
     struct Case {

@@ -64,7 +64,28 @@ struct IoService {
     }
 
     IoService() {
-        thread = std::thread([this] { Run(); });
+        thread = std::thread([this] {
+            if (detail::UsableCpus() == 1) {
+                YieldOnWakeUp();
+            }
+            Run();
+        });
+    }
+
+    // On a single core the I/O thread's wake-ups should not preempt the running thread. Most of
+    // them come from the owner's thread (a post from Update) or bring bytes its next Update
+    // takes in, so preempting the thread that just handed it work only cuts that thread's turn
+    // short: an echo connection on one core switched threads at every window, about 9,000
+    // times per million 32-byte messages. As a batch thread it still runs at once when the
+    // core is idle, and otherwise when the running thread blocks or its time slice ends. With a
+    // second core that wait would cost more than it saves: an owner that never blocks would
+    // leave the I/O thread only the ends of its time slices whenever both share a core.
+    static void YieldOnWakeUp() {
+#ifdef __linux__
+        // Where the system refuses, the default policy stays: only speed depends on it.
+        const sched_param param{};
+        (void)sched_setscheduler(0, SCHED_BATCH, &param);
+#endif
     }
 };
 

@@ -20,8 +20,10 @@ constexpr int32_t kTcpHeadSize = 2;
 constexpr int32_t kTcpBufferLen = 10240;
 // Bytes handed between the main thread and the I/O thread in each direction, beyond the
 // windows: what a send has taken over and not yet written, and what receives have read
-// and the owner has not yet moved into its window.
-constexpr int32_t kTcpStageLen = 4 * kTcpBufferLen;
+// and the owner has not yet moved into its window. Sixteen windows, so that where the
+// threads share a core each one's turn moves many windows: with four, a busy connection on
+// one core handed over every 25 KB or so, and the switching cost a third of its throughput.
+constexpr int32_t kTcpStageLen = 16 * kTcpBufferLen;
 
 enum class RecvDataResult { Empty = 0, OK = 1 };
 

@@ -170,7 +170,8 @@ TEST_F(TcpSocketTest, BytesStagedWhileASendHoldsTheRightGoOutWithoutAnotherPump)
     // Move the stage's positions close to its end, so the held-up bytes wrap around it and
     // the second write can only start from the first one's completion.
     Bytes expected;
-    for (int i = 0; i < 3; ++i) {
+    const int lead = kTcpStageLen / TcpSocket::BUFFER_LEN - 1;
+    for (int i = 0; i < lead; ++i) {
         Send(Payload(10238, static_cast<uint8_t>(i)));
         socket.Update();
         ASSERT_TRUE(server.WaitForReceived(static_cast<size_t>(i + 1) * 10240));
@@ -181,7 +182,7 @@ TEST_F(TcpSocketTest, BytesStagedWhileASendHoldsTheRightGoOutWithoutAnotherPump)
     const uint64_t before = socket.SendsStarted();
     {
         IoHold hold;
-        for (int i = 3; i < 5; ++i) {
+        for (int i = lead; i < lead + 2; ++i) {
             Send(Payload(10238, static_cast<uint8_t>(i)));
             socket.Update();  // stages the window; the first pump starts the (held) chain
             const Bytes frame = Frame(Payload(10238, static_cast<uint8_t>(i)));
@@ -223,11 +224,11 @@ TEST_F(TcpSocketTest, FramesQueuedUnderAHeldSendKeepTheirOrderAcrossACompaction)
 TEST_F(TcpSocketTest, BacklogBeyondTheWindowAndTheStageArrivesInOrder) {
     TestServer server;
     ConnectTo(server);
-    // About twelve windows at once: the arrival stage fills, the receive chain stops and the
-    // pump restarts it as the window is cut.
+    // Twice the window and the stage at once: the arrival stage fills, the receive chain stops
+    // and the pump restarts it as the window is cut.
     std::vector<Bytes> sent;
     Bytes stream;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; stream.size() < 2 * static_cast<size_t>(TcpSocket::BUFFER_LEN + kTcpStageLen); ++i) {
         sent.push_back(Payload(300 + static_cast<size_t>(i % 7), static_cast<uint8_t>(i)));
         const Bytes frame = Frame(sent.back());
         stream.insert(stream.end(), frame.begin(), frame.end());

@@ -3,6 +3,7 @@
 #include "engine/core/ScriptMessages.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/WeakRef.h"
 
 void Cutscene::Start() {
     if (playOnStart) {
@@ -45,7 +46,11 @@ void Cutscene::Stop() {
     if (playing) {
         playing = false;
         engine::Time::SetTimeScale(m_LastTimeScale);
+        const engine::WeakRef<Cutscene> self(this);
         SendMsgToGame("CUTSCENE_END");
+        if (self.Get() == nullptr) {
+            return;  // the script destroyed the cutscene at once (Node.DestroyImmediate)
+        }
     }
     if (playEndDestroy) {
         engine::Object::Destroy(node());
@@ -53,13 +58,18 @@ void Cutscene::Stop() {
 }
 
 void Cutscene::UpdateCutscene(float time) {
-    // By index: a message handler may change the list.
+    // By index: a message handler may change the list. It may also destroy the cutscene at once
+    // (Node.DestroyImmediate), after which nothing of it may be touched.
+    const engine::WeakRef<Cutscene> self(this);
     for (std::size_t i = 0; i < actions.size(); ++i) {
         CutsceneAction& action = actions[i];
         if (action.playing) {
             action.UpdateAction(time);
         } else if (time >= action.startTime) {
             action.Play();
+            if (self.Get() == nullptr) {
+                return;
+            }
         }
     }
 }

@@ -111,6 +111,44 @@ TEST_F(CinematicsLuaTest, ATemplateCutscenesMessagesReachSendMsgTrimmedAndStartA
     }
 }
 
+// A script answering a cutscene's message may destroy the cutscene's node at once; the cutscene
+// stops there, and the others play on.
+TEST_F(CinematicsLuaTest, AScriptDestroyingACutsceneAtOnceFromItsOwnMessageEndsOnlyThatOne) {
+    Lua(R"(
+      messages = {}
+      local function cutscene(name, first, endDestroy)
+        local node = Node.New(name)
+        local c = node:AddComponent("Cutscene")
+        c.totalTime = 0.1
+        c.playEndDestroy = endDestroy
+        local list = { { actionType = "SendMsg", param = first, startTime = 0 } }
+        for i = 1, 8 do list[#list + 1] = { actionType = "ShowTalk", param = name .. i, startTime = 0 } end
+        c.actions = list
+        return node, c
+      end
+      doomed, doomedCutscene = cutscene("doomed", "KILL", false)
+      ending, endingCutscene = cutscene("ending", "GO", true)
+      other, otherCutscene = cutscene("other", "HELLO", false)
+      endingCutscene.sendMsg = true
+      local send = sendMsg
+      function sendMsg(name, text)
+        send(name, text)
+        if name == "KILL" then Node.DestroyImmediate(doomed) end
+        if name == "CUTSCENE_END" and not IsNull(ending) then Node.DestroyImmediate(ending) end
+      end
+      doomedCutscene:Play()
+      endingCutscene:Play()
+      otherCutscene:Play()
+    )");
+    StepFrames(4, 0.1);
+    const std::string all = Eval("table.concat(messages, ',')");
+    EXPECT_NE(all.find("KILL"), std::string::npos) << all;
+    EXPECT_EQ(all.find("CUTSCENE_TALK|doomed"), std::string::npos) << "nothing after the node went: " << all;
+    EXPECT_NE(all.find("CUTSCENE_TALK|ending8"), std::string::npos) << all;
+    EXPECT_NE(all.find("CUTSCENE_TALK|other8"), std::string::npos) << all;
+    EXPECT_EQ(Eval("tostring(IsNull(doomed) and IsNull(ending) and not IsNull(other))"), "true") << all;
+}
+
 TEST_F(CinematicsLuaTest, ACutsceneBuiltFromLuaRunsAtHalfSpeedAfterTimeScaleAndRestoresTheScale) {
     Lua(R"(
       local node = Node.New("Slow")

@@ -139,8 +139,9 @@ class TvScrollRect final : public engine::UIBehaviour,
     // Builds the pool on first use, jumps so data index topIdx is the top index (when topIdx >= 0
     // and differs from it), sizes the content for totalCount, rebinds every item and reports the
     // centred one. Throws std::runtime_error, making nothing, when the template, content or
-    // viewport is missing or unfit.
+    // viewport is missing or unfit, or when the pool would hold more than kMaxPoolItems.
     void RefreshList(int topIdx = -1);
+    static constexpr int kMaxPoolItems = 10000;
     // Sets the destination to the item after (before) the one at the view centre; returns its
     // one-based index. The content moves there over the following frames.
     int Next();
@@ -177,6 +178,7 @@ class TvScrollRect final : public engine::UIBehaviour,
     // Pool and recycling (TvScrollRectItems.cpp), centring (TvScrollRectCentring.cpp).
     engine::Node* TemplateNode() const;
     void CheckReadyForPool() const;
+    static std::string LogNumber(float value);
     // The pool code calls scripts, and a script may destroy this scroll view (or the content, or
     // an item) inside its callback: the functions that call out return false once this is gone.
     bool init();

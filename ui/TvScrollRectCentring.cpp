@@ -10,10 +10,8 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
 // The log's number form: integral values without a fraction, others with up to 7 digits.
-std::string LogNumber(float value) {
+std::string TvScrollRect::LogNumber(float value) {
     char text[32];
     if (std::fabs(value) < 1e9f && value == std::trunc(value)) {
         std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
@@ -22,8 +20,6 @@ std::string LogNumber(float value) {
     }
     return text;
 }
-
-}  // namespace
 
 // Raises onCenter with a newly centred index; without onCenter the index is not remembered.
 bool TvScrollRect::ReportCenter(int index) {

@@ -90,6 +90,19 @@ void TvScrollRect::CheckReadyForPool() const {
             "TvScrollRect.RefreshList: the item's length plus its gap along the list is " +
             std::to_string(pitch) + "; it must be positive");
     }
+    // A recycling pool holds what the viewport shows plus one line. A template far smaller than
+    // the view (a size left at 0 beside a tiny gap) or an absurd itemNumber would otherwise clone
+    // millions of nodes before the script hears of it.
+    const engine::Rect view = m_Viewport.Get()->rect();
+    const float shown = std::ceil((m_Horizontal ? view.width : view.height) / pitch);
+    const double pool = static_cast<double>(itemNumber) * (static_cast<double>(std::fmax(shown, 0.0f)) + 1.0);
+    if (!(pool <= static_cast<double>(kMaxPoolItems))) {
+        throw std::runtime_error("TvScrollRect.RefreshList: a view " +
+                                 LogNumber(m_Horizontal ? view.width : view.height) + " long shows " +
+                                 LogNumber(shown) + " lines of " + std::to_string(itemNumber) +
+                                 " items at a pitch of " + LogNumber(pitch) + "; a pool over " +
+                                 std::to_string(kMaxPoolItems) + " items is refused");
+    }
 }
 
 int TvScrollRect::PerLine() const {

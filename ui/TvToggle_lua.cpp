@@ -1,3 +1,6 @@
+#include <stdexcept>
+#include <string>
+
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/EventData.h"
 #include "luabind/LuaBind.h"
@@ -26,7 +29,19 @@ void RegisterTvToggle(luabind::Registry& registry) {
         // load both silently.
         .Property("isOn", &T::isOn, &T::SetIsOn)
         .Doc("The state; setting it raises onValueChanged when it changes.")
-        .Property("group", &T::group, &T::SetGroup)
+        // The group class has no binding of its own, so the setter takes any object and names
+        // the class itself when handed something else.
+        .Property("group", &T::group,
+                  [](T& self, engine::Object* value) {
+                      auto* group = dynamic_cast<TvToggleGroup*>(value);
+                      if (value != nullptr && group == nullptr) {
+                          const auto* other = dynamic_cast<const engine::Component*>(value);
+                          throw std::invalid_argument("TvToggle.group: TvToggleGroup expected, got " +
+                                                      (other != nullptr ? std::string(other->TypeName())
+                                                                        : std::string("another object")));
+                      }
+                      self.SetGroup(group);
+                  })
         .Doc("The exclusive group (not visible to scripts): leaves the old, joins the new.")
         .Property(
             "onValueChanged",

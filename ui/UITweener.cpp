@@ -177,12 +177,8 @@ void UITweener::Step(const engine::detail::TimeState& clock) {
         } else if (factor_ < 0.0f) {
             factor_ -= std::floor(factor_);
         }
-    } else if (style == Style::PingPong) {
-        // Reflected at each end, as often as the step crosses one.
-        while (factor_ > 1.0f || factor_ < 0.0f) {
-            factor_ = factor_ > 1.0f ? 2.0f - factor_ : -factor_;
-            amountPerDelta_ = -amountPerDelta_;
-        }
+    } else if (style == Style::PingPong && (factor_ > 1.0f || factor_ < 0.0f)) {
+        Reflect();
     }
 
     const bool atEnd = speed > 0.0f ? factor_ >= 1.0f : factor_ <= 0.0f;
@@ -190,6 +186,20 @@ void UITweener::Step(const engine::detail::TimeState& clock) {
         Finish();
     } else {
         Sample(factor_, false);
+    }
+}
+
+void UITweener::Reflect() {
+    // Reflected at each end, as often as the step crosses one. Counted rather than walked: a tiny
+    // duration moves the factor by millions in one frame, and far out 2 - f rounds back to -f.
+    const double f = factor_;
+    const double crossings = f > 1.0 ? std::ceil(f) - 1.0 : std::ceil(-f);
+    const bool odd = std::fmod(crossings, 2.0) == 1.0;
+    const double reflected = f > 1.0 ? (odd ? crossings + 1.0 - f : f - crossings)
+                                     : (odd ? -f - (crossings - 1.0) : crossings + f);
+    factor_ = Clamp01(static_cast<float>(reflected));
+    if (odd) {
+        amountPerDelta_ = -amountPerDelta_;
     }
 }
 

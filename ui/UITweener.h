@@ -132,6 +132,8 @@ class UITweener : public engine::Behaviour {
     void Step();
     void Step(const engine::detail::TimeState& clock);
     void Finish();
+    // Folds a ping-pong factor that left 0..1 back in, turning round once per end crossed.
+    void Reflect();
 
     static inline UITweener* current_ = nullptr;
 

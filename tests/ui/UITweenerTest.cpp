@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/math/Quaternion.h"
 #include "engine/scene/RectTransform.h"
@@ -102,6 +103,43 @@ TEST_F(UITweenerTest, PingPongWithDelayIgnoringTimeScaleFollowsTheUnscaledClock)
     }
     EXPECT_TRUE(tween->enabled()) << "ping-pong never finishes";
     EXPECT_EQ(scaled->transform()->localPosition().x, 0.0f) << "scaled time stands still at time scale 0";
+}
+
+TEST_F(UITweenerTest, APingPongStepCrossingSeveralEndsFoldsBackAndTurnsOncePerEnd) {
+    struct Case {
+        float duration;
+        float expectedFactor;  // after one 0.5 s step from 0, going forwards
+        UITweener::Direction expectedDirection;
+    };
+    const Case cases[] = {
+        {0.4f, 0.75f, UITweener::Direction::Reverse},    // 1.25: one end
+        {0.2f, 0.5f, UITweener::Direction::Forward},     // 2.5: two ends
+        {0.16f, 0.875f, UITweener::Direction::Reverse},  // 3.125: three ends
+        {0.125f, 0.0f, UITweener::Direction::Reverse},   // 4: lands on the start after three ends
+        // A factor so far out that 2 - f rounds to -f: it must still come back into 0..1 at once.
+        {1e-30f, -1.0f, UITweener::Direction::Toggle},
+    };
+    std::vector<SpyTween*> tweens;
+    for (const Case& c : cases) {
+        auto* tween = Node::Create("bounce")->AddComponent<SpyTween>();
+        tween->style = Style::PingPong;
+        tween->duration = c.duration;
+        tweens.push_back(tween);
+    }
+    Step(0.0);  // fixes the start
+    Step(0.5);
+    for (size_t i = 0; i < tweens.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.duration);
+        const float factor = tweens[i]->tweenFactor();
+        EXPECT_GE(factor, 0.0f);
+        EXPECT_LE(factor, 1.0f);
+        if (c.expectedFactor >= 0.0f) {
+            EXPECT_NEAR(factor, c.expectedFactor, 1e-4f);
+            EXPECT_EQ(tweens[i]->direction(), c.expectedDirection);
+        }
+        EXPECT_TRUE(tweens[i]->enabled());
+    }
 }
 
 TEST_F(UITweenerTest, LoopWrapsAndReversePlaysBackToTheStart) {

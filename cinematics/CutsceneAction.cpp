@@ -14,14 +14,51 @@
 
 namespace {
 
-std::string Trim(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\n\r\f\v";
-    std::size_t first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) {
-        return {};
+// The UTF-8 forms of the white space the authoring side trims: ASCII's, and the Unicode spaces a
+// content author's text may carry, the ideographic space of Chinese lines above all.
+// clang-format off
+constexpr std::string_view kWhiteSpace[] = {
+    " ", "\t", "\n", "\v", "\f", "\r",
+    "\xC2\x85",      // next line
+    "\xC2\xA0",      // no-break space
+    "\xE1\x9A\x80",  // ogham space mark
+    // en quad, em quad, en space, em space, three-, four- and six-per-em, figure, punctuation,
+    // thin and hair spaces
+    "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85",
+    "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
+    "\xE2\x80\xA8", "\xE2\x80\xA9",  // line and paragraph separators
+    "\xE2\x80\xAF",                  // narrow no-break space
+    "\xE2\x81\x9F",                  // medium mathematical space
+    "\xE3\x80\x80",                  // ideographic space
+};
+// clang-format on
+
+std::size_t SpaceAtStart(std::string_view text) {
+    for (std::string_view space : kWhiteSpace) {
+        if (text.starts_with(space)) {
+            return space.size();
+        }
     }
-    std::size_t last = text.find_last_not_of(kSpace);
-    return std::string(text.substr(first, last - first + 1));
+    return 0;
+}
+
+std::size_t SpaceAtEnd(std::string_view text) {
+    for (std::string_view space : kWhiteSpace) {
+        if (text.ends_with(space)) {
+            return space.size();
+        }
+    }
+    return 0;
+}
+
+std::string Trim(std::string_view text) {
+    while (std::size_t n = SpaceAtStart(text)) {
+        text.remove_prefix(n);
+    }
+    while (std::size_t n = SpaceAtEnd(text)) {
+        text.remove_suffix(n);
+    }
+    return std::string(text);
 }
 
 // The whole text as a number, or nothing: "2x" and "" are not numbers.

@@ -72,14 +72,25 @@ TEST_F(CutsceneTest, ZeroLengthRunSendsStartThenEndAndRunsNoAction) {
 TEST_F(CutsceneTest, MessagesReachTheScriptsTrimmedAndStartAndEndObeySendMsg) {
     cutscene->totalTime = 0.05f;
     cutscene->sendMsg = false;
-    cutscene->actions = {MakeAction(A::ShowTalk, "  Hello there \t", 0.0f),
-                         MakeAction(A::PlaySound, " bell ", 0.0f),
-                         MakeAction(A::SendMsg, "OPEN_DOOR\n", 0.0f)};
+    // Chinese lines come padded with ideographic spaces (U+3000) and no-break spaces as often as
+    // with ASCII ones; the spaces inside a line stay.
+    cutscene->actions = {
+        MakeAction(A::ShowTalk, "  Hello there \t", 0.0f), MakeAction(A::PlaySound, " bell ", 0.0f),
+        MakeAction(A::SendMsg, "OPEN_DOOR\n", 0.0f),
+        MakeAction(A::ShowTalk, "\xE3\x80\x80\xC2\xA0 \xE4\xBD\xA0\xE3\x80\x80\xE5\xA5\xBD\xE3\x80\x80",
+                   0.0f),
+        MakeAction(A::TimeScale,
+                   "\xE2\x80\x83"
+                   "0.5\xE3\x80\x80",
+                   0.0f)};
     cutscene->Play();
     StepFrames(10);
     EXPECT_EQ(sink.messages,
-              (std::vector<Message>{
-                  {"CUTSCENE_TALK", "Hello there"}, {"CUTSCENE_SOUND", "bell"}, {"OPEN_DOOR", "<none>"}}));
+              (std::vector<Message>{{"CUTSCENE_TALK", "Hello there"},
+                                    {"CUTSCENE_SOUND", "bell"},
+                                    {"OPEN_DOOR", "<none>"},
+                                    {"CUTSCENE_TALK", "\xE4\xBD\xA0\xE3\x80\x80\xE5\xA5\xBD"}}));
+    EXPECT_EQ(cutscene->actions[4].param, "0.5") << "a number padded so still reads as one";
     EXPECT_EQ(cutscene->actions[0].param, "Hello there");
     EXPECT_FALSE(cutscene->playing);
 }

@@ -23,34 +23,33 @@ std::optional<XXT::Bytes>& CustomKey() {
     return key;
 }
 
-// Word form: little-endian words, the last one zero-padded.
-std::vector<uint32_t> ToWords(std::span<const uint8_t> bytes, size_t extraWords) {
-    std::vector<uint32_t> words((bytes.size() + 3) / 4 + extraWords, 0);
-    if constexpr (std::endian::native == std::endian::little) {
-        if (!bytes.empty()) {
-            std::memcpy(words.data(), bytes.data(), bytes.size());
-        }
-    } else {
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            words[i / 4] |= static_cast<uint32_t>(bytes[i]) << (8 * (i % 4));
-        }
-    }
-    return words;
-}
+// The words being enciphered, in place: an array of words, or the bytes of the result itself taken
+// a little-endian word at a time. Working in the result saves a second buffer and a copy (the
+// cipher then touches the memory a plain C routine does); the loads and stores go through memcpy,
+// which the compiler turns into plain moves.
+struct WordArray {
+    uint32_t* words;
+    uint32_t operator[](size_t i) const { return words[i]; }
+    void Set(size_t i, uint32_t word) const { words[i] = word; }
+};
 
-XXT::Bytes ToBytes(const uint32_t* words, size_t byteCount) {
-    XXT::Bytes out(byteCount);
-    if constexpr (std::endian::native == std::endian::little) {
-        if (byteCount != 0) {
-            std::memcpy(out.data(), words, byteCount);
+struct LittleEndianBytes {
+    uint8_t* bytes;
+    uint32_t operator[](size_t i) const {
+        uint32_t word;
+        std::memcpy(&word, bytes + 4 * i, 4);
+        if constexpr (std::endian::native == std::endian::big) {
+            word = __builtin_bswap32(word);
         }
-    } else {
-        for (size_t i = 0; i < byteCount; ++i) {
-            out[i] = static_cast<uint8_t>(words[i / 4] >> (8 * (i % 4)));
-        }
+        return word;
     }
-    return out;
-}
+    void Set(size_t i, uint32_t word) const {
+        if constexpr (std::endian::native == std::endian::big) {
+            word = __builtin_bswap32(word);
+        }
+        std::memcpy(bytes + 4 * i, &word, 4);
+    }
+};
 
 inline uint32_t Mix(uint32_t sum, uint32_t y, uint32_t z, uint32_t key) {
     return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key ^ z));
@@ -86,37 +85,43 @@ XXT::KeyWords XXT::PrepareKey(std::span<const uint8_t> key) {
     return k;
 }
 
-void XXT::EncryptWords(uint32_t* v, size_t n, const KeyWords& k) {
+namespace {
+
+template <class Words>
+void Encipher(Words v, size_t n, const XXT::KeyWords& k) {
     if (n < 2) {
         return;
     }
     uint32_t rounds = 6 + static_cast<uint32_t>(52 / n);
     uint32_t sum = 0;
     uint32_t z = v[n - 1];
+    const auto step = [&](size_t p, uint32_t y, uint32_t key) {
+        z = v[p] + Mix(sum, y, z, key);
+        v.Set(p, z);
+    };
     while (rounds-- > 0) {
         sum += kDelta;
         const uint32_t e = (sum >> 2) & 3;
         // The key word depends only on (p & 3) ^ e: fix the four for this round so the body
         // below indexes them by a constant.
-        const uint32_t k0 = k[0 ^ e], k1 = k[1 ^ e], k2 = k[2 ^ e], k3 = k[3 ^ e];
+        const uint32_t kk[4] = {k[0 ^ e], k[1 ^ e], k[2 ^ e], k[3 ^ e]};
         const size_t last = n - 1;
         size_t p = 0;
         for (; p + 4 <= last; p += 4) {
-            z = v[p] += Mix(sum, v[p + 1], z, k0);
-            z = v[p + 1] += Mix(sum, v[p + 2], z, k1);
-            z = v[p + 2] += Mix(sum, v[p + 3], z, k2);
-            z = v[p + 3] += Mix(sum, v[p + 4], z, k3);
+            step(p, v[p + 1], kk[0]);
+            step(p + 1, v[p + 2], kk[1]);
+            step(p + 2, v[p + 3], kk[2]);
+            step(p + 3, v[p + 4], kk[3]);
         }
         for (; p < last; ++p) {
-            const uint32_t keys[4] = {k0, k1, k2, k3};
-            z = v[p] += Mix(sum, v[p + 1], z, keys[p & 3]);
+            step(p, v[p + 1], kk[p & 3]);
         }
-        const uint32_t keys[4] = {k0, k1, k2, k3};
-        z = v[last] += Mix(sum, v[0], z, keys[last & 3]);
+        step(last, v[0], kk[last & 3]);
     }
 }
 
-void XXT::DecryptWords(uint32_t* v, size_t n, const KeyWords& k) {
+template <class Words>
+void Decipher(Words v, size_t n, const XXT::KeyWords& k) {
     if (n < 2) {
         return;
     }
@@ -124,35 +129,41 @@ void XXT::DecryptWords(uint32_t* v, size_t n, const KeyWords& k) {
     uint32_t sum = rounds * kDelta;
     uint32_t y = v[0];
     const size_t last = n - 1;
+    const auto step = [&](size_t p, uint32_t z, uint32_t key) {
+        y = v[p] - Mix(sum, y, z, key);
+        v.Set(p, y);
+    };
     while (sum != 0) {
         const uint32_t e = (sum >> 2) & 3;
         const uint32_t kk[4] = {k[0 ^ e], k[1 ^ e], k[2 ^ e], k[3 ^ e]};
-        uint32_t z;
         size_t p = last;
         // Single steps down to an index of the form 4m + 3, then groups of four whose key
         // indexes are constants, then the last few single steps down to 1.
         for (; p > 0 && (p & 3) != 3; --p) {
-            z = v[p - 1];
-            y = v[p] -= Mix(sum, y, z, kk[p & 3]);
+            step(p, v[p - 1], kk[p & 3]);
         }
         for (; p >= 4; p -= 4) {
-            z = v[p - 1];
-            y = v[p] -= Mix(sum, y, z, kk[3]);
-            z = v[p - 2];
-            y = v[p - 1] -= Mix(sum, y, z, kk[2]);
-            z = v[p - 3];
-            y = v[p - 2] -= Mix(sum, y, z, kk[1]);
-            z = v[p - 4];
-            y = v[p - 3] -= Mix(sum, y, z, kk[0]);
+            step(p, v[p - 1], kk[3]);
+            step(p - 1, v[p - 2], kk[2]);
+            step(p - 2, v[p - 3], kk[1]);
+            step(p - 3, v[p - 4], kk[0]);
         }
         for (; p > 0; --p) {
-            z = v[p - 1];
-            y = v[p] -= Mix(sum, y, z, kk[p & 3]);
+            step(p, v[p - 1], kk[p & 3]);
         }
-        z = v[last];
-        y = v[0] -= Mix(sum, y, z, kk[0]);
+        step(0, v[last], kk[0]);
         sum -= kDelta;
     }
+}
+
+}  // namespace
+
+void XXT::EncryptWords(uint32_t* v, size_t n, const KeyWords& k) {
+    Encipher(WordArray{v}, n, k);
+}
+
+void XXT::DecryptWords(uint32_t* v, size_t n, const KeyWords& k) {
+    Decipher(WordArray{v}, n, k);
 }
 
 XXT::Bytes XXT::Encrypt(std::span<const uint8_t> data) {
@@ -170,10 +181,15 @@ XXT::Bytes XXT::Encrypt(std::span<const uint8_t> data, std::span<const uint8_t> 
     if (data.size() > UINT32_MAX) {
         throw std::length_error("XXT.Encrypt: data longer than its 32-bit length word can record");
     }
-    std::vector<uint32_t> v = ToWords(data, 1);
-    v.back() = static_cast<uint32_t>(data.size());
-    EncryptWords(v.data(), v.size(), PrepareKey(key));
-    return ToBytes(v.data(), v.size() * 4);
+    const size_t n = (data.size() + 3) / 4 + 1;
+    Bytes out;
+    out.reserve(4 * n);
+    out.assign(data.begin(), data.end());
+    out.resize(4 * n);  // the last word's padding and the length word, zeroed
+    const LittleEndianBytes words{out.data()};
+    words.Set(n - 1, static_cast<uint32_t>(data.size()));
+    Encipher(words, n, PrepareKey(key));
+    return out;
 }
 
 std::optional<XXT::Bytes> XXT::Decrypt(std::span<const uint8_t> data, std::span<const uint8_t> key) {
@@ -183,11 +199,14 @@ std::optional<XXT::Bytes> XXT::Decrypt(std::span<const uint8_t> data, std::span<
     if (data.size() < 8 || data.size() % 4 != 0) {
         return std::nullopt;
     }
-    std::vector<uint32_t> v = ToWords(data, 0);
-    DecryptWords(v.data(), v.size(), PrepareKey(key));
-    const uint32_t length = v.back();
-    if (length > 4 * (v.size() - 1)) {
+    const size_t n = data.size() / 4;
+    Bytes out(data.begin(), data.end());
+    const LittleEndianBytes words{out.data()};
+    Decipher(words, n, PrepareKey(key));
+    const uint32_t length = words[n - 1];
+    if (length > 4 * (n - 1)) {
         return std::nullopt;
     }
-    return ToBytes(v.data(), length);
+    out.resize(length);
+    return out;
 }

@@ -64,6 +64,7 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
     std::atomic<int32_t> errorCode{0};
     std::atomic<int32_t> networkTypeId{-1};
     std::atomic<uint64_t> sendsStarted{0};
+    uint64_t pumped = 0;  // owner only
     // Written on the owner's thread under stateMutex; the owner reads it without the lock.
     std::shared_ptr<Link> link = std::make_shared<Link>(detail::NetIoContext());
     // Counts the completions that give the owner something to do (bytes arrived, staged bytes
@@ -385,8 +386,18 @@ void TcpSocket::Update() {
     if (GetState() != SocketState::Connected) {
         return;
     }
+    const uint64_t pumped = impl_->pumped;
     ProcessSend();
     ProcessRecv();
+    // On a single core the I/O thread's wake-ups do not preempt the owner (NetIo.cpp). An Update
+    // that moved nothing while bytes staged earlier still wait means that thread has not had the
+    // core since; an owner that calls Update again at once would keep it off until its own time
+    // slice ends, at a tenth of the throughput. An owner that blocks between Updates, as a
+    // game's frame loop does, leaves the stage empty by the next one and never gets here.
+    if (impl_->pumped == pumped && detail::UsableCpus() == 1 && GetState() == SocketState::Connected &&
+        impl_->link->send.StagedBytes() > 0) {
+        std::this_thread::yield();
+    }
 }
 
 void TcpSocket::Shutdown() {
@@ -440,7 +451,7 @@ void TcpSocket::ProcessSend() {
         return;
     }
     if (link->send.HasPending()) {
-        link->send.Stage();
+        impl_->pumped += static_cast<uint64_t>(link->send.Stage());
     }
     if (link->send.TryBeginSend()) {
         impl_->Kick(impl_->link, &Impl::SendNext);
@@ -463,7 +474,7 @@ void TcpSocket::ProcessRecv() {
         return;
     }
     if (link->recv.ArrivedBytes() > 0) {
-        link->recv.TakeArrived();
+        impl_->pumped += static_cast<uint64_t>(link->recv.TakeArrived());
     }
     if (ended) {
         impl_->ReportEndWhenDrained(link);

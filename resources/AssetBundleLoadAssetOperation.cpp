@@ -11,8 +11,8 @@ namespace TvFramework {
 namespace detail {
 
 engine::AssetBundle* FindLoadedBundle(const BundleKey& key, std::optional<std::string>& error,
-                                      std::uint64_t& idleTablesVersion) {
-    idleTablesVersion = AssetBundleManager::TablesVersion();
+                                      std::uint64_t& idleEpoch) {
+    idleEpoch = AssetBundleManager::WalkEpoch();
     const std::string* failure = nullptr;
     const LoadedAssetBundle* found = AssetBundleManager::FindReadyBundle(key, &failure);
     if (failure != nullptr) {
@@ -30,7 +30,7 @@ engine::AssetBundle* FindLoadedBundle(const BundleKey& key, std::optional<std::s
         error = engine::Concat("The asset bundle ", key.name, " was unloaded outside AssetBundleManager.");
         return nullptr;
     }
-    idleTablesVersion = 0;
+    idleEpoch = 0;
     return bundle;
 }
 
@@ -48,10 +48,7 @@ bool AssetBundleLoadAssetOperationFull::Update() {
     if (m_Request != nullptr) {
         return false;
     }
-    if (m_IdleTablesVersion == AssetBundleManager::TablesVersion()) {
-        return true;  // nothing arrived or failed since the last look
-    }
-    engine::AssetBundle* bundle = detail::FindLoadedBundle(bundle_, m_DownloadingError, m_IdleTablesVersion);
+    engine::AssetBundle* bundle = detail::FindLoadedBundle(bundle_, m_DownloadingError, m_IdleEpoch);
     if (bundle == nullptr) {
         return true;
     }
@@ -90,10 +87,7 @@ bool AssetBundleLoadAssetOperationSubAssetsFull::Update() {
     if (m_Request.has_value()) {
         return false;
     }
-    if (m_IdleTablesVersion == AssetBundleManager::TablesVersion()) {
-        return true;
-    }
-    engine::AssetBundle* bundle = detail::FindLoadedBundle(bundle_, m_DownloadingError, m_IdleTablesVersion);
+    engine::AssetBundle* bundle = detail::FindLoadedBundle(bundle_, m_DownloadingError, m_IdleEpoch);
     if (bundle == nullptr) {
         return true;
     }

@@ -111,10 +111,10 @@ class AssetBundleLoadAssetOperationSubAssetsFull : public AssetBundleLoadAssetOp
 
 namespace detail {
 // The bundle of `bundleName` when the manager has it with all its dependencies, else null with
-// the recorded error (if any) in `error`. On null, `idleTablesVersion` becomes the manager's tables
-// version (nothing to do until it moves); on success 0.
+// the recorded error (if any) in `error`. On null, `idleEpoch` becomes the manager's walk epoch
+// (nothing to do until it moves); on success 0.
 engine::AssetBundle* FindLoadedBundle(const BundleKey& key, std::optional<std::string>& error,
-                                      std::uint64_t& idleTablesVersion);
+                                      std::uint64_t& idleEpoch);
 
 // IsDone of an operation that waits for its bundle, then for an engine request: done with the
 // error logged (on every call) when the download failed, else when the request is.

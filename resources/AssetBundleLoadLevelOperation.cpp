@@ -35,10 +35,7 @@ bool AssetBundleLoadLevelOperation::Update() {
     if (m_Request != nullptr) {
         return false;
     }
-    if (m_IdleTablesVersion == AssetBundleManager::TablesVersion()) {
-        return true;
-    }
-    if (detail::FindLoadedBundle(bundle_, m_DownloadingError, m_IdleTablesVersion) == nullptr) {
+    if (detail::FindLoadedBundle(bundle_, m_DownloadingError, m_IdleEpoch) == nullptr) {
         return true;
     }
     m_Request = engine::SceneManager::LoadSceneAsync(

@@ -3,6 +3,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/UrlFetch.h"
 #include "engine/core/Log.h"
+#include "resources/AssetBundleManager.h"
 #include "resources/LoadedAssetBundle.h"
 #include "resources/SharedBundles.h"
 
@@ -10,12 +11,8 @@
 
 namespace TvFramework {
 
-bool AssetBundleDownloadOperation::Update() {
-    if (!done && downloadIsDone()) {
-        FinishDownload();
-        done = true;
-    }
-    return !done;
+std::uint64_t AssetBundleDownloadOperation::CurrentWalkEpoch() {
+    return AssetBundleManager::WalkEpoch();
 }
 
 AssetBundleDownloadFromWebOperation::AssetBundleDownloadFromWebOperation(

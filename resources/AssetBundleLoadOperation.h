@@ -35,14 +35,14 @@ class AssetBundleLoadOperation {
     virtual bool Update() = 0;
     virtual bool IsDone() const = 0;
 
-    // The manager's tables version at which Update last found nothing to do but wait for a
-    // bundle; 0 while the operation must be polled. As long as the tables have not moved past it,
-    // Update would only answer true again, so the per-frame walk keeps the operation without
-    // calling it: a thousand waiting operations cost a load and a compare each.
-    std::uint64_t idleTablesVersion() const { return m_IdleTablesVersion; }
+    // The manager's walk epoch (AssetBundleManager::WalkEpoch) at which Update last found nothing
+    // to do but wait for a fetch or a bundle; 0 while the operation must be polled every frame.
+    // Until the epoch moves, Update could only answer true again, so the per-frame walk keeps the
+    // operation without calling it.
+    std::uint64_t idleEpoch() const { return m_IdleEpoch; }
 
   protected:
-    std::uint64_t m_IdleTablesVersion = 0;
+    std::uint64_t m_IdleEpoch = 0;
 };
 
 // The fetch of one bundle. Done in the frame in which the fetch finishes; the manager then moves
@@ -51,7 +51,7 @@ class AssetBundleDownloadOperation : public AssetBundleLoadOperation {
   public:
     explicit AssetBundleDownloadOperation(std::string name) : assetBundleName(std::move(name)) {}
 
-    bool Update() override;
+    bool Update() override { return Advance(*this); }
     bool IsDone() const override { return done; }
 
     virtual bool downloadIsDone() const = 0;
@@ -64,12 +64,35 @@ class AssetBundleDownloadOperation : public AssetBundleLoadOperation {
     std::shared_ptr<LoadedAssetBundle> assetBundle;
     // Non-empty on failure.
     std::string error;
+
+  protected:
+    // Finishes the download once the fetch is done; true while it is not. A download still
+    // waiting is idle until a fetch completes somewhere.
+    template <typename Download>
+    static bool Advance(Download& download) {
+        if (!download.done) {
+            if (!download.downloadIsDone()) {
+                download.m_IdleEpoch = CurrentWalkEpoch();
+                return true;
+            }
+            download.FinishDownload();
+            download.done = true;
+        }
+        return false;
+    }
+
+  private:
+    static std::uint64_t CurrentWalkEpoch();
 };
 
-class AssetBundleDownloadFromWebOperation : public AssetBundleDownloadOperation {
+class AssetBundleDownloadFromWebOperation final : public AssetBundleDownloadOperation {
   public:
     // Throws std::invalid_argument("www") for a missing fetch.
     AssetBundleDownloadFromWebOperation(std::string assetBundleName, std::shared_ptr<engine::UrlRequest> www);
+
+    // The base class's step, with the fetch asked directly rather than through a second virtual
+    // call: a thousand downloads are polled in every frame in which one of them completes.
+    bool Update() override { return Advance(*this); }
 
     bool downloadIsDone() const override;
     void FinishDownload() override;

@@ -23,6 +23,9 @@ struct State {
     AssetBundleManager::BundleTable loading;
     std::unordered_map<std::string, std::string> downloadingErrors;
     std::vector<std::shared_ptr<AssetBundleLoadOperation>> inProgress;
+    // Beside each listed operation, the epoch at which it went idle (its idleEpoch() after its
+    // last call), so that a frame in which nothing arrived reads this one array and no operation.
+    std::vector<std::uint64_t> inProgressIdle;
     std::unordered_map<std::string, std::vector<std::string>> dependencies;
     engine::Delegate<std::string(const std::string&)> overrideBaseDownloadingURL;
     std::uint64_t resetCount = 0;
@@ -44,6 +47,11 @@ void TablesChanged() {
 
 bool ManifestPresent() {
     return S().manifest.Get() != nullptr;
+}
+
+void AppendInProgress(State& state, std::shared_ptr<AssetBundleLoadOperation> operation) {
+    state.inProgress.push_back(std::move(operation));
+    state.inProgressIdle.push_back(0);
 }
 
 }  // namespace
@@ -158,8 +166,8 @@ bool AssetBundleManager::LoadAssetBundleInternal(const std::string& assetBundleN
     }
     const std::string url =
         ResourcePaths::BundleSourceUrl(state.downloadingPath, state.baseResPath, assetBundleName);
-    state.inProgress.push_back(
-        std::make_shared<AssetBundleDownloadFromWebOperation>(assetBundleName, engine::UrlRequest::Get(url)));
+    AppendInProgress(state, std::make_shared<AssetBundleDownloadFromWebOperation>(
+                                assetBundleName, engine::UrlRequest::Get(url)));
     state.loading.emplace(assetBundleName, std::make_shared<LoadedAssetBundle>(nullptr, assetBundleName));
     return false;
 }
@@ -197,7 +205,7 @@ void AssetBundleManager::SetSearchPaths(std::string downloadingPath, std::string
 }
 
 void AssetBundleManager::AppendOperation(std::shared_ptr<AssetBundleLoadOperation> operation) {
-    S().inProgress.push_back(std::move(operation));
+    AppendInProgress(S(), std::move(operation));
 }
 
 // ---- the per-frame walk ----
@@ -221,45 +229,64 @@ void AssetBundleManager::UpdateInProgressOperations() {
         std::size_t write = 0;
         ~Walk() {
             state.walking = false;
-            if (state.resetCount != resets) {
-                return;  // the tables were replaced under the walk
+            if (state.resetCount != resets || write == read) {
+                return;  // nothing left the list, or the tables were replaced under the walk
             }
             auto& ops = state.inProgress;
-            if (write == read) {
-                return;
-            }
+            auto& idle = state.inProgressIdle;
             // Normally read is at the end here; after an exception the rest is kept as it was.
             for (std::size_t i = read; i < ops.size(); ++i) {
                 if (ops[i] != nullptr) {
-                    ops[write++] = std::move(ops[i]);
+                    ops[write] = std::move(ops[i]);
+                    idle[write++] = idle[i];
                 }
             }
             ops.resize(write);
+            idle.resize(write);
         }
     } walk{state, state.resetCount};
     state.walking = true;
     auto& ops = state.inProgress;
-    for (; walk.read < ops.size(); ++walk.read) {
-        AssetBundleLoadOperation& operation = *ops[walk.read];
-        // A download finishing earlier in this walk moves the version on, so anything that could
-        // now find its bundle is called in the same walk; the rest would only answer "keep me".
-        const bool keep = operation.idleTablesVersion() == s_TablesVersion || operation.Update();
-        if (state.resetCount != walk.resets) {
-            return;
-        }
-        if (keep) {
-            if (walk.write != walk.read) {
-                ops[walk.write] = std::move(ops[walk.read]);
+    auto& idle = state.inProgressIdle;
+    // The positions live in registers; the guard learns them only before a call, which is all it
+    // needs to tidy up after an exception. (Kept in the guard throughout, every skipped operation
+    // would wait on a store and a reload of them.)
+    std::size_t read = 0;
+    std::size_t write = 0;
+    // A download finishing earlier in this walk moves the epoch on, so anything that could now
+    // find its bundle is called in the same walk; the rest would only answer "keep me".
+    std::uint64_t epoch = WalkEpoch();
+    for (; read < ops.size(); ++read) {
+        if (idle[read] != epoch) {
+            walk.read = read;
+            walk.write = write;
+            AssetBundleLoadOperation& operation = *ops[read];
+            const bool keep = operation.Update();
+            if (state.resetCount != walk.resets) {
+                return;
             }
-            ++walk.write;
-            continue;
+            idle[read] = operation.idleEpoch();
+            if (!keep) {
+                walk.read = read + 1;
+                std::shared_ptr<AssetBundleLoadOperation> finished = std::move(ops[read]);
+                ProcessFinishedOperation(*finished);
+                if (state.resetCount != walk.resets) {
+                    return;
+                }
+            }
+            epoch = WalkEpoch();
+            if (!keep) {
+                continue;
+            }
         }
-        std::shared_ptr<AssetBundleLoadOperation> finished = std::move(ops[walk.read]);
-        ProcessFinishedOperation(*finished);
-        if (state.resetCount != walk.resets) {
-            return;
+        if (write != read) {
+            ops[write] = std::move(ops[read]);
+            idle[write] = idle[read];
         }
+        ++write;
     }
+    walk.read = read;
+    walk.write = write;
 }
 
 void AssetBundleManager::ProcessFinishedOperation(AssetBundleLoadOperation& operation) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/UrlFetch.h"
 #include "engine/core/Delegate.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/task/Task.h"
@@ -139,10 +140,13 @@ class AssetBundleManager : public engine::Behaviour {
     static engine::AssetBundleManifest* AssetBundleManifestObject();
     static const std::string& DownloadingPath();
     static const std::string& BaseResPath();
-    // Moves on whenever anything that GetLoadedAssetBundle answers from changes, so operations
-    // waiting for a bundle skip the lookup in frames where nothing arrived. Read it, never write it.
+    // Moves on whenever anything that GetLoadedAssetBundle answers from changes. Read it, never
+    // write it.
     static inline std::uint64_t s_TablesVersion = 1;
-    static std::uint64_t TablesVersion() { return s_TablesVersion; }
+    // Moves on whenever a listed operation could get another answer from its Update: the tables
+    // changed or a fetch completed. The per-frame walk does not call an operation that went idle
+    // (AssetBundleLoadOperation::idleEpoch) at the current epoch.
+    static std::uint64_t WalkEpoch() { return s_TablesVersion + engine::UrlFetchService::CompletionCount(); }
     // Back to the state of a fresh process. Runs by itself at the end of every Runtime::Reset.
     static void ResetState();
 

@@ -118,6 +118,9 @@ struct PendingWalk {
         StepUntilDone(operations);
         operations.clear();
         LoadNotes(kWaiting, 2 * kWaiting, operations);
+        // The fetch workers would otherwise read these bundles during the timed walks, on the
+        // same core: the figure would be their noise, not the walk's cost.
+        engine::UrlFetchService::WaitForLocalReads();
     }
     ~PendingWalk() { engine::Runtime::Reset(); }
 };
@@ -125,11 +128,13 @@ struct PendingWalk {
 void BM_WalkPendingOperations(benchmark::State& state) {
     PendingWalk walk;
     const std::size_t listed = AssetBundleManager::InProgressOperations().size();
+    // Every operation looks once and goes idle, as after the frames that started them.
+    AssetBundleManager::UpdateInProgressOperations();
     const bool tablesChange = state.range(0) != 0;
     for (auto _ : state) {
         if (tablesChange) {
-            // Stands for a frame in which some bundle arrived or failed: every waiting operation
-            // looks its bundle up again.
+            // Stands for a frame in which some bundle arrived or failed: the epoch moves, so every
+            // fetch asks its request again and every waiting operation looks its bundle up again.
             ++AssetBundleManager::s_TablesVersion;
         }
         AssetBundleManager::UpdateInProgressOperations();
@@ -145,17 +150,20 @@ BENCHMARK(BM_WalkPendingOperations)->Arg(0)->Arg(1);
 
 // The fair loop: the same heap objects doing the same work, with nothing of the manager around
 // it. Each object is one heap allocation of the size of the manager's object it stands for,
-// made in the order the manager makes them, so both walks touch as much memory. A fetch asks its
-// request whether the transfer was observed; an asset operation is skipped while the version it
-// saw is current, and otherwise looks its bundle up in a table of the same size as the manager's
-// and keeps waiting. The callees stay out of line so the loop makes real calls.
+// made in the order the manager makes them, so both walks touch as much memory. Like the
+// manager's list, the loop's list keeps beside each object the epoch at which it went idle, and
+// skips it while that epoch is current; otherwise it calls the object, which answers as the
+// manager's does: a fetch asks its request whether the transfer was observed, an asset operation
+// looks its bundle up in a table of the same size as the manager's, and either, still waiting,
+// goes idle at the current epoch. The callees stay out of line so the loop makes real calls.
 template <typename Real, typename Used>
 using Padding = std::array<std::byte, (sizeof(Real) > sizeof(Used) ? sizeof(Real) - sizeof(Used) : 1)>;
 
 struct Pending {
     virtual ~Pending() = default;
     virtual bool Update() = 0;
-    std::uint64_t idleVersion = 0;
+    const std::uint64_t* epoch = nullptr;
+    std::uint64_t idleEpoch = 0;
 };
 // The fetch's job and request, with the flag the frame sets when it observes the completion.
 struct FetchJob {
@@ -175,37 +183,68 @@ struct FetchingFields : Pending {
     std::shared_ptr<FetchRequest> fetch;
 };
 struct Fetching final : FetchingFields {
-    explicit Fetching(std::shared_ptr<FetchRequest> request) { fetch = std::move(request); }
-    [[gnu::noinline]] bool Update() override { return !fetch->IsDone(); }
+    Fetching(std::shared_ptr<FetchRequest> request, const std::uint64_t& current) {
+        fetch = std::move(request);
+        epoch = &current;
+    }
+    [[gnu::noinline]] bool Update() override {
+        if (fetch->IsDone()) {
+            return false;
+        }
+        idleEpoch = *epoch;
+        return true;
+    }
     Padding<TvFramework::AssetBundleDownloadFromWebOperation, FetchingFields> state{};
 };
 using LoadedTable = std::unordered_map<std::string, std::shared_ptr<int>>;
 struct WaitingFields : Pending {
     const LoadedTable* loaded = nullptr;
-    const std::uint64_t* tablesVersion = nullptr;
     std::string bundle;
 };
 struct WaitingForBundle final : WaitingFields {
-    WaitingForBundle(const LoadedTable& table, const std::uint64_t& version, std::string name) {
+    WaitingForBundle(const LoadedTable& table, const std::uint64_t& current, std::string name) {
         loaded = &table;
-        tablesVersion = &version;
+        epoch = &current;
         bundle = std::move(name);
     }
     [[gnu::noinline]] bool Update() override {
-        idleVersion = *tablesVersion;
+        idleEpoch = *epoch;
         return !loaded->contains(bundle);
     }
     Padding<TvFramework::AssetBundleLoadAssetOperationFull, WaitingFields> state{};
 };
 
-// Out of line, so that a profile shows the loop by itself.
-[[gnu::noinline]] std::size_t WalkBaseline(std::vector<std::unique_ptr<Pending>>& objects,
-                                           std::uint64_t version) {
-    std::size_t kept = 0;
-    for (auto& object : objects) {
-        kept += object->idleVersion == version || object->Update() ? 1 : 0;
+struct BaselineList {
+    std::vector<std::unique_ptr<Pending>> objects;
+    std::vector<std::uint64_t> idle;
+};
+
+// Out of line, so that a profile shows the loop by itself. It drops what finished, moving the
+// rest down in one pass, as the manager's walk does (nothing finishes in this bench, but both
+// loops look).
+[[gnu::noinline]] std::size_t WalkBaseline(BaselineList& list, const std::uint64_t& epoch) {
+    std::uint64_t now = epoch;
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < list.objects.size(); ++read) {
+        if (list.idle[read] != now) {
+            Pending& object = *list.objects[read];
+            const bool keep = object.Update();
+            list.idle[read] = object.idleEpoch;
+            now = epoch;
+            if (!keep) {
+                list.objects[read].reset();
+                continue;
+            }
+        }
+        if (write != read) {
+            list.objects[write] = std::move(list.objects[read]);
+            list.idle[write] = list.idle[read];
+        }
+        ++write;
     }
-    return kept;
+    list.objects.resize(write);
+    list.idle.resize(write);
+    return write;
 }
 
 void BM_WalkBaseline(benchmark::State& state) {
@@ -222,24 +261,28 @@ void BM_WalkBaseline(benchmark::State& state) {
     for (int i = 0; i < kWaiting; ++i) {
         loaded.emplace(BundleName(i), std::make_shared<int>(i));
     }
-    std::uint64_t version = 1;
-    std::vector<std::unique_ptr<Pending>> objects;
+    std::uint64_t epoch = 1;
+    BaselineList list;
     int waiting = kWaiting;
     for (const bool fetch : fetches) {
         if (fetch) {
-            objects.push_back(
-                std::make_unique<Fetching>(std::make_shared<FetchRequest>(std::make_shared<FetchJob>())));
+            list.objects.push_back(std::make_unique<Fetching>(
+                std::make_shared<FetchRequest>(std::make_shared<FetchJob>()), epoch));
         } else {
-            objects.push_back(std::make_unique<WaitingForBundle>(loaded, version, BundleName(waiting++)));
+            list.objects.push_back(std::make_unique<WaitingForBundle>(loaded, epoch, BundleName(waiting++)));
         }
+        list.idle.push_back(0);
     }
+    // As the manager's list stands after the frames that loaded the first bundles: every object
+    // looked once and went idle.
+    WalkBaseline(list, epoch);
     const bool tablesChange = state.range(0) != 0;
     for (auto _ : state) {
-        version += tablesChange ? 1 : 0;
-        benchmark::DoNotOptimize(WalkBaseline(objects, version));
+        epoch += tablesChange ? 1 : 0;
+        benchmark::DoNotOptimize(WalkBaseline(list, epoch));
     }
-    state.counters["operations"] = static_cast<double>(objects.size());
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(objects.size()));
+    state.counters["operations"] = static_cast<double>(list.objects.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(list.objects.size()));
 }
 BENCHMARK(BM_WalkBaseline)->Arg(0)->Arg(1);
 

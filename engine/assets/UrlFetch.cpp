@@ -163,6 +163,7 @@ class FetchPool {
 void Observe(detail::FetchJob& job) {
     if (!job.observed) {
         job.observed = true;
+        ++detail::fetchCompletions;
         FetchPool::Instance().Observed();
     }
 }
@@ -315,6 +316,7 @@ void UrlRequest::Dispose() {
         }
     }
     disposed_ = true;
+    ++detail::fetchCompletions;
 }
 
 bool UrlRequest::WaitBlocking(double timeoutSeconds) {
@@ -337,6 +339,10 @@ void UrlFetchService::Update() {
     for (auto& job : FetchPool::Instance().TakeCompleted()) {
         Observe(*job);
     }
+}
+
+void UrlFetchService::WaitForLocalReads() {
+    FetchPool::Instance().WaitForLocalReads();
 }
 
 std::size_t UrlFetchService::PendingCount() {

@@ -15,7 +15,9 @@ class Texture2D;
 
 namespace detail {
 struct FetchJob;
-}
+// Main thread only; see UrlFetchService::CompletionCount.
+inline std::uint64_t fetchCompletions = 0;
+}  // namespace detail
 
 // One fetch of a URL: the engine's web request.
 //
@@ -111,6 +113,14 @@ class UrlFetchService {
     static void Update();
     // Fetches started and not yet observed.
     static std::size_t PendingCount();
+    // Moves on whenever some request's IsDone() may have turned true (a completion observed, a
+    // request disposed). While it stands still no request changed, so a poller of many requests
+    // may skip them.
+    static std::uint64_t CompletionCount() { return detail::fetchCompletions; }
+    // Waits until the workers have finished every local read started so far, without observing
+    // any: the next Update still sees them. Lets a measurement of the main thread's own work run
+    // while the workers are quiet.
+    static void WaitForLocalReads();
     // Abandons everything running and stops the workers (they start again on the next request).
     static void Shutdown();
 };

@@ -43,7 +43,8 @@ class TcpSocket {
 
     // Starts a new connection with empty buffers; `timeout` is accepted and not used.
     void SendConnect(const std::string& server, int32_t port, int32_t timeout = 0);
-    // While connected: ProcessSend(), then ProcessRecv().
+    // While connected: ProcessSend(), then ProcessRecv(). On a single core, an Update that moved
+    // nothing while staged bytes still wait for the I/O thread yields the core to it.
     void Update();
     void Shutdown();
     void SetErrorState(int32_t errcode);

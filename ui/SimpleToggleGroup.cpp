@@ -27,7 +27,13 @@ bool SimpleToggleGroup::CheckTurn(SimpleToggle* toggle, bool value) {
         return false;
     }
     if (SimpleToggle* active = curActiveToggle_.Get()) {
+        // Its OnChange runs now and may destroy this group or the toggle asking.
+        const engine::WeakRef<SimpleToggleGroup> self(this);
+        const engine::WeakRef<SimpleToggle> asking(toggle);
         active->ChangeValue(false);
+        if (self.Get() == nullptr || asking.Get() == nullptr) {
+            return false;
+        }
     }
     curActiveToggle_ = toggle;
     return true;

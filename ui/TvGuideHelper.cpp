@@ -110,10 +110,12 @@ void TvGuideHelper::tryDown(std::string_view uiName) {
 
 void TvGuideHelper::SimulatePress(UIEventListener* listener) {
     const engine::WeakRef<UIEventListener> held(listener);
+    const engine::WeakRef<TvGuideHelper> self(this);
     engine::PointerEventData down(engine::EventSystem::current());
     listener->OnPointerDown(down);
-    // The down handler may have taken the guide away; then there is no release to send.
-    if (!IsDestroyed() && isActiveAndEnabled()) {
+    // The down handler may have taken the guide away (destroyed it at once, even); then there is
+    // no release to send.
+    if (self.Get() != nullptr && !IsDestroyed() && isActiveAndEnabled()) {
         StartTask(ReleaseNextFrame(held), "TvGuideHelper release");
     }
 }

@@ -26,7 +26,12 @@ void TvToggle::Set(bool value, bool sendCallback) {
     }
     m_IsOn = value;
     if (TvToggleGroup* g = m_Group.Get(); g != nullptr && IsActive() && m_IsOn) {
+        // The members turned off report first, and their callbacks may destroy this toggle.
+        const engine::WeakRef<TvToggle> self(this);
         g->NotifyToggleOn(this);
+        if (self.Get() == nullptr) {
+            return;
+        }
     }
     PlayEffect(toggleTransition == ToggleTransition::None);
     if (sendCallback) {

@@ -4,6 +4,7 @@
 #include "ui/TvToggle.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -43,12 +44,27 @@ void TvToggleGroup::ValidateToggleIsInGroup(const TvToggle* toggle) const {
 
 void TvToggleGroup::NotifyToggleOn(TvToggle* toggle) {
     ValidateToggleIsInGroup(toggle);
-    // A snapshot: a callback may change the membership.
-    for (TvToggle* other : toggles()) {
-        if (other != toggle) {
-            other->Set(false, true);
+    ForEachMember([toggle](TvToggle& other) {
+        if (&other != toggle) {
+            other.Set(false, true);
+        }
+    });
+}
+
+bool TvToggleGroup::ForEachMember(const std::function<void(TvToggle&)>& operation) {
+    // A snapshot of weak handles: a member's callback may change the membership, destroy other
+    // members, or destroy the group itself (then the walk stops).
+    const std::vector<engine::WeakRef<TvToggle>> members = m_Toggles;
+    const engine::WeakRef<TvToggleGroup> self(this);
+    for (const engine::WeakRef<TvToggle>& member : members) {
+        if (TvToggle* toggle = member.Get()) {
+            operation(*toggle);
+            if (self.Get() == nullptr) {
+                return false;
+            }
         }
     }
+    return true;
 }
 
 bool TvToggleGroup::AnyTogglesOn() const {
@@ -69,13 +85,16 @@ std::vector<TvToggle*> TvToggleGroup::ActiveToggles() const {
 
 void TvToggleGroup::SetAllTogglesOff() {
     const bool remembered = m_AllowSwitchOff;
+    const engine::WeakRef<TvToggleGroup> self(this);
     m_AllowSwitchOff = true;
     try {
-        for (TvToggle* t : toggles()) {
-            t->Set(false, true);
+        if (!ForEachMember([](TvToggle& t) { t.Set(false, true); })) {
+            return;
         }
     } catch (...) {
-        m_AllowSwitchOff = remembered;
+        if (self.Get() != nullptr) {
+            m_AllowSwitchOff = remembered;
+        }
         throw;
     }
     m_AllowSwitchOff = remembered;

@@ -34,6 +34,9 @@ class TvToggleGroup final : public engine::UIBehaviour {
     std::vector<TvToggle*> toggles() const;
 
   private:
+    // Runs operation on each member of a snapshot; false when the group was destroyed meanwhile.
+    bool ForEachMember(const std::function<void(TvToggle&)>& operation);
+
     bool m_AllowSwitchOff = false;
     std::vector<engine::WeakRef<TvToggle>> m_Toggles;
 };

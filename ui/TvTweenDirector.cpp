@@ -107,12 +107,19 @@ void TvTweenDirector::FinishStep(int type) {
     // Held for the call: the callback may queue and play, which replaces the channel's callback.
     const std::function<void()> callback = moving ? m_onMoveCallback : m_onRotateCallback;
     if (callback) {
+        // The callback may also destroy the director; then nothing follows.
+        const engine::WeakRef<TvTweenDirector> self(this);
         try {
             callback();
         } catch (...) {
             // No next step; the channel is idle, so a later Play goes on with the queue.
-            (moving ? m_bMoving : m_bRotating) = false;
+            if (self.Get() != nullptr) {
+                (moving ? m_bMoving : m_bRotating) = false;
+            }
             throw;
+        }
+        if (self.Get() == nullptr) {
+            return;
         }
     }
     StartStep(type);

@@ -37,7 +37,9 @@ void TweenScrollItem::OnEnable() {
     }
     const int n = static_cast<int>(items.size());
     for (int t = 0; t < n; ++t) {
-        OnChangeItem(t, n - 1 - t, false);
+        if (!OnChangeItem(t, n - 1 - t, false)) {
+            return;  // gone, or handed other items: those get their tags at the next update
+        }
         m_Tags[static_cast<size_t>(t)] = n - 1 - t;
     }
 }
@@ -65,15 +67,22 @@ void TweenScrollItem::PlayForward() {
     UITweener::PlayForward();
 }
 
-void TweenScrollItem::OnChangeItem(int tIdx, int idx, bool init) {
-    if (!onChange || tIdx < 0 || tIdx >= static_cast<int>(m_Tags.size())) {
-        return;
+bool TweenScrollItem::OnChangeItem(int tIdx, int idx, bool init) {
+    const std::size_t count = items.size();
+    if (!onChange || tIdx < 0 || tIdx >= static_cast<int>(std::min(m_Tags.size(), count))) {
+        return true;
     }
     int& tag = m_Tags[static_cast<size_t>(tIdx)];
     if (init || idx != tag) {
         tag = idx;
-        onChange(items[static_cast<size_t>(tIdx)].Get(), idx);
+        // The callback is a script's: it may destroy this reel at once, or replace its items or
+        // the callback itself.
+        const engine::WeakRef<TweenScrollItem> self(this);
+        const ChangeDelegate callback = onChange;
+        callback(items[static_cast<size_t>(tIdx)].Get(), idx);
+        return self.Get() != nullptr && items.size() == count;
     }
+    return true;
 }
 
 int TweenScrollItem::GetItemIdx(int idx) const {
@@ -103,7 +112,9 @@ void TweenScrollItem::OnUpdate(float factor, bool /*isFinished*/) {
         if (a < 0) {
             a += ((-a + n - 1) / n) * n;
         }
-        OnChangeItem(a % n, k + n - 1, false);
+        if (!OnChangeItem(a % n, k + n - 1, false)) {
+            return;
+        }
         m_TopIndex = k;
     }
     const float totalLength = static_cast<float>(m_TotalLen);

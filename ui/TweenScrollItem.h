@@ -43,7 +43,9 @@ class TweenScrollItem : public UITweener {
     void PlayForward() override;
     void OnUpdate(float factor, bool isFinished) override;
 
-    void OnChangeItem(int tIdx, int idx, bool init);
+    // False when the callback destroyed this reel or changed its number of items: the caller
+    // stops its pass there.
+    bool OnChangeItem(int tIdx, int idx, bool init);
     // idx wrapped into 0 .. item count − 1.
     int GetItemIdx(int idx) const;
 

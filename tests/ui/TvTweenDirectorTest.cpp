@@ -110,6 +110,21 @@ TEST_F(TvTweenDirectorTest, AFailingCallbackStartsNoNextStepUntilTheNextPlay) {
     EXPECT_EQ(log, "next");
 }
 
+TEST_F(TvTweenDirectorTest, ACallbackDestroyingTheDirectorEndsItsQueueThere) {
+    // The director on a node of its own, moving another actor: the step's tween lives on.
+    Node* stage = Node::Create("stage");
+    auto* remote = stage->AddComponent<TvTweenDirector>();
+    remote->m_actor = actor;
+    remote->Init();
+    remote->AddNextPosition({1.0f, 0.0f, 0.0f}, 0.0f, 0.25f,
+                            [&] { engine::Object::DestroyImmediate(stage); });
+    remote->AddNextPosition({9.0f, 0.0f, 0.0f}, 0.0f, 0.25f, Note("never"));
+    remote->Play();
+    StepFrames(4, 0.25);
+    EXPECT_EQ(Position(), glm::vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(log, "");
+}
+
 TEST_F(TvTweenDirectorTest, TheStarterPlaysTheNodesTweenOrSaysWhyNot) {
     engine::ScopedLogCapture capture;
     Node* bare = Node::Create("Banner");

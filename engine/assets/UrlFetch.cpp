@@ -215,25 +215,12 @@ std::span<const std::uint8_t> UrlRequest::data() const {
     if (disposed_ || !IsDone()) {
         return {};
     }
-    if (job_->mapped) {
-        return {job_->mapped->data(), job_->mapped->size()};
-    }
     return job_->bytes;
-}
-
-void UrlRequest::ReleaseBefore(std::size_t offset) {
-    if (!disposed_ && IsDone() && job_->mapped) {
-        job_->mapped->ReleaseBefore(offset);
-    }
 }
 
 const std::vector<std::uint8_t>& UrlRequest::bytes() const {
     if (disposed_ || !IsDone()) {
         return kNoBytes;
-    }
-    if (job_->mapped && job_->bytes.empty()) {
-        // A caller wants a vector of a mapped file: copied once, on demand.
-        job_->bytes.assign(job_->mapped->data(), job_->mapped->data() + job_->mapped->size());
     }
     return job_->bytes;
 }
@@ -312,7 +299,6 @@ void UrlRequest::Dispose() {
         } else {
             job_->bytes.clear();
             job_->bytes.shrink_to_fit();
-            job_->mapped.reset();
         }
     }
     disposed_ = true;

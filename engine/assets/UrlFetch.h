@@ -58,14 +58,10 @@ class UrlRequest {
     // Empty on success. For http an answer outside 2xx reads like "404 Not Found"; for files a text
     // naming the path and the reason.
     const std::string& error() const;
-    // The content without a copy: large local files are mapped, not read (see UrlFetchJob.h).
+    // The content, held in memory: never a mapping of a local file, which would fault its
+    // reader should the file shrink meanwhile. A very large local file is better read by the
+    // caller from the file itself, as it goes.
     std::span<const std::uint8_t> data() const;
-    // The caller reads the content front to back and is done with everything before `offset`.
-    // For a mapped file the pages behind go back to the system, so a pack of hundreds of
-    // megabytes never needs its size in memory; data() stays valid and unchanged (a page touched
-    // again is read again from the file). Content held in memory is kept as it is.
-    void ReleaseBefore(std::size_t offset);
-    // The content as a vector; for a mapped file this copies it once.
     const std::vector<std::uint8_t>& bytes() const;
     std::string text() const;
     // 0..1 while running (0 when the size is unknown), 1 once done.

@@ -6,7 +6,6 @@
 #include <zip.h>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -49,29 +48,6 @@ bool HasDotDotComponent(std::string_view path) {
     return false;
 }
 
-constexpr std::uint64_t kMapThresholdBytes = 8u << 20;
-
-// Maps the file; false (nothing set) when it cannot be mapped, so the caller reads it instead.
-bool MapWholeFile(const std::string& path, const struct stat& info, FetchJob& job) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const auto size = static_cast<std::size_t>(info.st_size);
-    // Not populated as a whole: the pages come in a window ahead of the reader and leave
-    // behind it (MappedFile::ReleaseBefore), so the file never needs its size in memory.
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (data == MAP_FAILED) {
-        return false;
-    }
-    ::madvise(data, size, MADV_SEQUENTIAL);
-    job.mapped = std::make_shared<MappedFile>(data, size);
-    job.mapped->ReleaseBefore(0);  // the first window, while the main thread goes on
-    job.received = size;
-    return true;
-}
-
 bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, FetchJob& job) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
@@ -88,9 +64,6 @@ bool ReadWholeFile(const std::string& path, std::uint64_t maxBytes, FetchJob& jo
         return false;
     }
     job.expected = static_cast<std::uint64_t>(info.st_size);
-    if (static_cast<std::uint64_t>(info.st_size) >= kMapThresholdBytes && MapWholeFile(path, info, job)) {
-        return true;
-    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         job.error = Concat("Couldn't open file ", path, ": ", std::strerror(errno));
@@ -337,34 +310,6 @@ void RunFetch(FetchJob& job) {
         job.error =
             Concat("Unsupported URL ", job.url, ": expected file://, jar:file://, http:// or https://");
     }
-}
-
-void MappedFile::ReleaseBefore(std::size_t offset) {
-    static const auto kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    offset = std::min(offset, size_);
-    auto* base = const_cast<std::uint8_t*>(data_);
-    // The mapping starts on a page boundary; the page the reader is inside stays.
-    const std::size_t behind = offset == size_ ? size_ : offset / kPage * kPage;
-    if (behind > released_ && (behind == size_ || behind - released_ >= kStep)) {
-        // Advice only: should it fail, the pages stay until the mapping goes.
-        ::madvise(base + released_, behind - released_, MADV_DONTNEED);
-        released_ = behind;
-    }
-#ifdef MADV_POPULATE_READ
-    // One call maps a window of the page cache; taking each page by a fault on first touch
-    // costs about as much again as the extraction's writes. Older kernels refuse the advice
-    // and fault the pages in.
-    const std::size_t ahead = std::min(size_, offset + kAhead);
-    if (ahead > populated_ && (ahead == size_ || ahead - populated_ >= kStep)) {
-        const std::size_t from = std::max(populated_, behind) / kPage * kPage;
-        ::madvise(base + from, ahead - from, MADV_POPULATE_READ);
-        populated_ = ahead;
-    }
-#endif
-}
-
-MappedFile::~MappedFile() {
-    ::munmap(const_cast<std::uint8_t*>(data_), size_);
 }
 
 }  // namespace engine::detail

@@ -194,6 +194,14 @@ void RemoveDurably(const std::string& path) {
     SyncDirectory(DirectoryOf(path));
 }
 
+bool RemoveTree(const std::string& path, std::error_code& error) {
+    std::string own = path;
+    while (own.size() > 1 && own.back() == '/') {
+        own.pop_back();
+    }
+    return std::filesystem::remove_all(own, error) > 0 && !error;
+}
+
 void CreateDirectories(const std::string& path) {
     std::string prefix;
     for (size_t pos = 0; pos <= path.size(); ++pos) {

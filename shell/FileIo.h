@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // Whole-file reads and writes shared by the script utilities (Util, Tools). Errors are
@@ -36,6 +37,12 @@ void SyncDirectory(const std::string& dir);
 // be created and the system's reason ("Not a directory", "Permission denied"), not the
 // "No such file or directory" a later write into it would give.
 void CreateDirectories(const std::string& path);
+
+// Removes the path and, when it is a real directory, everything in it. A symbolic link is removed
+// itself and never followed, also when the path ends in "/" (which makes the system resolve the
+// link, so a plain recursive removal would empty the directory it points to). Returns whether
+// anything was there; errors go to `error`.
+bool RemoveTree(const std::string& path, std::error_code& error);
 
 // Copies through a temporary file in the target's directory and renames over the target.
 void CopyReplacing(const std::string& from, const std::string& to);

@@ -9,6 +9,7 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "shell/AppConst.h"
+#include "shell/FileIo.h"
 #include "shell/RuntimeEnv.h"
 
 namespace TvFramework {
@@ -24,12 +25,10 @@ std::optional<int> IdFromJson(const nlohmann::json& value) {
     return std::nullopt;
 }
 
+// A link planted where a build's directory would be goes itself; what it points to stays.
 void DeleteDirectory(const std::string& path) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        return;
-    }
-    std::filesystem::remove_all(path, error);
+    fileio::RemoveTree(path, error);
     if (error) {
         engine::Log::Error(engine::Concat("CheckPatchFile: cannot delete ", path, ": ", error.message()));
     }

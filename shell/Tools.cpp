@@ -168,10 +168,11 @@ bool Tools::ExistsDirectory(const std::string& path) {
 
 void Tools::DeleteDirectory(const std::string& path) {
     std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(path, error))) {
+    if (!fs::is_directory(fs::status(path, error))) {
         Fail("cannot delete directory", path, "no such directory");
     }
-    fs::remove_all(path, error);
+    // A link to a directory is deleted itself, as a link; the directory it points to stays.
+    TvFramework::fileio::RemoveTree(path, error);
     if (error) {
         Fail("cannot delete directory", path, error.message());
     }

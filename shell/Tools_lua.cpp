@@ -86,7 +86,9 @@ void RegisterTools(luabind::Registry& registry) {
         .StaticMethod("ExistsDirectory", &Tools::ExistsDirectory)
         .Doc("path", "Whether the directory exists.")
         .StaticMethod("DeleteDirectory", &Tools::DeleteDirectory)
-        .Doc("path", "Deletes the directory with everything in it.")
+        .Doc("path",
+             "Deletes the directory with everything in it; a link to a directory is deleted as a link, what "
+             "it points to stays.")
         .StaticMethod("CreateDirectory", &Tools::CreateDirectory)
         .Doc("path", "Creates the directory and every missing parent.")
         .StaticMethod("CopyDirectory", &Tools::CopyDirectory)

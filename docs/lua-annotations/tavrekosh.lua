@@ -2164,7 +2164,7 @@ function Tools.GetDirectoryName(file) end
 ---@return boolean
 function Tools.ExistsDirectory(path) end
 
----Deletes the directory with everything in it.
+---Deletes the directory with everything in it; a link to a directory is deleted as a link, what it points to stays.
 ---@param path string
 function Tools.DeleteDirectory(path) end
 

@@ -51,6 +51,25 @@ TEST_F(PatchRecordsTest, DeletionRules) {
     }
 }
 
+// The directory to delete is a symbolic link (planted by another program, or left by a tool):
+// the link goes and what it points to stays. The paths end in "/", which made the removal
+// follow the link and empty the directory outside the data directory.
+TEST_F(PatchRecordsTest, AStaleBuildDirectoryThatIsALinkIsRemovedWithoutFollowingIt) {
+    const std::pair<const char*, const char*> cases[] = {{"11", R"({"bid":11,"pid":7})"},
+                                                         {"12", R"({"bid":12,"pid":2})"}};
+    for (const auto& [build, record] : cases) {
+        SCOPED_TRACE(build);
+        const std::string outside = (root / ("outside-" + std::string(build))) + "/";
+        testing::WriteFile(outside + "precious.txt", "keep");
+        fs::create_directories(RuntimeEnv::DataPath());
+        fs::create_directory_symlink(outside, RuntimeEnv::DataPath() + build);
+        RuntimeEnv::patchRoot.clear();
+        ApplyPatchCheck(R"({"B_ID":12,"P_ID":3})", record);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(RuntimeEnv::DataPath() + build)));
+        EXPECT_EQ(testing::ReadFile(outside + "precious.txt"), "keep");
+    }
+}
+
 TEST_F(PatchRecordsTest, WithoutPackageInfoTheRootStaysAndNothingIsDeleted) {
     engine::ScopedLogCapture log;
     RuntimeEnv::patchRoot = "9/";

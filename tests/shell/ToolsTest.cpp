@@ -109,6 +109,18 @@ TEST(ToolsFiles, ExistsDeleteAndCreate) {
     Tools::DeleteDirectory(dir.Path("x"));
     EXPECT_FALSE(Tools::ExistsDirectory(dir.Path("x")));
     EXPECT_THROW(Tools::DeleteDirectory(dir.Path("x")), std::runtime_error);
+
+    // A link to a directory is deleted as a link, also named with a trailing "/" (which makes
+    // the system resolve it): the directory it points to keeps its files.
+    dir.Write("kept/file.txt", "k");
+    for (const char* name : {"link", "slashed"}) {
+        std::filesystem::create_directory_symlink(dir.Path("kept"), dir.Path(name));
+    }
+    Tools::DeleteDirectory(dir.Path("link"));
+    Tools::DeleteDirectory(dir.Path("slashed") + "/");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.Path("link"))));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.Path("slashed"))));
+    EXPECT_EQ(dir.Read("kept/file.txt"), "k");
 }
 
 TEST(ToolsFiles, CopyFileHonoursOverwrite) {

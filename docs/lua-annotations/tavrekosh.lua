@@ -2753,84 +2753,102 @@ Curve = {}
 CurvePoint = {}
 
 ---@class TvScrollRect : UIBehaviour
----@field onCenter function
----@field createCallback function
----@field changeCallback function
----@field content RectTransform
----@field horizontal boolean
----@field vertical boolean
----@field movementType MovementType
----@field elasticity number
----@field inertia boolean
----@field decelerationRate number
----@field scrollSensitivity number
----@field viewport RectTransform
----@field DebugMode boolean
----@field itemTemplate any
----@field itemSpace Vector2
----@field totalCount integer
----@field itemNumber integer
----@field centerOnChild boolean
----@field padding Vector2
----@field velocity Vector2
----@field normalizedPosition Vector2
----@field horizontalNormalizedPosition number
----@field verticalNormalizedPosition number
+---@field onCenter function onCenter(index): the item now at the view centre (one-based).
+---@field createCallback function createCallback(item, slot): each pooled clone as it is made (one-based slot).
+---@field changeCallback function changeCallback(item, index): an item bound to data index (one-based).
+---@field content RectTransform The moving child; without it the list does nothing.
+---@field horizontal boolean Content may move along x (default false).
+---@field vertical boolean Content may move along y (default true).
+---@field movementType MovementType Unrestricted, Elastic (the default) or Clamped: what happens at the edges.
+---@field elasticity number Seconds the elastic return takes to settle (default 0.1).
+---@field inertia boolean The content coasts after release (default true).
+---@field decelerationRate number Fraction of the velocity left after one second of coasting (default 0.135).
+---@field scrollSensitivity number Multiplier of wheel deltas (default 1).
+---@field viewport RectTransform The clipping rect; empty means the list's own rect.
+---@field DebugMode boolean Stored only.
+---@field itemTemplate any The node (or node template) cloned for each pooled item; needs a UI rect.
+---@field itemSpace Vector2 Gap between items: x between columns, y between rows.
+---@field totalCount integer Number of data items; call RefreshList after changing it.
+---@field itemNumber integer Items per line across the list (at least 1).
+---@field centerOnChild boolean At rest, glide until the nearest item sits in the view centre.
+---@field padding Vector2 Leading margin of the grid (the component across the list is computed).
+---@field velocity Vector2 The content's velocity, in local units per second.
+---@field normalizedPosition Vector2 (horizontal, vertical) normalized position; set x first, then y.
+---@field horizontalNormalizedPosition number 0 with the content's left edge at the view's, 1 at its right; a move of 0.01 or less is ignored.
+---@field verticalNormalizedPosition number 0 with the content's bottom at the view's bottom, 1 at its top; a move of 0.01 or less is ignored.
 ---@field minWidth number (read-only)
 ---@field preferredWidth number (read-only)
 ---@field flexibleWidth number (read-only)
 ---@field minHeight number (read-only)
 ---@field preferredHeight number (read-only)
 ---@field flexibleHeight number (read-only)
----@field layoutPriority integer (read-only)
+---@field layoutPriority integer -1, like the other layout answers (flexibleWidth is -1 unless changed in C++). (read-only)
 TvScrollRect = {}
 
----@param arg1 integer
-function TvScrollRect:Rebuild(arg1) end
+---At the post-layout stage: measures the bounds and takes them as the last reported.
+---@param stage integer
+function TvScrollRect:Rebuild(stage) end
 
+---Nothing.
 function TvScrollRect:LayoutComplete() end
 
+---Nothing.
 function TvScrollRect:GraphicUpdateComplete() end
 
+---Active and enabled with a content: without one, input and the frame step do nothing.
 ---@return boolean
 function TvScrollRect:IsActive() end
 
+---Velocity (0, 0): a coasting list stops where it is.
 function TvScrollRect:StopMovement() end
 
----@param arg1 PointerEventData
-function TvScrollRect:OnScroll(arg1) end
+---Moves by the wheel delta times scrollSensitivity; never coasts.
+---@param eventData PointerEventData
+function TvScrollRect:OnScroll(eventData) end
 
----@param arg1 PointerEventData
-function TvScrollRect:OnInitializePotentialDrag(arg1) end
+---A left press: stops a coasting list.
+---@param eventData PointerEventData
+function TvScrollRect:OnInitializePotentialDrag(eventData) end
 
----@param arg1 PointerEventData
-function TvScrollRect:OnBeginDrag(arg1) end
+---A left drag starts: the content follows the pointer from here.
+---@param eventData PointerEventData
+function TvScrollRect:OnBeginDrag(eventData) end
 
----@param arg1 PointerEventData
-function TvScrollRect:OnEndDrag(arg1) end
+---The drag ends; the list coasts or springs back from here.
+---@param eventData PointerEventData
+function TvScrollRect:OnEndDrag(eventData) end
 
----@param arg1 PointerEventData
-function TvScrollRect:OnDrag(arg1) end
+---Moves the content with the pointer, with resistance past an elastic edge.
+---@param eventData PointerEventData
+function TvScrollRect:OnDrag(eventData) end
 
+---Nothing.
 function TvScrollRect:CalculateLayoutInputHorizontal() end
 
+---Nothing.
 function TvScrollRect:CalculateLayoutInputVertical() end
 
+---Clears the driven-rect tracker.
 function TvScrollRect:SetLayoutHorizontal() end
 
+---Measures the view and content bounds (the content not grown to the view).
 function TvScrollRect:SetLayoutVertical() end
 
+---Sets the item after the centred one as the destination; returns its index (at most totalCount).
 ---@return integer
 function TvScrollRect:Next() end
 
+---Sets the item before the centred one as the destination; returns its index (at least 1).
 ---@return integer
 function TvScrollRect:Previous() end
 
----@param arg1? integer
-function TvScrollRect:RefreshList(arg1) end
+---Builds the pool on first use, jumps so data index topIdx (zero-based) heads the view, sizes the content for totalCount and rebinds every item. Raises an error, making nothing, for a missing or unfit template, content or viewport, or a pool over 10000 items.
+---@param topIdx? integer
+function TvScrollRect:RefreshList(topIdx) end
 
----@param arg1 Vector2
-function TvScrollRect:handleScrollRectValueChange(arg1) end
+---The recycling step (the value is ignored); the list runs it when it moves.
+---@param value Vector2
+function TvScrollRect:handleScrollRectValueChange(value) end
 
 ---Moves its node along a Curve, facing a target or the way it travels.
 ---@class TweenCurve : UITweener

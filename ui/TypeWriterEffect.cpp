@@ -28,13 +28,18 @@ std::size_t CharacterLength(std::string_view text, std::size_t pos) {
 
 std::vector<std::string> TypeWriterEffect::Tokenize(std::string_view text) {
     std::vector<std::string> tokens;
+    // The next closing tag, found again only once the cut has passed it: searching from every "<"
+    // would make a text of many brackets and no closing tag quadratic.
+    std::size_t closing = text.find(kColorEnd);
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t length = CharacterLength(text, pos);
         if (text[pos] == '<') {
-            const std::size_t end = text.find(kColorEnd, pos);
-            if (end != std::string_view::npos) {
-                length = end + kColorEnd.size() - pos;
+            if (closing != std::string_view::npos && closing < pos) {
+                closing = text.find(kColorEnd, pos);
+            }
+            if (closing != std::string_view::npos) {
+                length = closing + kColorEnd.size() - pos;
             }
         }
         length = std::min(length, text.size() - pos);

@@ -49,6 +49,14 @@ TEST_F(SmallWidgetsTest, TokensKeepColourRunsWholeAndAStrayBracketIsOneCharacter
     EXPECT_EQ(tokens, (std::vector<std::string>{"a", "b", "<color=red>hot</color>", "c", "<", "d"}));
     EXPECT_EQ(TypeWriterEffect::Tokenize("你好"), (std::vector<std::string>{"你", "好"}));
     EXPECT_TRUE(TypeWriterEffect::Tokenize("").empty());
+    EXPECT_EQ(TypeWriterEffect::Tokenize("<a<b</color><c"),
+              (std::vector<std::string>{"<a<b</color>", "<", "c"}))
+        << "a bracket after the last closing tag is a character again";
+    // Many brackets and no closing tag: one character each, cut in one pass (not a search to the
+    // end of the text from every bracket, which a long chat line would feel as a stall).
+    const std::vector<std::string> brackets = TypeWriterEffect::Tokenize(std::string(300000, '<'));
+    ASSERT_EQ(brackets.size(), 300000u);
+    EXPECT_EQ(brackets.back(), "<");
 }
 
 TEST_F(SmallWidgetsTest, TheTypewriterShowsTokensPerStepAndFinishes) {

@@ -98,6 +98,10 @@ TEST_F(UiKitHostileScriptTest, WrongCallsEndInAClearErrorOrDoNothingAndTheFrames
                 local bar = child("bar"):AddComponent("NodeBar")
                 bar:SetCount(2000000000)
                 bar:SetCount(-5)
+                bar.items = {child("b1"), child("b2"), child("b3")}
+                bar.width = 2000000000
+                bar:SetCount(3)
+                assert(bar.count == 3 and bar.items[3].transform.localPosition.x == 4e9)
             end},
             {"an untagged colour run", function() child("w"):AddComponent("TypeWriterEffect"):SetText("ab<color=red>cd") end},
             {"a sprite far past the list", function() child("s"):AddComponent("SpriteSwitcher"):SwitchSprite(2000000000) end},

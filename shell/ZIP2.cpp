@@ -203,6 +203,17 @@ ZIP2::EntryRead ZIP2::readEntry(const std::string& zipFileName, const std::strin
         }
         result.bytes.insert(result.bytes.end(), chunk.begin(), chunk.begin() + n);
     }
+    // The library checks the entry's checksum only when a read reaches the end of its data:
+    // stopping at the recorded size would hand damaged bytes over as good ones.
+    if (result.status == EntryRead::Status::Ok) {
+        const zip_int64_t n = zip_fread(entry, chunk.data(), 1);
+        if (n != 0) {
+            result.status = EntryRead::Status::ReadFailed;
+            result.error =
+                n < 0 ? zip_error_strerror(zip_file_get_error(entry))
+                      : engine::Concat("entry ", entryName, " holds more than its recorded ", size, " bytes");
+        }
+    }
     zip_fclose(entry);
     return result;
 }

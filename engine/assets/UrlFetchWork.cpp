@@ -280,8 +280,11 @@ bool ReadZipEntry(const std::string& archivePath, const std::string& entry, std:
     } else {
         out.resize(static_cast<std::size_t>(stat.size));
         const zip_int64_t got = out.empty() ? 0 : zip_fread(file, out.data(), out.size());
-        ok = got == static_cast<zip_int64_t>(out.size());
+        // The library checks the entry's checksum only when a read reaches the end of its data.
+        char past = 0;
+        ok = got == static_cast<zip_int64_t>(out.size()) && zip_fread(file, &past, 1) == 0;
         if (!ok) {
+            out.clear();
             error = Concat("Couldn't read file ", entry, " in package ", archivePath, ": ",
                            zip_file_strerror(file));
         }

@@ -1,6 +1,7 @@
 #include "shell/Util.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include "engine/assets/Texture2D.h"
 #include "engine/scene/WeakRef.h"
@@ -214,6 +215,48 @@ TEST(UtilZip, ReadZipBytesOfABrokenArchiveLogsAndGivesNothing) {
     EXPECT_EQ(Util::ReadZipBytes(dir.Write("not.zip", "this is no archive"), "a.txt"), std::nullopt);
     EXPECT_EQ(Util::ReadZipBytes(dir.Path("absent.zip"), "a.txt"), std::nullopt);
     EXPECT_EQ(log->Messages(engine::LogLevel::Error).size(), 2u);
+}
+
+// An entry whose bytes no longer match its checksum: the reader logs the library's reason and
+// hands back what it read. (It stopped at the recorded size, before the library's check at the
+// end of the data, and gave the damaged bytes as good ones.)
+TEST(UtilZip, ReadZipBytesOfADamagedEntryLogsAndGivesWhatWasRead) {
+    const std::string content(300000, 'q');
+    struct Case {
+        const char* what;
+        zip_int32_t method;
+        size_t flipped;  // offset in the archive: past the 30-byte local header and the 7-byte name
+    };
+    // Stored, a flipped byte reaches the reader as data and only the checksum can tell; deflated,
+    // the damage shows while inflating or in the checksum.
+    const Case cases[] = {{"stored", ZIP_CM_STORE, 30 + 7 + 250000},
+                          {"deflated", ZIP_CM_DEFLATE, 30 + 7 + 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string zip = dir.Path("damaged.zip");
+        int code = 0;
+        zip_t* archive = zip_open(zip.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(archive, nullptr);
+        const zip_int64_t index = zip_file_add(
+            archive, "big.bin", zip_source_buffer(archive, content.data(), content.size(), 0), 0);
+        ASSERT_GE(index, 0);
+        ASSERT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), c.method, 0), 0);
+        ASSERT_EQ(zip_close(archive), 0);
+        std::string bytes = dir.Read("damaged.zip");
+        bytes[c.flipped] ^= 0x01;
+        dir.Write("damaged.zip", bytes);
+
+        engine::ScopedLogCapture log;
+        const auto read = Util::ReadZipBytes(zip, "big.bin");
+        ASSERT_TRUE(read.has_value());
+        EXPECT_LE(read->size(), content.size());
+        EXPECT_EQ(log->Messages(engine::LogLevel::Error).size(), 1u);
+        if (c.method == ZIP_CM_STORE) {
+            EXPECT_EQ(read->size(), content.size());
+            EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "CRC"));
+        }
+    }
 }
 
 TEST(UtilRandom, RangesFollowTheEngineSource) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <fstream>
 
 namespace {
 
@@ -40,6 +41,24 @@ class UrlFetchTest : public ::testing::Test {
         zip_file_add(archive, "assets/data.bin",
                      zip_source_buffer(archive, content.data(), content.size(), 0), 0);
         zip_close(archive);
+        return path;
+    }
+
+    // A package whose stored entry "assets/damaged.bin" has one byte changed after its
+    // checksum was taken.
+    std::string MakeDamagedApk() const {
+        const std::string path = dir_.File("damaged.apk");
+        int code = 0;
+        zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        static const std::string content(1000, 'd');
+        const zip_int64_t index = zip_file_add(
+            archive, "assets/damaged.bin", zip_source_buffer(archive, content.data(), content.size(), 0), 0);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        zip_close(archive);
+        std::vector<std::uint8_t> bytes = assets_test::ReadBytes(path);
+        bytes[30 + 18 + 500] ^= 0x01;  // local header, name, then inside the data
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
@@ -81,6 +100,7 @@ TEST_F(UrlFetchTest, LocalFailuresNameThePathAndDeliverNothing) {
         {"file://relative/path", "absolute"},
         {"jar:file://" + dir_.File("pkg") + "!/assets/none.txt", "none.txt"},
         {"jar:file://" + apk + "!/assets/none.bin", "no such entry"},
+        {"jar:file://" + MakeDamagedApk() + "!/assets/damaged.bin", "CRC error"},
         {"jar:file://" + dir_.File("pkg") + "!/../data/hello.txt", "bad package path"},
         {"jar:file://" + dir_.File("pkg"), "expected jar:file://"},
         {"ftp://127.0.0.1/x", "Unsupported URL"},

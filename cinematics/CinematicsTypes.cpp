@@ -12,6 +12,8 @@
 #include "engine/scene/ObjectFields.h"
 
 // What an author sets; run-time state (playing flags, the clock, the loaded motion) is not saved.
+// Action types past the named ones are authored codes that do nothing: a cutscene holding one
+// loads and plays its other actions.
 TV_REFLECT(CutsceneAction, "CutsceneAction", void) {
     using A = CutsceneActionType;
     type.Enum<A>("CutsceneActionType", {{"PlayCurve", A::PlayCurve},
@@ -23,7 +25,8 @@ TV_REFLECT(CutsceneAction, "CutsceneAction", void) {
                                         {"ShowTalk", A::ShowTalk},
                                         {"TimeScale", A::TimeScale},
                                         {"SetSubAnim", A::SetSubAnim},
-                                        {"PlaySound", A::PlaySound}})
+                                        {"PlaySound", A::PlaySound}},
+                 engine::EnumValues::AnyInteger)
         .Field("name", &CutsceneAction::name)
         .Field("actionType", &CutsceneAction::actionType)
         .Field("param", &CutsceneAction::param)

@@ -347,7 +347,8 @@ class Class {
 
 namespace detail {
 void BindEnumTable(Registry& registry, EnumTag& tag, const std::string& name,
-                   std::vector<EnumTag::Entry> entries);
+                   std::vector<EnumTag::Entry> entries,
+                   engine::EnumValues values = engine::EnumValues::NamedOnly);
 void UnreflectedEnum(const char* typeName);
 }  // namespace detail
 
@@ -376,7 +377,8 @@ void Enum(Registry& registry) {
     for (const engine::EnumInfo::Entry& entry : info->Entries()) {
         values.push_back({entry.name, entry.value});
     }
-    detail::BindEnumTable(registry, EnumTagOf<E>(), std::string(info->Name()), std::move(values));
+    detail::BindEnumTable(registry, EnumTagOf<E>(), std::string(info->Name()), std::move(values),
+                          info->Values());
 }
 
 }  // namespace luabind

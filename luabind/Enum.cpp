@@ -28,7 +28,7 @@ std::int64_t CheckEnum(lua_State* L, int idx, const EnumTag& tag) {
             EnumError(L, idx, tag, lua_tostring(L, idx));
         }
         auto value = static_cast<std::int64_t>(n);
-        if (!tag.Entries().empty() && tag.FindByValue(value) == nullptr) {
+        if (!tag.Entries().empty() && !tag.Admits(value)) {
             EnumError(L, idx, tag, std::to_string(value));
         }
         return value;
@@ -49,7 +49,7 @@ int ScoreEnum(lua_State* L, int idx, const EnumTag& tag) {
         if (!detail::IsIntegral(n)) {
             return -1;
         }
-        return tag.Entries().empty() || tag.FindByValue(static_cast<std::int64_t>(n)) != nullptr ? 3 : -1;
+        return tag.Entries().empty() || tag.Admits(static_cast<std::int64_t>(n)) ? 3 : -1;
     }
     if (lua_type(L, idx) == LUA_TSTRING) {
         return tag.FindByName(lua_tostring(L, idx)) != nullptr ? 2 : -1;
@@ -87,9 +87,9 @@ int ScoreString(lua_State* L, int idx) {
 namespace luabind::detail {
 
 void BindEnumTable(Registry& registry, EnumTag& tag, const std::string& name,
-                   std::vector<EnumTag::Entry> entries) {
+                   std::vector<EnumTag::Entry> entries, engine::EnumValues values) {
     registry.Record(name, "", ApiKind::Class, ApiAccess::None);
-    static_cast<engine::EnumInfo&>(tag) = engine::EnumInfo(name, std::move(entries));
+    static_cast<engine::EnumInfo&>(tag) = engine::EnumInfo(name, std::move(entries), values);
     lua_State* L = registry.state();
     lua_createtable(L, 0, static_cast<int>(tag.Entries().size()));
     for (const EnumTag::Entry& entry : tag.Entries()) {

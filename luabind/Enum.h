@@ -27,8 +27,9 @@ EnumTag& EnumTagOf() {
     return tag;
 }
 
-// An argument of the enum: a number that is one of its values or one of its names. An enum that
-// was never registered accepts any integral number.
+// An argument of the enum: a number that is one of its values (any integral number when the enum
+// admits every integer) or one of its names. An enum that was never registered accepts any
+// integral number.
 std::int64_t CheckEnum(lua_State* L, int idx, const EnumTag& tag);
 int ScoreEnum(lua_State* L, int idx, const EnumTag& tag);
 

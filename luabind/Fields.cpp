@@ -104,6 +104,23 @@ void PushFieldValue(lua_State* L, const engine::Value& value, const engine::Fiel
     }
 }
 
+namespace {
+
+// An integer field takes a script's number as the binding's integer arguments do, dropping a
+// fraction; NaN, infinities and numbers past 64 bits have no integer to become (the conversion
+// would be undefined) and are refused.
+bool ReadInteger(lua_State* L, int idx, engine::Value& out, std::string& error) {
+    const lua_Number n = lua_tonumber(L, idx);
+    if (!(n > -9.2e18 && n < 9.2e18)) {
+        error = std::string("an integer expected, got ") + lua_tostring(L, idx);
+        return false;
+    }
+    out = static_cast<std::int64_t>(n);
+    return true;
+}
+
+}  // namespace
+
 // Converts the Lua value at idx for a field of `type`; false with a reason when it does not fit.
 bool ReadFieldValue(lua_State* L, int idx, const engine::FieldType& type, engine::Value& out,
                     std::string& error) {
@@ -122,8 +139,7 @@ bool ReadFieldValue(lua_State* L, int idx, const engine::FieldType& type, engine
             if (luaType != LUA_TNUMBER) {
                 return expect("number");
             }
-            out = static_cast<std::int64_t>(lua_tonumber(L, idx));
-            return true;
+            return ReadInteger(L, idx, out, error);
         case FieldKind::Enum:
             if (luaType == LUA_TSTRING && type.Enum() != nullptr) {
                 if (const auto* entry = type.Enum()->FindByName(lua_tostring(L, idx))) {
@@ -137,8 +153,7 @@ bool ReadFieldValue(lua_State* L, int idx, const engine::FieldType& type, engine
             if (luaType != LUA_TNUMBER) {
                 return expect("number");
             }
-            out = static_cast<std::int64_t>(lua_tonumber(L, idx));
-            return true;
+            return ReadInteger(L, idx, out, error);
         case FieldKind::Float:
         case FieldKind::Double:
             if (luaType != LUA_TNUMBER) {

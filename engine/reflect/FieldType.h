@@ -32,6 +32,11 @@ enum class FieldKind : std::uint8_t {
 // "bool", "int", "float", ..., as used in error messages and the Lua API reference.
 const char* FieldKindName(FieldKind kind);
 
+// Which numbers a field of the enum holds: only its named values, or any integer of its C++
+// range, for an enum whose unnamed values have a meaning of their own (an authored code that
+// does nothing, kept as written).
+enum class EnumValues : std::uint8_t { NamedOnly, AnyInteger };
+
 // The named values of an enum type. Values need not be contiguous.
 class EnumInfo {
   public:
@@ -40,19 +45,25 @@ class EnumInfo {
         std::int64_t value;
     };
 
-    EnumInfo(std::string name, std::vector<Entry> entries)
-        : name_(std::move(name)), entries_(std::move(entries)) {}
+    EnumInfo(std::string name, std::vector<Entry> entries, EnumValues values = EnumValues::NamedOnly)
+        : name_(std::move(name)), entries_(std::move(entries)), values_(values) {}
 
     std::string_view Name() const { return name_; }
     const std::vector<Entry>& Entries() const { return entries_; }
+    EnumValues Values() const { return values_; }
     const Entry* FindByName(std::string_view name) const;
     const Entry* FindByValue(std::int64_t value) const;
+    // Whether a field of the enum may hold the number.
+    bool Admits(std::int64_t value) const {
+        return values_ == EnumValues::AnyInteger || FindByValue(value) != nullptr;
+    }
     // "A, B, C": listed in errors so a typo shows what would have been valid.
     std::string NameList() const;
 
   private:
     std::string name_;
     std::vector<Entry> entries_;
+    EnumValues values_;
 };
 
 // What a field holds. Object references and structs name their type through a slot that is

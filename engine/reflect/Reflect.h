@@ -195,8 +195,9 @@ class TypeBuilder {
     }
 
     template <typename E>
-    TypeBuilder& Enum(std::string name, std::vector<std::pair<std::string, E>> entries) {
-        registry_.RegisterEnum<E>(std::move(name), std::move(entries));
+    TypeBuilder& Enum(std::string name, std::vector<std::pair<std::string, E>> entries,
+                      EnumValues values = EnumValues::NamedOnly) {
+        registry_.RegisterEnum<E>(std::move(name), std::move(entries), values);
         return *this;
     }
 

@@ -150,7 +150,7 @@ bool IntFromValue(const Value& value, const FieldType& type, std::int64_t& out, 
         }
         return false;
     }
-    if (names && !names->FindByValue(n)) {
+    if (names && !names->Admits(n)) {
         if (error) {
             *error = Concat(n, " is not a value of ", names->Name(), " (", names->NameList(), ")");
         }

@@ -52,7 +52,8 @@ class TypeRegistry {
 
     // Names the values of enum E; fields of type E then load and save by name.
     template <typename E>
-    const EnumInfo& RegisterEnum(std::string name, std::vector<std::pair<std::string, E>> entries);
+    const EnumInfo& RegisterEnum(std::string name, std::vector<std::pair<std::string, E>> entries,
+                                 EnumValues values = EnumValues::NamedOnly);
 
     // Runs a library's list function once, however often it is added.
     void AddModule(void (*registerTypes)(TypeRegistry&));
@@ -89,7 +90,8 @@ const TypeInfo* TypeOf() {
 }
 
 template <typename E>
-const EnumInfo& TypeRegistry::RegisterEnum(std::string name, std::vector<std::pair<std::string, E>> entries) {
+const EnumInfo& TypeRegistry::RegisterEnum(std::string name, std::vector<std::pair<std::string, E>> entries,
+                                           EnumValues values) {
     static_assert(std::is_enum_v<E>);
     if (EnumSlot<E>::info) {
         return *EnumSlot<E>::info;
@@ -99,7 +101,7 @@ const EnumInfo& TypeRegistry::RegisterEnum(std::string name, std::vector<std::pa
     for (auto& [entryName, value] : entries) {
         list.push_back({std::move(entryName), static_cast<std::int64_t>(value)});
     }
-    const EnumInfo& info = AddEnum(std::make_unique<EnumInfo>(std::move(name), std::move(list)));
+    const EnumInfo& info = AddEnum(std::make_unique<EnumInfo>(std::move(name), std::move(list), values));
     EnumSlot<E>::info = &info;
     return info;
 }

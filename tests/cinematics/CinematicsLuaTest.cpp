@@ -111,6 +111,31 @@ TEST_F(CinematicsLuaTest, ATemplateCutscenesMessagesReachSendMsgTrimmedAndStartA
     }
 }
 
+// Action types past the named ones are codes that do nothing: a template or a script holding one
+// keeps the number as authored, and the cutscene's other actions play around it.
+TEST_F(CinematicsLuaTest, AnActionTypePastTheNamedOnesLoadsKeepsItsNumberAndDoesNothing) {
+    auto* future = engine::AssetRegistry::Adopt(std::make_unique<engine::NodeTemplateAsset>(
+        "Future", R"({"format": 1, "root": {"name": "Future", "components": [{"type": "Cutscene",
+          "fields": {"totalTime": 1, "sendMsg": false, "actions": [
+            {"name": "later", "actionType": 12, "param": "IGNORED", "startTime": 0},
+            {"name": "cue", "actionType": "SendMsg", "param": "AFTER", "startTime": 0.25}]}}]}})",
+        "cinematics:Future"));
+    Give("futureTemplate", future);
+    Lua(R"(
+      messages = {}
+      future = Node.Instantiate(futureTemplate):GetComponent('Cutscene')
+      local list = future.actions
+      list[#list + 1] = { name = "scripted", actionType = 42, param = "ALSO_IGNORED", startTime = 0.5 }
+      future.actions = list
+      future:Play()
+    )");
+    StepFrames(6, 0.25);
+    EXPECT_EQ(Eval("table.concat(messages, ',')"), "AFTER");
+    EXPECT_EQ(Eval("future.actions[1].actionType .. ',' .. future.actions[3].actionType"), "12,42");
+    Run("ok = pcall(function() future.actions = { { actionType = 0/0 } } end)");
+    EXPECT_EQ(Eval("tostring(ok) .. ' ' .. #future.actions"), "false 3") << "NaN is no action type";
+}
+
 // A script answering a cutscene's message may destroy the cutscene's node at once; the cutscene
 // stops there, and the others play on.
 TEST_F(CinematicsLuaTest, AScriptDestroyingACutsceneAtOnceFromItsOwnMessageEndsOnlyThatOne) {

@@ -94,6 +94,15 @@ TEST_F(Objects, ReflectedFieldsHaveTheirAccess) {
               std::string::npos);
     EXPECT_NE(String("select(2, pcall(function() g.level = 'high' end))").find("cannot set Gadget.level"),
               std::string::npos);
+    // Numbers with no integer to become are refused; a fraction is dropped, as for arguments.
+    for (const char* number : {"0/0", "1/0", "-1/0", "2^70"}) {
+        EXPECT_NE(String(std::string("select(2, pcall(function() g.level = ") + number + " end))")
+                      .find("cannot set Gadget.level"),
+                  std::string::npos)
+            << number;
+    }
+    EXPECT_EQ(gadget->level, 7);
+    Run("g.level = 7.75");
     EXPECT_EQ(gadget->level, 7);
     Run("g.target = nil");
     EXPECT_EQ(gadget->target, nullptr);

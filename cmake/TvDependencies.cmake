@@ -11,6 +11,7 @@ find_library(LUA_CJSON_LIB NAMES lua5.1-cjson REQUIRED)
 
 find_package(Protobuf REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+find_package(ZLIB REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(glm REQUIRED)

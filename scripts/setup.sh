@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libluajit-5.1-dev luajit lua-lpeg-dev lua-socket-dev lua-cjson-dev
   libprotobuf-dev libprotoc-dev protobuf-compiler
-  libzip-dev nlohmann-json3-dev libssl-dev libasio-dev libglm-dev
+  libzip-dev zlib1g-dev nlohmann-json3-dev libssl-dev libasio-dev libglm-dev
   libstb-dev libpng-dev libcurl4-openssl-dev libsdl2-dev
   libfreetype-dev fonts-wqy-microhei libtinygltf-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth

@@ -73,12 +73,6 @@ std::string_view FileName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string_view Stem(std::string_view path) {
-    const std::string_view file = FileName(path);
-    const std::size_t dot = file.rfind('.');
-    return dot == std::string_view::npos || dot == 0 ? file : file.substr(0, dot);
-}
-
 }  // namespace
 
 Asset* AssetBundleRequest::asset() const {
@@ -213,30 +207,17 @@ bool AssetBundle::isStreamedSceneAssetBundle() const {
 }
 
 const BundleAssetEntry* AssetBundle::FindEntry(std::string_view name, std::size_t* position) const {
-    const std::string wanted = ToLowerAscii(name);
-    if (wanted.empty()) {
+    if (!names_.built()) {
+        names_.Build(index_.assets);
+    }
+    const std::size_t found = names_.Find(ToLowerAscii(name));
+    if (found == AssetNameTable::npos) {
         return nullptr;
     }
-    if (byPath_.empty() && !index_.assets.empty()) {
-        for (std::size_t i = 0; i < index_.assets.size(); ++i) {
-            const std::string stored = ToLowerAscii(index_.assets[i].name);
-            byPath_.try_emplace(stored, i);
-            byShortName_.try_emplace(std::string(FileName(stored)), i);
-            byShortName_.try_emplace(std::string(Stem(stored)), i);
-        }
-    }
-    // The full stored path wins over a file-name match, so "a/x.png" is found even beside "b/x.png".
-    auto found = byPath_.find(wanted);
-    if (found == byPath_.end()) {
-        found = byShortName_.find(wanted);
-        if (found == byShortName_.end()) {
-            return nullptr;
-        }
-    }
     if (position != nullptr) {
-        *position = found->second;
+        *position = found;
     }
-    return &index_.assets[found->second];
+    return &index_.assets[found];
 }
 
 bool AssetBundle::Contains(std::string_view name) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/AssetNameTable.h"
 #include "engine/assets/BundleArchive.h"
 #include "engine/assets/BundleIndex.h"
 #include "engine/scene/SlotList.h"
@@ -126,10 +127,8 @@ class AssetBundle : public Object {
     std::shared_ptr<AssetBundleRequest> Defer(std::function<std::vector<Asset*>(AssetBundle&)> work);
 
     BundleIndex index_;
-    // Lower-cased full names and short names (file name, stem) to their first entry, made at
-    // the first lookup: a Lua bundle of thousands of scripts is read name by name.
-    mutable std::unordered_map<std::string, std::size_t> byPath_;
-    mutable std::unordered_map<std::string, std::size_t> byShortName_;
+    // Made at the first lookup: a Lua bundle of thousands of scripts is read name by name.
+    mutable AssetNameTable names_;
     std::unique_ptr<BundleArchive> archive_;
     std::vector<Loaded> loadedObjects_;
     bool loaded_ = true;

@@ -15,6 +15,7 @@ void BundleArchive::Close() {
         zip_discard(archive_);
         archive_ = nullptr;
     }
+    directory_ = ZipDirectory();
     bytes_.reset();
 }
 
@@ -23,6 +24,10 @@ bool BundleArchive::Open(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
     if (bytes == nullptr || bytes->empty()) {
         error = "no data";
         return false;
+    }
+    if (directory_.Read(*bytes)) {
+        bytes_ = std::move(bytes);
+        return true;
     }
     zip_error_t zipError;
     zip_error_init(&zipError);
@@ -48,14 +53,34 @@ bool BundleArchive::Open(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
 }
 
 bool BundleArchive::Has(std::string_view entry) const {
-    return archive_ != nullptr && zip_name_locate(archive_, std::string(entry).c_str(), 0) >= 0;
+    if (archive_ == nullptr) {
+        return bytes_ != nullptr && directory_.Find(entry) != nullptr;
+    }
+    return zip_name_locate(archive_, std::string(entry).c_str(), 0) >= 0;
 }
 
 bool BundleArchive::Read(std::string_view entry, std::size_t maxBytes, std::vector<std::uint8_t>& out,
                          std::string& error) const {
-    if (archive_ == nullptr) {
+    if (bytes_ == nullptr) {
         error = "the archive is closed";
         return false;
+    }
+    if (archive_ == nullptr) {
+        const ZipDirectory::Entry* found = directory_.Find(entry);
+        if (found == nullptr) {
+            error = Concat("entry \"", entry, "\" is missing");
+            return false;
+        }
+        if (found->size > maxBytes) {
+            error = Concat("entry \"", entry, "\" is ", found->size, " bytes, over the limit of ", maxBytes);
+            return false;
+        }
+        std::string reason;
+        if (!ZipDirectory::Extract(*bytes_, *found, out, reason)) {
+            error = Concat("entry \"", entry, "\" is damaged (", reason, ")");
+            return false;
+        }
+        return true;
     }
     const std::string name(entry);
     zip_stat_t stat;

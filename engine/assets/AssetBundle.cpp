@@ -260,7 +260,7 @@ SceneAsset* AssetBundle::FindScene(std::string_view nameOrPath) {
 
 Asset* AssetBundle::LoadAsset(std::string_view name, AssetType type) {
     std::size_t position = 0;
-    const BundleAssetEntry* entry = loaded_ ? FindEntry(name, &position) : nullptr;
+    const BundleAssetEntry* entry = loaded_ ? FindEntry(name, type, &position) : nullptr;
     if (entry == nullptr || !Materialise(position)) {
         return nullptr;
     }
@@ -269,7 +269,7 @@ Asset* AssetBundle::LoadAsset(std::string_view name, AssetType type) {
 
 std::vector<Asset*> AssetBundle::LoadAssetWithSubAssets(std::string_view name, AssetType type) {
     std::size_t position = 0;
-    const BundleAssetEntry* entry = loaded_ ? FindEntry(name, &position) : nullptr;
+    const BundleAssetEntry* entry = loaded_ ? FindEntry(name, type, &position) : nullptr;
     if (entry == nullptr || !Materialise(position)) {
         return {};
     }

@@ -82,7 +82,8 @@ class AssetBundle : public Object {
 
     // Null (and a log line) when the name is unknown, the payload is damaged, or nothing of the asset
     // is of `type`. A request for a sprite from a texture asset gives its first sprite; a request for
-    // a texture from a sprite asset gives the sprite's texture.
+    // a texture from a sprite asset gives the sprite's texture. Of several assets sharing the name,
+    // the first that holds something of `type` answers.
     Asset* LoadAsset(std::string_view name, AssetType type = AssetType::Any);
     template <typename T>
     T* LoadAsset(std::string_view name, AssetType type) {
@@ -118,6 +119,9 @@ class AssetBundle : public Object {
                              std::string* error);
 
     const BundleAssetEntry* FindEntry(std::string_view name, std::size_t* position) const;
+    // The entry `name` finds for a load of `type`: among assets sharing a short name, the first in
+    // index order that holds something of that type.
+    const BundleAssetEntry* FindEntry(std::string_view name, AssetType type, std::size_t* position) const;
     // Builds the entry's objects once; false when its payload cannot be read.
     bool Materialise(std::size_t position);
     bool Build(const BundleAssetEntry& entry, Loaded& loaded, std::string& error);

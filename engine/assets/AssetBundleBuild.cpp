@@ -27,11 +27,36 @@ std::map<AssetType, AssetDecoder>& Decoders() {
     return decoders;
 }
 
-std::string StemOf(const std::string& path) {
+std::string_view FileNameOf(std::string_view path) {
     const std::size_t slash = path.rfind('/');
-    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view StemOf(std::string_view path) {
+    const std::string_view file = FileNameOf(path);
     const std::size_t dot = file.rfind('.');
-    return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+    return dot == std::string_view::npos || dot == 0 ? file : file.substr(0, dot);
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view lowered) {
+    if (a.size() != lowered.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        if (c != lowered[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether loading the entry gives an object of `type`, read from its declared type as Build makes
+// its objects: a texture carries its sprites, a sprite its texture.
+bool HoldsType(const BundleAssetEntry& entry, AssetType type) {
+    return type == AssetType::Any || entry.type == type ||
+           (type == AssetType::Sprite && entry.type == AssetType::Texture && !entry.sprites.empty()) ||
+           (type == AssetType::Texture && entry.type == AssetType::Sprite);
 }
 
 std::string AsText(const std::vector<std::uint8_t>& bytes) {
@@ -63,6 +88,37 @@ const AssetDecoder* AssetDecoders::Find(AssetType type) {
     return found != Decoders().end() ? &found->second : nullptr;
 }
 
+const BundleAssetEntry* AssetBundle::FindEntry(std::string_view name, AssetType type,
+                                               std::size_t* position) const {
+    std::size_t first = 0;
+    const BundleAssetEntry* entry = FindEntry(name, &first);
+    if (entry == nullptr || HoldsType(*entry, type)) {
+        if (position != nullptr) {
+            *position = first;
+        }
+        return entry;
+    }
+    // A texture "hero" and a template "hero" both answer to "hero"; the name alone finds the first,
+    // a typed load the first that is of its type. Stored paths are unique, so a full-path match
+    // cannot have a twin: only short names are looked through.
+    const std::string wanted = ToLowerAscii(name);
+    for (std::size_t i = 0; i < index_.assets.size(); ++i) {
+        const BundleAssetEntry& candidate = index_.assets[i];
+        if (i != first && HoldsType(candidate, type) &&
+            (EqualsIgnoringAsciiCase(FileNameOf(candidate.name), wanted) ||
+             EqualsIgnoringAsciiCase(StemOf(candidate.name), wanted))) {
+            first = i;
+            entry = &candidate;
+            break;
+        }
+    }
+    // With none of that type, the first match answers, as an untyped lookup would (with nothing).
+    if (position != nullptr) {
+        *position = first;
+    }
+    return entry;
+}
+
 bool AssetBundle::Materialise(std::size_t position) {
     Loaded& loaded = loadedObjects_[position];
     const bool gone = loaded.main != nullptr && loaded.main->IsDestroyed();
@@ -89,7 +145,8 @@ bool AssetBundle::Build(const BundleAssetEntry& entry, Loaded& loaded, std::stri
     if (!archive_->Read(entry.payload, kMaxPayloadBytes, bytes, error)) {
         return false;
     }
-    const std::string objectName = entry.type == AssetType::Scene ? entry.name : StemOf(entry.name);
+    const std::string objectName =
+        entry.type == AssetType::Scene ? entry.name : std::string(StemOf(entry.name));
     const std::string sourceName = Concat(name(), ":", entry.name);
     switch (entry.type) {
         case AssetType::Text:

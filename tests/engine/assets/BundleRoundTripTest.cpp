@@ -152,6 +152,52 @@ TEST_F(BundleTest, NamesMatchByPathOrFileNameWithoutCase) {
     }
 }
 
+// Several assets answer to "hero": a typed load takes the first of them, in index order, that
+// holds something of its type; an untyped one the first of them. A full path names one asset.
+TEST_F(BundleTest, ATypedLoadFindsTheAssetOfItsTypeAmongThoseSharingAName) {
+    AssetBundleWriter writer("heroes");
+    BundleSpriteInfo face;
+    face.name = "face";
+    face.rect = Rect(0, 0, 2, 2);
+    writer.AddTexture("art/hero.png", MakePng(4, 4), {face});
+    writer.AddTemplate("hero.prefab", R"({"format": 1, "root": {"name": "Hero"}})");
+    writer.AddText("notes/hero.txt", "notes");
+    writer.AddText("more/hero.txt", "more notes");
+    writer.AddSprite("icons/hero.png", MakePng(2, 2));
+    AssetBundle* bundle = AssetBundle::LoadFromMemory(Bytes(writer));
+    ASSERT_NE(bundle, nullptr);
+    struct Case {
+        const char* query;
+        AssetType type;
+        const char* found;  // "<type> <object name>", or null for nothing
+    };
+    const Case cases[] = {
+        {"hero", AssetType::Any, "texture hero"},
+        {"HERO", AssetType::Template, "template hero"},
+        {"hero", AssetType::Text, "text hero"},  // notes/hero.txt, the first text
+        {"more/hero.txt", AssetType::Text, "text hero"},
+        {"hero", AssetType::Sprite, "sprite face"},  // the texture's first sprite
+        {"hero.png", AssetType::Texture, "texture hero"},
+        {"icons/hero.png", AssetType::Texture, "texture hero"},  // the sprite asset's texture
+        {"hero.prefab", AssetType::Text, nullptr},
+        {"notes/hero.txt", AssetType::Template, nullptr},
+        {"hero", AssetType::Font, nullptr},
+    };
+    for (const Case& c : cases) {
+        Asset* asset = bundle->LoadAsset(c.query, c.type);
+        const std::string found =
+            asset == nullptr ? "" : Concat(AssetTypeName(asset->assetType()), " ", asset->name());
+        EXPECT_EQ(found, c.found == nullptr ? "" : c.found) << c.query << " as " << AssetTypeName(c.type);
+    }
+    auto* more = bundle->LoadAsset<TextAsset>("more/hero.txt", AssetType::Text);
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->text(), "more notes");
+    // The sub-asset load takes the same asset as the typed load.
+    const auto texts = bundle->LoadAssetWithSubAssets("hero", AssetType::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(static_cast<TextAsset*>(texts[0])->text(), "notes");
+}
+
 TEST_F(BundleTest, TypeFiltersAndSubAssets) {
     AssetBundle* bundle = AssetBundle::LoadFromMemory(Bytes(Everything()));
     ASSERT_NE(bundle, nullptr);

@@ -220,9 +220,9 @@ TEST_F(TvPackBundleTest, WarnsWhenAShortNameFindsOnlyTheFirstOfTwoAssets) {
     })) << ::testing::PrintToString(infoLines);
 }
 
-// A model's template answers to the model's short name, so a material named like the model is
-// reachable only by its full name: the author hears of it at pack time, not as a missing material
-// at run time.
+// A model's template answers to the model's short name, so an untyped load of a material named
+// like the model finds the model: the author hears of it at pack time, not as a wrong asset at
+// run time.
 TEST_F(TvPackBundleTest, WarnsWhenAModelTakesTheShortNameOfAnotherAsset) {
     WriteFile(src() / "bundles/kit/models/wand.gltf",
               R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "nodes": [{"name": "wand"}]})");

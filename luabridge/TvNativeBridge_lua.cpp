@@ -21,7 +21,7 @@ void RegisterTvNativeBridge(luabind::Registry& registry) {
     // by name; Register is idempotent.
     engine::TypeRegistry::Global().Register<TvNativeBridge>();
     luabind::Class<TvNativeBridge> cls(registry, "TvNativeBridge");
-    cls.Doc("The bridge to the phone's native SDK and to a host app: JSON texts both ways.");
+    cls.Doc("The bridge to the phone's native SDK: requests out as texts, answers back to one Lua callback.");
     cls.BaseIfBound<engine::Behaviour>();
     cls.Constant("NAME", std::string(TvNativeBridge::NAME))
         .Doc("\"NativeBridge\", the node the native SDK answers.")
@@ -29,17 +29,17 @@ void RegisterTvNativeBridge(luabind::Registry& registry) {
             "Init",
             [](luabind::LuaFunction onResult) { TvNativeBridge::Init(Delegate(std::move(onResult))); })
         .Doc("onResult",
-             "Creates the bridge node, registers it with the native class and keeps onResult(json) for the "
-             "SDK's answers.")
+             "Registers the node \"NativeBridge\" with the native SDK class and keeps onResult(text) for "
+             "its answers; a second Init logs a duplicate and replaces both.")
         .StaticMethod("SendToSdk", &TvNativeBridge::SendToSdk)
-        .Doc("param", "Sends a JSON text to the native SDK.")
+        .Doc("param", "Sends a text unchanged to the native SDK (before Init: a warning, nothing sent).")
         .Method("OnResult", &TvNativeBridge::OnResult)
         .Doc("data", "Hands an SDK answer to the script callback (the native side calls it).")
         .StaticMethod("SetGameCallback",
                       [](luabind::LuaFunction callback) {
                           TvNativeBridge::SetGameCallback(Delegate(std::move(callback)));
                       })
-        .Doc("callback", "The host app's callback for SendToGame.")
+        .Doc("callback", "A host app entry point that has no effect: the callback is not kept.")
         .StaticMethod("SendToGame", &TvNativeBridge::SendToGame)
-        .Doc("data", "Sends a JSON text to the host app's callback.");
+        .Doc("data", "A host app entry point that has no effect: the text is not delivered.");
 }

@@ -2548,16 +2548,16 @@ function TweenFillAmount:SetStartToCurrentValue() end
 ---Copies value into to.
 function TweenFillAmount:SetEndToCurrentValue() end
 
----The bridge to the phone's native SDK and to a host app: JSON texts both ways.
+---The bridge to the phone's native SDK: requests out as texts, answers back to one Lua callback.
 ---@class TvNativeBridge : Behaviour
 ---@field NAME string "NativeBridge", the node the native SDK answers. (read-only)
 TvNativeBridge = {}
 
----Creates the bridge node, registers it with the native class and keeps onResult(json) for the SDK's answers.
+---Registers the node "NativeBridge" with the native SDK class and keeps onResult(text) for its answers; a second Init logs a duplicate and replaces both.
 ---@param onResult function
 function TvNativeBridge.Init(onResult) end
 
----Sends a JSON text to the native SDK.
+---Sends a text unchanged to the native SDK (before Init: a warning, nothing sent).
 ---@param param string
 function TvNativeBridge.SendToSdk(param) end
 
@@ -2565,11 +2565,11 @@ function TvNativeBridge.SendToSdk(param) end
 ---@param data string
 function TvNativeBridge:OnResult(data) end
 
----The host app's callback for SendToGame.
+---A host app entry point that has no effect: the callback is not kept.
 ---@param callback function
 function TvNativeBridge.SetGameCallback(callback) end
 
----Sends a JSON text to the host app's callback.
+---A host app entry point that has no effect: the text is not delivered.
 ---@param data string
 function TvNativeBridge.SendToGame(data) end
 

@@ -145,6 +145,12 @@ class RecvWindow {
     // Payload length of the first frame if it is complete, else 0.
     int32_t GetMessageLen() const;
     bool HasCompleteFrame() const;
+    // Whether the cutter has something to act on at the head: a complete frame, or a length
+    // field it must refuse (so that its log line, not a plain end of stream, reports it).
+    bool HasCutToMake() const {
+        int32_t length = 0;
+        return CheckFirst(length) != Cut::Empty;
+    }
     // Cuts the first frame into a pooled buffer. BadLength (0 or negative) and NeverFits
     // (longer than the window can hold) report the length field in `length`.
     Cut TryCut(ByteBuffer::Ptr& buffer, int32_t& length);

@@ -109,12 +109,13 @@ struct TcpSocket::Impl : std::enable_shared_from_this<TcpSocket::Impl> {
         Signal();
     }
 
-    // Owner: reports the chains' failure once no complete frame received before it is left
-    // to cut. True when it did.
+    // Owner: reports the chains' failure once nothing received before it is left to cut —
+    // no complete frame, and no bad length field, which the cutter reports in its own words (a
+    // peer that sends a broken frame and closes at once is logged for the frame). True when it did.
     bool ReportEndWhenDrained(Link* target) {
         const int32_t code = target->ended.load(std::memory_order_acquire);
         // Loaded before the stage is looked at: no byte arrives after the end.
-        if (code == 0 || target->recv.ArrivedBytes() > 0 || target->recv.HasCompleteFrame()) {
+        if (code == 0 || target->recv.ArrivedBytes() > 0 || target->recv.HasCutToMake()) {
             return false;
         }
         SetErrorState(target, code);

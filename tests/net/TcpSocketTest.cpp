@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -78,6 +79,33 @@ class TcpSocketTest : public nettest::NetFixture {
                                   while (socket.TryGetData(buffer) == RecvDataResult::OK) {
                                   }
                               }));
+    }
+
+    // Sends `bad` (after one good frame when asked), the peer closing at once when asked, and
+    // pumps until the connection is shut down; the good frame must have been delivered.
+    void RunBadLengthCase(const Bytes& bad, bool frameInFront, bool peerCloses) {
+        const Bytes before = Payload(1, 7);
+        TestServer server;
+        exceptions = 0;
+        connects = 0;
+        log->Clear();
+        ConnectTo(server);
+        server.Send(frameInFront ? nettest::Concat({Frame(before), bad}) : bad);
+        if (peerCloses) {
+            server.CloseClient();
+            // Lets the receive chain see the bytes and the end before the owner pumps once.
+            std::this_thread::sleep_for(10ms);
+        }
+        std::vector<Bytes> received;
+        ASSERT_TRUE(PumpUntil([&] { return socket.GetState() == SocketState::ShutDown && exceptions > 0; },
+                              [&] {
+                                  Tick();
+                                  ByteBuffer::Ptr buffer;
+                                  while (socket.TryGetData(buffer) == RecvDataResult::OK) {
+                                      received.push_back(buffer->ToArray());
+                                  }
+                              }));
+        EXPECT_EQ(received, frameInFront ? std::vector<Bytes>{before} : std::vector<Bytes>{});
     }
 
     engine::ScopedLogCapture log;
@@ -354,6 +382,8 @@ TEST_F(TcpSocketTest, WaitForTrafficWakesForArrivalsAndTheEndOnly) {
     PumpUntilShutDown();
 }
 
+// A length field the cutter must refuse ends the connection with the length in the log, after
+// every frame in front of it was delivered — also when the peer closes right after sending it.
 TEST_F(TcpSocketTest, BadLengthFieldsEndTheConnectionWithTheLengthInTheLog) {
     struct Case {
         Bytes bytes;
@@ -373,24 +403,34 @@ TEST_F(TcpSocketTest, BadLengthFieldsEndTheConnectionWithTheLengthInTheLog) {
          LogLevel::Error,
          "TCP frame with invalid length field -2",
          "On Error State : MessageSize"},
+        {{0xFF, 0xFF},
+         10040,
+         LogLevel::Error,
+         "TCP frame with invalid length field -1",
+         "On Error State : MessageSize"},
+        {{0x27, 0xFF, 1},  // 10239: one byte more than the window can ever hold
+         10058,
+         LogLevel::Warning,
+         "TCP frame of 10239 bytes can never fit the receive buffer of 10240 bytes",
+         "On Error State : Shutdown"},
         {{0x7F, 0xFF, 1, 2, 3},
          10058,
          LogLevel::Warning,
          "TCP frame of 32767 bytes can never fit the receive buffer",
          "On Error State : Shutdown"},
     };
-    for (const Case& c : cases) {
-        TestServer server;
-        exceptions = 0;
-        connects = 0;
-        log->Clear();
-        ConnectTo(server);
-        server.Send(c.bytes);
-        PumpUntilShutDown();
-        EXPECT_EQ(socket.SocketErrorCode(), c.code) << c.line;
-        EXPECT_TRUE(log->Contains(c.level, c.line)) << c.line;
-        EXPECT_TRUE(log->Contains(LogLevel::Warning, c.stateLine)) << c.line;
-        EXPECT_EQ(exceptions, 1) << c.line;
+    for (const bool frameInFront : {false, true}) {
+        for (const bool peerCloses : {false, true}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(engine::Concat(c.line, frameInFront ? ", after a frame" : "",
+                                            peerCloses ? ", peer closes" : ""));
+                RunBadLengthCase(c.bytes, frameInFront, peerCloses);
+                EXPECT_EQ(socket.SocketErrorCode(), c.code);
+                EXPECT_TRUE(log->Contains(c.level, c.line));
+                EXPECT_TRUE(log->Contains(LogLevel::Warning, c.stateLine));
+                EXPECT_EQ(exceptions, 1);
+            }
+        }
     }
 }
 

@@ -2,28 +2,27 @@
 
 #include <cmath>
 
+#include "engine/core/Time.h"
+
 namespace DaxFramework {
 
 GPing::GPing(const engine::Clock& clock) : clock_(clock) {}
 
 namespace {
 
-// Seconds since the library first needed the clock. The steady clock's own epoch is
-// arbitrary (boot time on Linux), so a Pong() without a Ping() would otherwise record
-// the machine's uptime instead of the time since start.
-class SinceStartClock final : public engine::Clock {
+// The engine's real-time clock: seconds since start, unaffected by the time scale, and the
+// same clock the frame loop and every real-time wait of the game read — the steady clock in a
+// windowed player, the frame-advanced clock of a headless run — so a probe's age agrees with
+// the game's own sense of time.
+class EngineRealtimeClock final : public engine::Clock {
   public:
-    double Now() const override { return steady_.Now() - start_; }
-
-  private:
-    engine::SteadyClock steady_;
-    double start_ = steady_.Now();
+    double Now() const override { return engine::Time::realtimeSinceStartupAsDouble(); }
 };
 
 }  // namespace
 
 const engine::Clock& GPing::DefaultClock() {
-    static const SinceStartClock clock;
+    static const EngineRealtimeClock clock;
     return clock;
 }
 

@@ -11,8 +11,9 @@ namespace DaxFramework {
 // arrives. Keeps the last ten samples; GetValue() is their average in milliseconds.
 class GPing {
   public:
-    // Times come from `clock` (real time, unaffected by the game's time scale); by default
-    // the process's steady clock. The clock must outlive the object.
+    // Times come from `clock`; by default the engine's real-time clock
+    // (Time::realtimeSinceStartup: seconds since start, unaffected by the time scale). Read on
+    // the main thread. The clock must outlive the object.
     explicit GPing(const engine::Clock& clock = DefaultClock());
 
     void Ping();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Time.h"
 #include "net/GPing.h"
+#include "tests/engine/runtime/EngineFixture.h"
 
 using DaxFramework::GPing;
 
@@ -55,13 +57,24 @@ TEST(GPingTest, PongWithoutPingRecordsTheTimeSinceStart) {
     EXPECT_EQ(ping.GetValue(), 2500);
 }
 
-// Read during static initialisation, before any test can touch the default clock.
-const double kTestProcessStart = engine::SteadyClock().Now();
+class GPingEngineClockTest : public engine::test::EngineFixture {};
 
-TEST(GPingTest, DefaultClockCountsFromStartNotFromTheSteadyClockEpoch) {
+// By default a probe's age is the engine's real time: it follows the frames of a headless run,
+// counts from the engine's start and ignores the time scale.
+TEST_F(GPingEngineClockTest, DefaultClockIsTheEnginesRealTime) {
+    engine::Time::SetTimeScale(0.25f);
+    Step(1.25);
     GPing ping;
-    ping.Pong();  // no Ping(): records the whole time since start
-    const double sinceProcessStart = engine::SteadyClock().Now() - kTestProcessStart;
-    EXPECT_GE(GPing::DefaultClock().Now(), 0.0);
-    EXPECT_LE(ping.GetValue(), static_cast<int32_t>(sinceProcessStart * 1000.0) + 1);
+    ping.Pong();  // no Ping(): the whole time since start
+    EXPECT_EQ(ping.GetValue(), 1250);
+
+    ping.Clear();
+    ping.Ping();
+    Step(4.0);
+    Step(4.0);
+    EXPECT_FALSE(ping.IsTimeout());
+    Step(2.5);
+    EXPECT_TRUE(ping.IsTimeout());
+    ping.Pong();
+    EXPECT_EQ(ping.GetValue(), 10500);
 }

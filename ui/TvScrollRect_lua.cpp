@@ -10,6 +10,7 @@
 void RegisterTvScrollRect(luabind::Registry& registry) {
     using S = TvScrollRect;
     using PointerEvent = engine::PointerEventData;
+    luabind::Enum<S::MovementType>(registry);
     luabind::Class<S> cls(registry, "TvScrollRect");
     cls.BaseIfBound<engine::UIBehaviour>();
     cls.Method("Rebuild", [](S& self, engine::CanvasUpdate stage) { self.Rebuild(stage); })

@@ -2752,6 +2752,12 @@ Curve = {}
 ---@class CurvePoint : Behaviour
 CurvePoint = {}
 
+---@class MovementType
+---@field Unrestricted MovementType (read-only)
+---@field Elastic MovementType (read-only)
+---@field Clamped MovementType (read-only)
+MovementType = {}
+
 ---@class TvScrollRect : UIBehaviour
 ---@field onCenter function onCenter(index): the item now at the view centre (one-based).
 ---@field createCallback function createCallback(item, slot): each pooled clone as it is made (one-based slot).

@@ -71,6 +71,9 @@ TEST_F(ScrollLuaTest, MembersReadAndWriteTheComponent) {
     EXPECT_EQ(s.scroll->velocity(), glm::vec2(0, 30));
     Run("sr.movementType = 'Unrestricted'");
     EXPECT_EQ(s.scroll->movementType(), TvScrollRect::MovementType::Unrestricted);
+    EXPECT_TRUE(Bool("sr.movementType == MovementType.Unrestricted and MovementType.Elastic == 1 and "
+                     "MovementType.Clamped == 2"))
+        << "the enum is a global table, as the script API's conventions say";
     EXPECT_NE(Error("sr.movementType = 7").find("Elastic"), std::string::npos);
     EXPECT_EQ(Number("sr.content.sizeDelta.y"), 0.0);
     EXPECT_EQ(Number("sr.flexibleWidth"), -1.0);

@@ -1,4 +1,5 @@
 #include <optional>
+#include <utility>
 
 #include "engine/scene/Node.h"
 #include "engine/scene/RectTransform.h"
@@ -87,26 +88,29 @@ void RegisterTvScrollRect(luabind::Registry& registry) {
         .Property("flexibleHeight", &S::flexibleHeight)
         .Property("layoutPriority", &S::layoutPriority)
         .Doc("-1, like the other layout answers (flexibleWidth is -1 unless changed in C++).");
-    cls.FieldDoc("onCenter", "onCenter(index): the item now at the view centre (one-based).");
-    cls.FieldDoc("createCallback",
-                 "createCallback(item, slot): each pooled clone as it is made (one-based slot).");
-    cls.FieldDoc("changeCallback", "changeCallback(item, index): an item bound to data index (one-based).");
-    cls.FieldDoc("content", "The moving child; without it the list does nothing.");
-    cls.FieldDoc("horizontal", "Content may move along x (default false).");
-    cls.FieldDoc("vertical", "Content may move along y (default true).");
-    cls.FieldDoc("movementType",
-                 "Unrestricted, Elastic (the default) or Clamped: what happens at the edges.");
-    cls.FieldDoc("elasticity", "Seconds the elastic return takes to settle (default 0.1).");
-    cls.FieldDoc("inertia", "The content coasts after release (default true).");
-    cls.FieldDoc("decelerationRate",
-                 "Fraction of the velocity left after one second of coasting (default 0.135).");
-    cls.FieldDoc("scrollSensitivity", "Multiplier of wheel deltas (default 1).");
-    cls.FieldDoc("viewport", "The clipping rect; empty means the list's own rect.");
-    cls.FieldDoc("DebugMode", "Stored only.");
-    cls.FieldDoc("itemTemplate", "The node (or node template) cloned for each pooled item; needs a UI rect.");
-    cls.FieldDoc("itemSpace", "Gap between items: x between columns, y between rows.");
-    cls.FieldDoc("totalCount", "Number of data items; call RefreshList after changing it.");
-    cls.FieldDoc("itemNumber", "Items per line across the list (at least 1).");
-    cls.FieldDoc("centerOnChild", "At rest, glide until the nearest item sits in the view centre.");
-    cls.FieldDoc("padding", "Leading margin of the grid (the component across the list is computed).");
+    // The reflected fields and the callbacks, in the order the reference lists them.
+    static constexpr std::pair<const char*, const char*> kMemberDocs[] = {
+        {"onCenter", "onCenter(index): the item now at the view centre (one-based)."},
+        {"createCallback", "createCallback(item, slot): each pooled clone as it is made (one-based slot)."},
+        {"changeCallback", "changeCallback(item, index): an item bound to data index (one-based)."},
+        {"content", "The moving child; without it the list does nothing."},
+        {"horizontal", "Content may move along x (default false)."},
+        {"vertical", "Content may move along y (default true)."},
+        {"movementType", "Unrestricted, Elastic (the default) or Clamped: what happens at the edges."},
+        {"elasticity", "Seconds the elastic return takes to settle (default 0.1)."},
+        {"inertia", "The content coasts after release (default true)."},
+        {"decelerationRate", "Fraction of the velocity left after one second of coasting (default 0.135)."},
+        {"scrollSensitivity", "Multiplier of wheel deltas (default 1)."},
+        {"viewport", "The clipping rect; empty means the list's own rect."},
+        {"DebugMode", "Stored only."},
+        {"itemTemplate", "The node (or node template) cloned for each pooled item; needs a UI rect."},
+        {"itemSpace", "Gap between items: x between columns, y between rows."},
+        {"totalCount", "Number of data items; call RefreshList after changing it."},
+        {"itemNumber", "Items per line across the list (at least 1)."},
+        {"centerOnChild", "At rest, glide until the nearest item sits in the view centre."},
+        {"padding", "Leading margin of the grid (the component across the list is computed)."},
+    };
+    for (const auto& [member, description] : kMemberDocs) {
+        cls.FieldDoc(member, description);
+    }
 }

@@ -12,7 +12,14 @@ void RegisterTvScrollRect(luabind::Registry& registry) {
     using S = TvScrollRect;
     using PointerEvent = engine::PointerEventData;
     luabind::Enum<S::MovementType>(registry);
+    registry.DescribeMember("MovementType", "", "What a TvScrollRect's content does at its edges.");
+    registry.DescribeMember("MovementType", "Unrestricted", "It may move anywhere.");
+    registry.DescribeMember("MovementType", "Elastic", "It may be pulled past an edge and springs back.");
+    registry.DescribeMember("MovementType", "Clamped", "It never leaves its bounds.");
     luabind::Class<S> cls(registry, "TvScrollRect");
+    cls.Doc(
+        "The recycling scroll view: drags, flicks and wheels its content and keeps a small pool "
+        "of items that it rebinds as they scroll.");
     cls.BaseIfBound<engine::UIBehaviour>();
     cls.Method("Rebuild", [](S& self, engine::CanvasUpdate stage) { self.Rebuild(stage); })
         .Doc("stage", "At the post-layout stage: measures the bounds and takes them as the last reported.")
@@ -81,13 +88,19 @@ void RegisterTvScrollRect(luabind::Registry& registry) {
             "0 with the content's bottom at the view's bottom, 1 at its top; a move of 0.01 or less is "
             "ignored.")
         .Property("minWidth", &S::minWidth)
+        .Doc("The layout answer: -1.")
         .Property("preferredWidth", &S::preferredWidth)
+        .Doc("The layout answer: -1.")
         .Property("flexibleWidth", &S::flexibleWidth)
+        .Doc("The layout answer: -1 unless changed in C++.")
         .Property("minHeight", &S::minHeight)
+        .Doc("The layout answer: -1.")
         .Property("preferredHeight", &S::preferredHeight)
+        .Doc("The layout answer: -1.")
         .Property("flexibleHeight", &S::flexibleHeight)
+        .Doc("The layout answer: -1.")
         .Property("layoutPriority", &S::layoutPriority)
-        .Doc("-1, like the other layout answers (flexibleWidth is -1 unless changed in C++).");
+        .Doc("The layout answer: -1.");
     // The reflected fields and the callbacks, in the order the reference lists them.
     static constexpr std::pair<const char*, const char*> kMemberDocs[] = {
         {"onCenter", "onCenter(index): the item now at the view centre (one-based)."},

@@ -2752,12 +2752,14 @@ Curve = {}
 ---@class CurvePoint : Behaviour
 CurvePoint = {}
 
+---What a TvScrollRect's content does at its edges.
 ---@class MovementType
----@field Unrestricted MovementType (read-only)
----@field Elastic MovementType (read-only)
----@field Clamped MovementType (read-only)
+---@field Unrestricted MovementType It may move anywhere. (read-only)
+---@field Elastic MovementType It may be pulled past an edge and springs back. (read-only)
+---@field Clamped MovementType It never leaves its bounds. (read-only)
 MovementType = {}
 
+---The recycling scroll view: drags, flicks and wheels its content and keeps a small pool of items that it rebinds as they scroll.
 ---@class TvScrollRect : UIBehaviour
 ---@field onCenter function onCenter(index): the item now at the view centre (one-based).
 ---@field createCallback function createCallback(item, slot): each pooled clone as it is made (one-based slot).
@@ -2782,13 +2784,13 @@ MovementType = {}
 ---@field normalizedPosition Vector2 (horizontal, vertical) normalized position; set x first, then y.
 ---@field horizontalNormalizedPosition number 0 with the content's left edge at the view's, 1 at its right; a move of 0.01 or less is ignored.
 ---@field verticalNormalizedPosition number 0 with the content's bottom at the view's bottom, 1 at its top; a move of 0.01 or less is ignored.
----@field minWidth number (read-only)
----@field preferredWidth number (read-only)
----@field flexibleWidth number (read-only)
----@field minHeight number (read-only)
----@field preferredHeight number (read-only)
----@field flexibleHeight number (read-only)
----@field layoutPriority integer -1, like the other layout answers (flexibleWidth is -1 unless changed in C++). (read-only)
+---@field minWidth number The layout answer: -1. (read-only)
+---@field preferredWidth number The layout answer: -1. (read-only)
+---@field flexibleWidth number The layout answer: -1 unless changed in C++. (read-only)
+---@field minHeight number The layout answer: -1. (read-only)
+---@field preferredHeight number The layout answer: -1. (read-only)
+---@field flexibleHeight number The layout answer: -1. (read-only)
+---@field layoutPriority integer The layout answer: -1. (read-only)
 TvScrollRect = {}
 
 ---At the post-layout stage: measures the bounds and takes them as the last reported.

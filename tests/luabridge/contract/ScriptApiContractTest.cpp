@@ -181,6 +181,19 @@ class ScriptApiContract : public api_test::ScriptApiFixture,
             }
             return Lua("__checks.new(" + row.className + ")");
         }
+        // An enumeration of the class: like every enum, a global table of its names and numbers.
+        if (row.access == "enum") {
+            const luabind::ApiEntry* first = nullptr;
+            for (const luabind::ApiEntry& value : registry->Members(row.member)) {
+                first = &value;
+                break;
+            }
+            if (!ClassExists(row.member) || first == nullptr) {
+                return "no enum " + row.member;
+            }
+            return Lua("type(" + row.member + "." + first->member +
+                       ") ~= 'number' and 'not a number' or nil");
+        }
         // A delegate type of the class: a class of its own that makes values from functions.
         if (row.access == "type") {
             if (!ClassExists(row.member)) {
@@ -288,7 +301,7 @@ TEST_F(ScriptApiVisibility, TheTableIsWellFormed) {
 TEST_F(ScriptApiVisibility, EverySystemClassIsPublishedOrOpaque) {
     std::vector<std::string> published = TableClasses();
     for (const Row& row : Table()) {
-        if (row.access == "type") {
+        if (row.access == "type" || row.access == "enum") {
             published.push_back(row.member);
         }
     }
@@ -364,8 +377,7 @@ TEST_F(ScriptApiVisibility, PendingClassesAreListed) {
 // member of the system's classes carries its line and the names of its parameters, given beside
 // its binding with .Doc(...).
 TEST_F(ScriptApiVisibility, EveryMemberOfTheSystemsClassesIsDocumented) {
-    // The scroll view's binding is being reworked with it; its lines come with that work.
-    const std::vector<std::string> documentedLater = {"TvScrollRect"};
+    const std::vector<std::string> documentedLater = {};
     EXPECT_TRUE(registry->Problems().empty()) << ::testing::PrintToString(registry->Problems());
     for (const std::string& name : systemClasses) {
         if (std::find(documentedLater.begin(), documentedLater.end(), name) != documentedLater.end()) {

@@ -50,6 +50,38 @@ TEST_F(UdpSocketTest, DatagramArrivesAsOneEventWithItsSender) {
     }
 }
 
+// Datagrams of every size the protocol can carry arrive whole, one event each; one too large
+// to send is an error in the log, and the socket carries on.
+TEST_F(UdpSocketTest, DatagramsOfOddSizesArriveWholeAndAnOversizedOneIsLogged) {
+    struct Family {
+        const char* loopback;
+        size_t largest;  // 65535 less the IP and UDP headers
+    };
+    for (const Family& family : {Family{"127.0.0.1", 65507}, Family{"::1", 65527}}) {
+        SCOPED_TRACE(family.loopback);
+        received.clear();
+        log->Clear();
+        UdpSocket server(family.loopback, 0);
+        UdpSocket client(family.loopback, 0);
+        server.Start();
+        const std::vector<size_t> sizes = {1, 2, 3, 1472, 1473, 9000, family.largest};
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            client.Send(nettest::Payload(sizes[i], static_cast<uint8_t>(i), 7), server.Host());
+        }
+        client.Send(Bytes(family.largest + 1, 0xEE), server.Host());
+        client.Send(Bytes{0x42}, server.Host());
+        ASSERT_TRUE(
+            PumpUntil([&] { return received.size() == sizes.size() + 1; }, [] { EventDispatcher::Update(); }));
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            EXPECT_EQ(received[i].data, nettest::Payload(sizes[i], static_cast<uint8_t>(i), 7)) << sizes[i];
+        }
+        EXPECT_EQ(received.back().data, Bytes{0x42});
+        ASSERT_TRUE(PumpUntil([&] { return !log->Messages(LogLevel::Error).empty(); }, [] {}));
+        EXPECT_TRUE(log->Contains(LogLevel::Error, "too long")) << "the oversized datagram";
+        EXPECT_TRUE(server.IsRunning());
+    }
+}
+
 TEST_F(UdpSocketTest, AfterStopNothingMoreIsReceivedAndThePendingReceiveIsLogged) {
     UdpSocket server("127.0.0.1", 0);
     UdpSocket client("127.0.0.1", 0);

@@ -1,10 +1,12 @@
 #include "net/EventDispatcher.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -38,18 +40,43 @@ struct QueuedEvent {
     int first = 0;
     EventData second;
     std::uint64_t sequence = 0;
+    size_t bytes = 0;  // payload bytes, as the producer gave them
 };
 
 // The queue of one capped id: fixed, the oldest dropped to make room.
 struct CappedLane {
-    explicit CappedLane(int cap) : limit(cap), events(cap), draining(cap) {}
+    CappedLane(int cap, int64_t byteCap) : limit(cap), byteLimit(byteCap), events(cap), draining(cap) {}
+
+    // Queues the event, dropping the oldest while the lane is full by count or by bytes (the
+    // newest is always kept); returns how many it dropped.
+    long long Admit(QueuedEvent&& event) {
+        long long dropped = 0;
+        while (events.size() > 0 &&
+               (events.size() >= limit ||
+                (byteLimit > 0 && bytes + static_cast<int64_t>(event.bytes) > byteLimit))) {
+            bytes -= static_cast<int64_t>(events.dequeue().bytes);
+            ++dropped;
+        }
+        bytes += static_cast<int64_t>(event.bytes);
+        events.enqueue(std::move(event));
+        return dropped;
+    }
+
     int limit;
+    int64_t byteLimit;  // 0: none
+    int64_t bytes = 0;  // payload bytes waiting in `events`
     GQueue<QueuedEvent> events;
     GQueue<QueuedEvent> draining;
 };
 
+void AddDefaultLanes(std::map<int, CappedLane>& lanes) {
+    lanes.emplace(std::piecewise_construct, std::forward_as_tuple(SysEvent::SYS_UDP_RECV_DATA),
+                  std::forward_as_tuple(EventDispatcher::kDefaultDatagramLimit,
+                                        EventDispatcher::kDefaultDatagramBytes));
+}
+
 struct DispatcherState {
-    DispatcherState() { lanes.emplace(SysEvent::SYS_UDP_RECV_DATA, EventDispatcher::kDefaultDatagramLimit); }
+    DispatcherState() { AddDefaultLanes(lanes); }
 
     std::mutex m_LockObject;
     GQueue<QueuedEvent> m_Events{128, true};
@@ -126,30 +153,32 @@ std::string TakeDropReport(DispatcherState& state) {
 }  // namespace
 
 void EventDispatcher::DispatchEvent(int eventId, EventData data) {
+    DispatchEvent(eventId, std::move(data), 0);
+}
+
+void EventDispatcher::DispatchEvent(int eventId, EventData data, size_t bytes) {
     auto& state = State();
     std::string report;
     {
         std::lock_guard lock(state.m_LockObject);
-        QueuedEvent event{eventId, std::move(data), state.sequence++};
+        QueuedEvent event{eventId, std::move(data), state.sequence++, bytes};
         auto lane = state.lanes.find(eventId);
         if (lane == state.lanes.end()) {
             state.m_Events.enqueue(std::move(event));
             return;
         }
-        if (lane->second.events.size() >= lane->second.limit) {
-            lane->second.events.dequeue();
-            ++state.dropped;
-            ++state.droppedUnreported;
+        if (const long long dropped = lane->second.Admit(std::move(event)); dropped > 0) {
+            state.dropped += dropped;
+            state.droppedUnreported += dropped;
             report = TakeDropReport(state);
         }
-        lane->second.events.enqueue(std::move(event));
     }
     if (!report.empty()) {
         engine::Log::Warning(report);
     }
 }
 
-void EventDispatcher::SetQueueLimit(int eventId, int limit) {
+void EventDispatcher::SetQueueLimit(int eventId, int limit, int64_t byteLimit) {
     auto& state = State();
     std::lock_guard lock(state.m_LockObject);
     auto lane = state.lanes.find(eventId);
@@ -177,11 +206,12 @@ void EventDispatcher::SetQueueLimit(int eventId, int limit) {
         std::swap(state.m_Events, merged);
         return;
     }
-    CappedLane& created = state.lanes.emplace(eventId, limit).first->second;
-    const size_t skip = waiting.size() > static_cast<size_t>(limit) ? waiting.size() - limit : 0;
-    state.dropped += static_cast<long long>(skip);
-    for (size_t i = skip; i < waiting.size(); ++i) {
-        created.events.enqueue(std::move(waiting[i]));
+    CappedLane& created = state.lanes
+                              .emplace(std::piecewise_construct, std::forward_as_tuple(eventId),
+                                       std::forward_as_tuple(limit, std::max<int64_t>(byteLimit, 0)))
+                              .first->second;
+    for (QueuedEvent& event : waiting) {
+        state.dropped += created.Admit(std::move(event));
     }
 }
 
@@ -190,6 +220,13 @@ int EventDispatcher::QueueLimit(int eventId) {
     std::lock_guard lock(state.m_LockObject);
     auto lane = state.lanes.find(eventId);
     return lane == state.lanes.end() ? 0 : lane->second.limit;
+}
+
+int64_t EventDispatcher::QueueByteLimit(int eventId) {
+    auto& state = State();
+    std::lock_guard lock(state.m_LockObject);
+    auto lane = state.lanes.find(eventId);
+    return lane == state.lanes.end() ? 0 : lane->second.byteLimit;
 }
 
 long long EventDispatcher::DroppedCount() {
@@ -217,6 +254,7 @@ void EventDispatcher::Update() {
         std::swap(state.m_Events, state.m_EventsMid);
         for (auto& [id, lane] : state.lanes) {
             std::swap(lane.events, lane.draining);
+            lane.bytes = 0;
             capped.push_back(&lane.draining);
         }
         report = TakeDropReport(state);
@@ -306,7 +344,7 @@ void EventDispatcher::Reset() {
         std::lock_guard lock(state.m_LockObject);
         state.m_Events.clear();
         state.lanes.clear();
-        state.lanes.emplace(SysEvent::SYS_UDP_RECV_DATA, kDefaultDatagramLimit);
+        AddDefaultLanes(state.lanes);
         state.dropped = 0;
         state.droppedUnreported = 0;
         state.lastDropWarning = {};

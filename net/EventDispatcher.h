@@ -1,6 +1,8 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace DaxFramework {
@@ -38,16 +40,22 @@ class EventDispatcher {
 
     // Queues the event for the next Update(); safe from any thread, calls nothing.
     static void DispatchEvent(int eventId, EventData data = {});
+    // The same, for data that holds `bytes` bytes of payload: what a byte cap counts.
+    static void DispatchEvent(int eventId, EventData data, size_t bytes);
 
-    // Caps how many events of one id may wait for the next Update(); beyond it the oldest of
-    // that id is dropped, and the drops are counted in a warning at most once a second. Events
-    // still run in the order they were queued. 0 removes the cap. UDP datagrams
-    // (SysEvent::SYS_UDP_RECV_DATA) are capped at kDefaultDatagramLimit from the start: a
-    // flood while the main loop stalls would otherwise grow the queue without end (TCP has its
-    // own back-pressure).
+    // Caps how many events of one id may wait for the next Update(), and optionally how many
+    // payload bytes they may hold (as given to DispatchEvent; 0: no byte cap); beyond either the
+    // oldest of that id are dropped, and the drops are counted in a warning at most once a
+    // second. Events still run in the order they were queued. A limit of 0 removes the cap. UDP
+    // datagrams (SysEvent::SYS_UDP_RECV_DATA) are capped at kDefaultDatagramLimit datagrams and
+    // kDefaultDatagramBytes bytes from the start: a flood while the main loop stalls would
+    // otherwise grow the queue without end, and by count alone 4096 datagrams of 64 KB would
+    // still hold a quarter of a gigabyte (TCP has its own back-pressure).
     static constexpr int kDefaultDatagramLimit = 4096;
-    static void SetQueueLimit(int eventId, int limit);
+    static constexpr int64_t kDefaultDatagramBytes = int64_t{8} << 20;
+    static void SetQueueLimit(int eventId, int limit, int64_t byteLimit = 0);
     static int QueueLimit(int eventId);
+    static int64_t QueueByteLimit(int eventId);
     // Events of capped ids dropped since the process started (diagnostics and tests).
     static long long DroppedCount();
     // Handles the event at once on the calling thread, under the listener-table lock.

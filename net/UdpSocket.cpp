@@ -77,8 +77,9 @@ struct UdpSocket::Impl : std::enable_shared_from_this<UdpSocket::Impl> {
         } else {
             std::vector<uint8_t> bytes(receiveBuffer.begin(),
                                        receiveBuffer.begin() + static_cast<long>(received));
+            // With its size, which the datagrams' byte cap counts.
             EventDispatcher::DispatchEvent(SysEvent::SYS_UDP_RECV_DATA,
-                                           UdpStateData(ToEndpoint(sender), std::move(bytes)));
+                                           UdpStateData(ToEndpoint(sender), std::move(bytes)), received);
         }
         std::lock_guard lock(mutex);
         if (running.load() && m_Server && socket.is_open()) {

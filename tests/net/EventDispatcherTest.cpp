@@ -155,3 +155,37 @@ TEST_F(EventDispatcherTest, ACappedIdDropsItsOldestAndKeepsTheOrderOfQueuing) {
     EventDispatcher::Update();
     EXPECT_EQ(seen, (std::vector<std::string>{"c6", "o3", "c7", "c8", "c9", "c10", "c11"}));
 }
+
+TEST_F(EventDispatcherTest, AByteCapDropsTheOldestUntilTheNewestFits) {
+    EXPECT_EQ(EventDispatcher::QueueByteLimit(SysEvent::SYS_UDP_RECV_DATA),
+              EventDispatcher::kDefaultDatagramBytes);
+    EventDispatcher::SetQueueLimit(kEvent, 100, 10);
+    std::vector<int> seen;
+    EventDispatcher::RegisterCommonEvent(
+        kEvent, [&seen](const EventData& data) { seen.push_back(std::any_cast<int>(data)); });
+    // 4 + 4 fit; the third 4 pushes out the first; 9 pushes out both others; 30 alone is over the
+    // cap, and still kept, as the newest always is.
+    for (auto [value, bytes] : std::vector<std::pair<int, size_t>>{{1, 4}, {2, 4}, {3, 4}, {4, 9}}) {
+        EventDispatcher::DispatchEvent(kEvent, value, bytes);
+    }
+    EXPECT_EQ(EventDispatcher::DroppedCount(), 3);
+    EventDispatcher::Update();
+    EXPECT_EQ(seen, std::vector<int>{4});
+    // The drain empties the lane's count of bytes.
+    seen.clear();
+    EventDispatcher::DispatchEvent(kEvent, 5, 6);
+    EventDispatcher::DispatchEvent(kEvent, 6, 4);
+    EventDispatcher::DispatchEvent(kEvent, 7, 30);
+    EventDispatcher::Update();
+    EXPECT_EQ(seen, std::vector<int>{7});
+    EXPECT_EQ(EventDispatcher::DroppedCount(), 5);
+    // Shrinking the cap drops the oldest of what waits.
+    seen.clear();
+    EventDispatcher::SetQueueLimit(kEvent, 100, 0);
+    for (int value = 8; value < 11; ++value) {
+        EventDispatcher::DispatchEvent(kEvent, value, 5);
+    }
+    EventDispatcher::SetQueueLimit(kEvent, 100, 10);
+    EventDispatcher::Update();
+    EXPECT_EQ(seen, (std::vector<int>{9, 10}));
+}

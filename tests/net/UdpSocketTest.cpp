@@ -70,8 +70,8 @@ TEST_F(UdpSocketTest, DatagramsOfOddSizesArriveWholeAndAnOversizedOneIsLogged) {
         }
         client.Send(Bytes(family.largest + 1, 0xEE), server.Host());
         client.Send(Bytes{0x42}, server.Host());
-        ASSERT_TRUE(
-            PumpUntil([&] { return received.size() == sizes.size() + 1; }, [] { EventDispatcher::Update(); }));
+        ASSERT_TRUE(PumpUntil([&] { return received.size() == sizes.size() + 1; },
+                              [] { EventDispatcher::Update(); }));
         for (size_t i = 0; i < sizes.size(); ++i) {
             EXPECT_EQ(received[i].data, nettest::Payload(sizes[i], static_cast<uint8_t>(i), 7)) << sizes[i];
         }
@@ -132,30 +132,48 @@ TEST_F(UdpSocketTest, BadAddressesAreLoggedNotThrown) {
     EXPECT_TRUE(log->Contains(LogLevel::Error, "UDP send to nowhere:1 failed"));
 }
 
-// A flood while the main loop does not drain: the queue holds the newest datagrams up to the cap,
-// the rest are dropped and counted, and memory stays bounded.
+// A flood while the main loop does not drain: the queue holds the newest datagrams up to the cap
+// by count or by bytes, the rest are dropped and counted, and memory stays bounded.
 TEST_F(UdpSocketTest, AFloodWhileTheLoopStallsKeepsOnlyTheNewestDatagrams) {
-    EventDispatcher::SetQueueLimit(SysEvent::SYS_UDP_RECV_DATA, 100);
-    UdpSocket server("127.0.0.1", 0);
-    UdpSocket client("127.0.0.1", 0);
-    server.Start();
-    constexpr int kSent = 2000;
-    for (int i = 0; i < kSent; ++i) {
-        client.Send(Bytes{static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i)}, server.Host());
-    }
-    // Every datagram the kernel delivered has been queued or dropped by then.
-    ASSERT_TRUE(PumpUntil(
-        [&] { return EventDispatcher::DroppedCount() >= 1 && EventDispatcher::PendingCount() == 100; },
-        [] {}));
-    EXPECT_TRUE(log->Contains(LogLevel::Warning, "dropped the oldest"));
-    // Let the stragglers land, then drain once.
-    PumpUntil([&] { return log->Count("[info]send msg success.") >= static_cast<size_t>(kSent); }, [] {});
-    EventDispatcher::Update();
-    ASSERT_EQ(received.size(), 100u);
-    int previous = -1;
-    for (const UdpStateData& datagram : received) {
-        const int index = datagram.data[0] << 8 | datagram.data[1];
-        EXPECT_GT(index, previous) << "the oldest are the ones dropped, the order is kept";
-        previous = index;
+    struct Case {
+        int limit;
+        int64_t byteLimit;
+        size_t datagramBytes;
+        int kept;
+    };
+    for (const Case& c : {Case{100, 0, 2, 100}, Case{1000, 10 * 1000, 1000, 10}}) {
+        SCOPED_TRACE(engine::Concat("limit ", c.limit, ", bytes ", c.byteLimit));
+        EventDispatcher::Reset();
+        received.clear();
+        log->Clear();
+        EventDispatcher::RegisterCommonEvent(SysEvent::SYS_UDP_RECV_DATA, [this](const EventData& data) {
+            received.push_back(std::any_cast<const UdpStateData&>(data));
+        });
+        EventDispatcher::SetQueueLimit(SysEvent::SYS_UDP_RECV_DATA, c.limit, c.byteLimit);
+        UdpSocket server("127.0.0.1", 0);
+        UdpSocket client("127.0.0.1", 0);
+        server.Start();
+        constexpr int kSent = 2000;
+        for (int i = 0; i < kSent; ++i) {
+            Bytes datagram(c.datagramBytes, 0);
+            datagram[0] = static_cast<uint8_t>(i >> 8);
+            datagram[1] = static_cast<uint8_t>(i);
+            client.Send(std::move(datagram), server.Host());
+        }
+        // Every datagram the kernel delivered has been queued or dropped by then.
+        ASSERT_TRUE(PumpUntil(
+            [&] { return EventDispatcher::DroppedCount() >= 1 && EventDispatcher::PendingCount() == c.kept; },
+            [] {}));
+        EXPECT_TRUE(log->Contains(LogLevel::Warning, "dropped the oldest"));
+        // Let the stragglers land, then drain once.
+        PumpUntil([&] { return log->Count("[info]send msg success.") >= static_cast<size_t>(kSent); }, [] {});
+        EventDispatcher::Update();
+        ASSERT_EQ(received.size(), static_cast<size_t>(c.kept));
+        int previous = -1;
+        for (const UdpStateData& datagram : received) {
+            const int index = datagram.data[0] << 8 | datagram.data[1];
+            EXPECT_GT(index, previous) << "the oldest are the ones dropped, the order is kept";
+            previous = index;
+        }
     }
 }

@@ -26,7 +26,7 @@ struct State {
     // Beside each listed operation, the epoch at which it went idle (its idleEpoch() after its
     // last call), so that a frame in which nothing arrived reads this one array and no operation.
     std::vector<std::uint64_t> inProgressIdle;
-    std::unordered_map<std::string, std::vector<std::string>> dependencies;
+    AssetBundleManager::DependencyTable dependencies;
     engine::Delegate<std::string(const std::string&)> overrideBaseDownloadingURL;
     std::uint64_t resetCount = 0;
     bool walking = false;
@@ -95,7 +95,7 @@ const AssetBundleManager::BundleTable& AssetBundleManager::LoadingAssetBundles()
 const std::unordered_map<std::string, std::string>& AssetBundleManager::DownloadingErrors() {
     return S().downloadingErrors;
 }
-const std::unordered_map<std::string, std::vector<std::string>>& AssetBundleManager::Dependencies() {
+const AssetBundleManager::DependencyTable& AssetBundleManager::Dependencies() {
     return S().dependencies;
 }
 const std::vector<std::shared_ptr<AssetBundleLoadOperation>>& AssetBundleManager::InProgressOperations() {
@@ -189,12 +189,15 @@ void AssetBundleManager::LoadDependencies(const std::string& assetBundleName, bo
     // Recorded at the first load, and also on a later load when there is no record yet (the bundle
     // was first brought in as another bundle's dependency): every load takes a reference of each
     // dependency, and only recorded ones are given back on release.
+    const std::vector<std::string>* toLoad = &dependencies;
     if (!isAlreadyProcessed || !state.dependencies.contains(assetBundleName)) {
-        state.dependencies[assetBundleName] = dependencies;
+        std::vector<std::string>& recorded = state.dependencies[assetBundleName];
+        recorded = std::move(dependencies);
+        toLoad = &recorded;
         TablesChanged();
     }
     // The manifest's list is already complete, so dependencies are not searched for their own.
-    for (const std::string& dependency : dependencies) {
+    for (const std::string& dependency : *toLoad) {
         LoadAssetBundleInternal(dependency, false);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/DenseNodeAllocator.h"
 #include "engine/assets/UrlFetch.h"
 #include "engine/core/Delegate.h"
 #include "engine/scene/Behaviour.h"
@@ -58,8 +59,14 @@ class AssetBundleManager : public engine::Behaviour {
         std::optional<std::string> error;
     };
 
-    using BundleTable =
-        std::unordered_map<std::string, std::shared_ptr<LoadedAssetBundle>, BundleNameHash, BundleNameEqual>;
+    using BundleTable = std::unordered_map<
+        std::string, std::shared_ptr<LoadedAssetBundle>, BundleNameHash, BundleNameEqual,
+        engine::DenseNodeAllocator<std::pair<const std::string, std::shared_ptr<LoadedAssetBundle>>>>;
+
+    // Each loaded bundle's recorded dependencies (the manifest's full list, lower-cased).
+    using DependencyTable = std::unordered_map<
+        std::string, std::vector<std::string>, std::hash<std::string>, std::equal_to<std::string>,
+        engine::DenseNodeAllocator<std::pair<const std::string, std::vector<std::string>>>>;
 
     static constexpr const char* kLogPrefix = "[AssetBundleManager] ";
     static constexpr const char* kManifestAssetName = "AssetBundleManifest";
@@ -135,7 +142,7 @@ class AssetBundleManager : public engine::Behaviour {
     static const BundleTable& LoadedAssetBundles();
     static const BundleTable& LoadingAssetBundles();
     static const std::unordered_map<std::string, std::string>& DownloadingErrors();
-    static const std::unordered_map<std::string, std::vector<std::string>>& Dependencies();
+    static const DependencyTable& Dependencies();
     static const std::vector<std::shared_ptr<AssetBundleLoadOperation>>& InProgressOperations();
     static engine::AssetBundleManifest* AssetBundleManifestObject();
     static const std::string& DownloadingPath();

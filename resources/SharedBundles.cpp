@@ -1,6 +1,7 @@
 #include "resources/SharedBundles.h"
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/DenseNodeAllocator.h"
 #include "engine/assets/UrlFetch.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/WeakRef.h"
@@ -15,9 +16,13 @@ struct Hold {
     int holders = 0;
 };
 
-std::unordered_map<std::string, Hold>& Table() {
-    static std::unordered_map<std::string, Hold>* table = [] {
-        auto* created = new std::unordered_map<std::string, Hold>();
+// Searched at every load and release of a bundle: its nodes are kept together.
+using HoldTable = std::unordered_map<std::string, Hold, std::hash<std::string>, std::equal_to<std::string>,
+                                     engine::DenseNodeAllocator<std::pair<const std::string, Hold>>>;
+
+HoldTable& Table() {
+    static HoldTable* table = [] {
+        auto* created = new HoldTable();
         engine::Runtime::AddResetHandler([] { SharedBundles::Clear(); });
         return created;
     }();

@@ -1,6 +1,7 @@
 #include "engine/assets/AssetBundle.h"
 
 #include "engine/assets/AssetPump.h"
+#include "engine/assets/DenseNodeAllocator.h"
 #include "engine/assets/NodeTemplateAsset.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/core/Log.h"
@@ -24,7 +25,9 @@ struct NameHash {
 // The loaded bundles: owned by name for the lookup every load and script makes, and kept in load
 // order for listing. Both add and remove in O(1), so thousands of bundles cost no more each.
 struct BundleTable {
-    std::unordered_map<std::string, std::unique_ptr<AssetBundle>, NameHash, std::equal_to<>> byName;
+    std::unordered_map<std::string, std::unique_ptr<AssetBundle>, NameHash, std::equal_to<>,
+                       DenseNodeAllocator<std::pair<const std::string, std::unique_ptr<AssetBundle>>>>
+        byName;
     detail::SlotList<AssetBundle, AssetBundle::TableSlot> inOrder;
 };
 

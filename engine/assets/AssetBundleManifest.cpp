@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace engine {
@@ -12,7 +13,7 @@ namespace engine {
 AssetBundleManifest::AssetBundleManifest(std::string name) : Asset(AssetType::Manifest, std::move(name)) {}
 
 const AssetBundleManifest::Bundle* AssetBundleManifest::Find(std::string_view bundle) const {
-    const auto found = positions_.find(std::string(bundle));
+    const auto found = positions_.find(bundle);
     return found != positions_.end() ? &bundles_[found->second] : nullptr;
 }
 
@@ -38,8 +39,23 @@ std::vector<std::string> AssetBundleManifest::GetDirectDependencies(std::string_
 }
 
 std::vector<std::string> AssetBundleManifest::GetAllDependencies(std::string_view bundle) const {
-    std::vector<std::string> result;
-    std::unordered_set<std::string> seen{std::string(bundle)};
+    // The manifest's own names, in the order found. Most bundles need a handful, where a look
+    // along the list costs less than a set made and freed at every load; long lists get the set.
+    constexpr std::size_t kListedWithoutSet = 32;
+    std::vector<std::string_view> found;
+    std::unordered_set<std::string_view> seen;
+    auto firstTime = [&](std::string_view name) {
+        if (seen.empty()) {
+            if (name == bundle || std::find(found.begin(), found.end(), name) != found.end()) {
+                return false;
+            }
+            if (found.size() == kListedWithoutSet) {
+                seen.insert(bundle);
+                seen.insert(found.begin(), found.end());
+            }
+        }
+        return seen.empty() || seen.insert(name).second;
+    };
     // Depth first with an explicit stack: a manifest from outside may chain thousands of bundles.
     std::vector<std::pair<const Bundle*, std::size_t>> stack;
     if (const Bundle* entry = Find(bundle)) {
@@ -52,15 +68,15 @@ std::vector<std::string> AssetBundleManifest::GetAllDependencies(std::string_vie
             continue;
         }
         const std::string& dependency = entry->dependencies[next++];
-        if (!seen.insert(dependency).second) {
+        if (!firstTime(dependency)) {
             continue;
         }
-        result.push_back(dependency);
+        found.push_back(dependency);
         if (const Bundle* child = Find(dependency)) {
             stack.emplace_back(child, 0);
         }
     }
-    return result;
+    return std::vector<std::string>(found.begin(), found.end());
 }
 
 void AssetBundleManifest::SetBundle(std::string bundle, std::vector<std::string> dependencies) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/DenseNodeAllocator.h"
 
 #include <string>
 #include <string_view>
@@ -41,8 +42,16 @@ class AssetBundleManifest : public Asset {
     const Bundle* Find(std::string_view bundle) const;
     void Reindex();
 
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
     std::vector<Bundle> bundles_;
-    std::unordered_map<std::string, std::size_t> positions_;
+    // Every load asks it for a bundle and each of its dependencies: its nodes are kept together.
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>,
+                       DenseNodeAllocator<std::pair<const std::string, std::size_t>>>
+        positions_;
 };
 
 }  // namespace engine

@@ -126,9 +126,10 @@ template <typename T>
 struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
     // lua_Integer rules: a fraction is cut towards zero; values the type cannot hold (and NaN)
-    // are refused rather than wrapped.
+    // are refused rather than wrapped. The range is checked after the cut, so -0.5 is 0 for an
+    // unsigned parameter, as it is for an integer field.
     static T Check(lua_State* L, int idx) {
-        lua_Number n = luaL_checknumber(L, idx);
+        const lua_Number n = std::trunc(luaL_checknumber(L, idx));
         if (!(n >= detail::LowerBound<T>() && n < detail::UpperBoundExclusive<T>())) {
             detail::ArgError(L, idx, "number is out of the integer range");
         }

@@ -69,6 +69,8 @@ void RegisterTestClasses(luabind::Registry& registry) {
         .StaticMethod("Version", &Counter::Version)
         .StaticMethod("Sum", [](int a, int b) { return a + b; })
         .StaticMethod("Sum", [](double a, double b) { return a + b + 0.5; })
+        .StaticMethod("Byte", [](std::uint8_t v) { return static_cast<int>(v); })
+        .StaticMethod("Int32", [](std::int32_t v) { return v; })
         .StaticProperty("created", &Counter::created)
         .StaticProperty("answer", [] { return 42; })
         .Constant("LIMIT", 100)

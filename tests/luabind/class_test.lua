@@ -34,6 +34,24 @@ function cases.argument_errors_name_the_expected_type()
   expect_error("bad self: Counter expected", function() return c.Add(42) end)
 end
 
+function cases.integer_arguments_cut_the_fraction_then_check_the_range()
+  local accepted = {
+    {Counter.Byte, -0.5, 0}, {Counter.Byte, 255.9, 255}, {Counter.Byte, "7.5", 7},
+    {Counter.Int32, -2.5, -2}, {Counter.Int32, 2147483647.9, 2147483647},
+    {Counter.Int32, -2147483648.9, -2147483648},
+  }
+  for i, case in ipairs(accepted) do
+    expect_eq(case[1](case[2]), case[3], "accepted case " .. i)
+  end
+  local refused = {
+    {Counter.Byte, -1}, {Counter.Byte, 256}, {Counter.Byte, 0 / 0}, {Counter.Int32, 2147483648},
+    {Counter.Int32, -2147483649}, {Counter.Int32, 1 / 0}, {Counter.Int32, -1 / 0},
+  }
+  for _, case in ipairs(refused) do
+    expect_error("number is out of the integer range", case[1], case[2])
+  end
+end
+
 function cases.properties_read_only_and_read_write()
   local c = Counter.New(1)
   c.step = 5

@@ -135,8 +135,9 @@ bool ReadFieldValue(lua_State* L, int idx, const engine::FieldType& type, engine
         case FieldKind::Bool:
             out = lua_toboolean(L, idx) != 0;
             return true;
+        // Numbers accept numeric strings, as the binding's number arguments do (Lua's own rule).
         case FieldKind::Int:
-            if (luaType != LUA_TNUMBER) {
+            if (lua_isnumber(L, idx) == 0) {
                 return expect("number");
             }
             return ReadInteger(L, idx, out, error);
@@ -146,17 +147,19 @@ bool ReadFieldValue(lua_State* L, int idx, const engine::FieldType& type, engine
                     out = entry->value;
                     return true;
                 }
-                error =
-                    std::string("'") + lua_tostring(L, idx) + "' is not one of " + type.Enum()->NameList();
-                return false;
+                if (lua_isnumber(L, idx) == 0) {
+                    error = std::string("'") + lua_tostring(L, idx) + "' is not one of " +
+                            type.Enum()->NameList();
+                    return false;
+                }
             }
-            if (luaType != LUA_TNUMBER) {
+            if (lua_isnumber(L, idx) == 0) {
                 return expect("number");
             }
             return ReadInteger(L, idx, out, error);
         case FieldKind::Float:
         case FieldKind::Double:
-            if (luaType != LUA_TNUMBER) {
+            if (lua_isnumber(L, idx) == 0) {
                 return expect("number");
             }
             out = static_cast<double>(lua_tonumber(L, idx));

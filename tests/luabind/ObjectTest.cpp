@@ -106,6 +106,13 @@ TEST_F(Objects, ReflectedFieldsHaveTheirAccess) {
     EXPECT_EQ(gadget->level, 7);
     Run("g.target = nil");
     EXPECT_EQ(gadget->target, nullptr);
+    // Numeric strings are numbers here too, as they are for arguments.
+    Run("g.level = '12'; g.speed = ' 2.5 '");
+    EXPECT_EQ(gadget->level, 12);
+    EXPECT_FLOAT_EQ(gadget->speed, 2.5f);
+    EXPECT_NE(String("select(2, pcall(function() g.speed = '2.5x' end))").find("cannot set Gadget.speed"),
+              std::string::npos);
+    EXPECT_FLOAT_EQ(gadget->speed, 2.5f);
 }
 
 }  // namespace

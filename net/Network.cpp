@@ -187,6 +187,13 @@ void Network::StartUdp(const std::string& ip, int32_t port) {
         engine::Log::Info("UDP Socket has been started.");
         return;
     }
+    const UdpEndpoint remote{ip, port};
+    if (!remote.IsNumeric()) {
+        // Refused here, once, rather than by every datagram sent to it.
+        engine::Log::Error(engine::Concat("Network.StartUdp refused: ", remote.ToString(),
+                                          " is not a numeric address and port"));
+        return;
+    }
     // The local end binds to a free port of the remote's address family: binding it to the
     // remote address itself would fail for any server that is not this machine.
     const bool v6 = ip.find(':') != std::string::npos;
@@ -194,7 +201,7 @@ void Network::StartUdp(const std::string& ip, int32_t port) {
     if (!socket->IsBound()) {
         return;
     }
-    m_RemoteIP = UdpEndpoint{ip, port};
+    m_RemoteIP = remote;
     m_UdpSocket = std::move(socket);
 }
 

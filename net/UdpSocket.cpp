@@ -19,6 +19,12 @@ std::string UdpEndpoint::ToString() const {
                                                   : engine::Concat(address, ":", port);
 }
 
+bool UdpEndpoint::IsNumeric() const {
+    asio::error_code error;
+    asio::ip::make_address(address, error);
+    return !error && port >= 0 && port <= 65535;
+}
+
 namespace {
 
 UdpEndpoint ToEndpoint(const udp::endpoint& endpoint) {
@@ -152,9 +158,7 @@ void UdpSocket::Stop() {
 }
 
 void UdpSocket::Send(std::vector<uint8_t> data, const UdpEndpoint& remote) {
-    asio::error_code error;
-    auto address = asio::ip::make_address(remote.address, error);
-    if (error || remote.port < 0 || remote.port > 65535) {
+    if (!remote.IsNumeric()) {
         NetLog::Error(engine::Concat("UDP send to ", remote.ToString(), " failed: not a numeric endpoint"));
         return;
     }
@@ -163,6 +167,7 @@ void UdpSocket::Send(std::vector<uint8_t> data, const UdpEndpoint& remote) {
         NetLog::Error(engine::Concat("UDP send to ", remote.ToString(), " failed: the socket is not open"));
         return;
     }
+    const auto address = asio::ip::make_address(remote.address);
     auto payload = std::make_shared<std::vector<uint8_t>>(std::move(data));
     impl_->socket.async_send_to(asio::buffer(*payload),
                                 udp::endpoint(address, static_cast<uint16_t>(remote.port)),

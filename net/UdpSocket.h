@@ -13,6 +13,8 @@ struct UdpEndpoint {
     int32_t port = 0;
 
     std::string ToString() const;
+    // A numeric IPv4 or IPv6 address and a port of 0 to 65535: what a datagram can be sent to.
+    bool IsNumeric() const;
     bool operator==(const UdpEndpoint&) const = default;
 };
 

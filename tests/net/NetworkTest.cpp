@@ -266,6 +266,21 @@ TEST_F(NetworkTest, UdpSendsToTheRemoteAndRepliesComeBackAsEvents) {
     EXPECT_EQ(atClient[0].data, (Bytes{6}));
 }
 
+TEST_F(NetworkTest, StartUdpRefusesARemoteItCouldNeverSendTo) {
+    const std::vector<std::pair<std::string, int32_t>> refused = {
+        {"localhost", 5000}, {"", 5000}, {"127.0.0.1", 65536}, {"127.0.0.1", -1}, {"::1::", 1}};
+    for (const auto& [ip, port] : refused) {
+        log->Clear();
+        network.StartUdp(ip, port);
+        EXPECT_EQ(network.GetUdpSocket(), nullptr) << ip << ":" << port;
+        EXPECT_TRUE(log->Contains(LogLevel::Error, "Network.StartUdp refused: ")) << ip << ":" << port;
+    }
+    // Nothing was started, so a good endpoint still starts the socket.
+    network.StartUdp("::1", 5000);
+    ASSERT_NE(network.GetUdpSocket(), nullptr);
+    EXPECT_EQ(network.RemoteEndpoint(), (UdpEndpoint{"::1", 5000}));
+}
+
 TEST(NetHelperTest, DefaultEndpointIsASetting) {
     EXPECT_EQ(NetHelper::DefaultHost(), "127.0.0.1");
     EXPECT_EQ(NetHelper::DefaultPort(), 50001);

@@ -1,5 +1,6 @@
 #include "luabind/Coroutines.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -70,6 +71,9 @@ engine::Task RunCoroutine(std::shared_ptr<CoroutineHost> host, LuaRef threadRef,
     int arguments = argumentCount;
     LuaRef operation;
     while (host->token->alive) {
+        if (arguments == 0 && lua_status(thread) == 0 && lua_gettop(thread) == 0) {
+            co_return;  // the script ran it to its end with coroutine.resume while it waited
+        }
         int status = LUA_ERRRUN;
         {
             CallGuard guard(thread);
@@ -105,7 +109,12 @@ engine::Task RunCoroutine(std::shared_ptr<CoroutineHost> host, LuaRef threadRef,
         }
         lua_settop(thread, 0);
         if (wait == Wait::Frame) {
-            const int frames = amount >= 1.0 ? static_cast<int>(amount) : 1;
+            // A count past int is as good as forever; converting it would be undefined (and
+            // in practice resumed the coroutine at once).
+            constexpr double kMaxFrames = std::numeric_limits<int>::max();
+            const int frames = amount >= kMaxFrames ? std::numeric_limits<int>::max()
+                               : amount >= 1.0      ? static_cast<int>(amount)
+                                                    : 1;
             for (int i = 0; i < frames; ++i) {
                 co_await engine::NextFrame{};
             }

@@ -58,6 +58,33 @@ TEST_F(Coroutines, StartRunsAtOnceAndStepWaitsFrames) {
     EXPECT_EQ(host->runningTaskCount(), 0);
 }
 
+TEST_F(Coroutines, StepCountsPastIntWaitAndOddCountsWaitOneFrame) {
+    Run(R"(for _, n in ipairs({2^31, 1e300, 1/0}) do
+        coroutine.start(function() coroutine.step(n) mark("huge") end)
+    end
+    for _, n in ipairs({0, -5, 0/0, 0.5}) do
+        coroutine.start(function() coroutine.step(n) mark("one") end)
+    end)");
+    for (int i = 0; i < 3; ++i) {
+        Step();
+    }
+    EXPECT_EQ(Marks(), "one@1 one@1 one@1 one@1");
+    EXPECT_EQ(host->runningTaskCount(), 3);
+}
+
+TEST_F(Coroutines, ACoroutineTheScriptResumedToItsEndIsNotResumedAgain) {
+    Run(R"(local co = coroutine.start(function() coroutine.step(2) mark("end") end)
+        assert(coroutine.resume(co)))");
+    EXPECT_EQ(Marks(), "end@0");
+    log->Clear();
+    for (int i = 0; i < 3; ++i) {
+        Step();
+    }
+    EXPECT_EQ(Marks(), "end@0");
+    EXPECT_FALSE(log->Contains(engine::LogLevel::Error, "Lua error"));
+    EXPECT_EQ(host->runningTaskCount(), 0);
+}
+
 TEST_F(Coroutines, WaitCountsScaledSeconds) {
     Run(R"(coroutine.start(function()
         coroutine.wait(0.25)

@@ -39,10 +39,10 @@ engine::AssetBundle* FindLoadedBundle(const BundleKey& key, std::optional<std::s
 AssetBundleLoadAssetOperationFull::AssetBundleLoadAssetOperationFull(std::string bundleName,
                                                                      std::string assetName,
                                                                      engine::AssetType type)
-    : m_AssetBundleName(std::move(bundleName)),
+    : bundle_(bundleName),
+      m_AssetBundleName(std::move(bundleName)),
       m_AssetName(std::move(assetName)),
-      m_Type(type),
-      bundle_(m_AssetBundleName) {}
+      m_Type(type) {}
 
 bool AssetBundleLoadAssetOperationFull::Update() {
     if (m_Request != nullptr) {
@@ -78,10 +78,10 @@ bool AssetBundleLoadManifestOperation::Update() {
 AssetBundleLoadAssetOperationSubAssetsFull::AssetBundleLoadAssetOperationSubAssetsFull(std::string bundleName,
                                                                                        std::string assetName,
                                                                                        engine::AssetType type)
-    : m_AssetBundleName(std::move(bundleName)),
+    : bundle_(bundleName),
+      m_AssetBundleName(std::move(bundleName)),
       m_AssetName(std::move(assetName)),
-      m_Type(type),
-      bundle_(m_AssetBundleName) {}
+      m_Type(type) {}
 
 bool AssetBundleLoadAssetOperationSubAssetsFull::Update() {
     if (m_Request.has_value()) {

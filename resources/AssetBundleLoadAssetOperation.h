@@ -60,17 +60,20 @@ class AssetBundleLoadAssetOperationFull : public AssetBundleLoadAssetOperation {
     // the bundle or a dependency failed, else false. With one: whether the request completed.
     bool IsDone() const override;
 
+  private:
+    // What Update reads while the operation waits comes first, so that the look at a thousand
+    // waiting operations touches as few of their cache lines as it can.
+    BundleKey bundle_;  // the name it was made with, for the lookups while it waits
+
+  public:
     std::shared_ptr<engine::AssetBundleRequest> m_Request;
+    std::optional<std::string> m_DownloadingError;
     std::string m_AssetBundleName;
     std::string m_AssetName;
-    std::optional<std::string> m_DownloadingError;
     engine::AssetType m_Type;
 
   protected:
     engine::Object* AssetObject() const override;
-
-  private:
-    BundleKey bundle_;  // the name it was made with, for the lookups while it waits
 };
 
 // Installs the bundle manifest once it has been loaded from the manifest bundle.
@@ -99,14 +102,15 @@ class AssetBundleLoadAssetOperationSubAssetsFull : public AssetBundleLoadAssetOp
     bool IsDone() const override;
     std::vector<engine::Object*> GetAsset() const override;
 
+  private:
+    BundleKey bundle_;  // first, as in AssetBundleLoadAssetOperationFull
+
+  public:
     std::optional<std::vector<engine::WeakRef<engine::Asset>>> m_Request;
+    std::optional<std::string> m_DownloadingError;
     std::string m_AssetBundleName;
     std::string m_AssetName;
-    std::optional<std::string> m_DownloadingError;
     engine::AssetType m_Type;
-
-  private:
-    BundleKey bundle_;  // the name it was made with, for the lookups while it waits
 };
 
 namespace detail {

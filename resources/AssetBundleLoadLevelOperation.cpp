@@ -26,10 +26,10 @@ bool AssetBundleLoadLevelSimulationOperation::IsDone() const {
 
 AssetBundleLoadLevelOperation::AssetBundleLoadLevelOperation(std::string assetbundleName,
                                                              std::string levelName, bool isAdditive)
-    : m_AssetBundleName(std::move(assetbundleName)),
+    : bundle_(assetbundleName),
+      m_AssetBundleName(std::move(assetbundleName)),
       m_LevelName(std::move(levelName)),
-      m_IsAdditive(isAdditive),
-      bundle_(m_AssetBundleName) {}
+      m_IsAdditive(isAdditive) {}
 
 bool AssetBundleLoadLevelOperation::Update() {
     if (m_Request != nullptr) {

@@ -35,14 +35,15 @@ class AssetBundleLoadLevelOperation : public AssetBundleLoadOperation {
     bool Update() override;
     bool IsDone() const override;
 
+  private:
+    BundleKey bundle_;  // first, as in AssetBundleLoadAssetOperationFull
+
+  public:
+    std::shared_ptr<engine::AsyncOperation> m_Request;
+    std::optional<std::string> m_DownloadingError;
     std::string m_AssetBundleName;
     std::string m_LevelName;
     bool m_IsAdditive;
-    std::optional<std::string> m_DownloadingError;
-    std::shared_ptr<engine::AsyncOperation> m_Request;
-
-  private:
-    BundleKey bundle_;  // the name it was made with, for the lookups while it waits
 };
 
 }  // namespace TvFramework

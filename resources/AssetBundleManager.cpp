@@ -260,6 +260,18 @@ void AssetBundleManager::UpdateInProgressOperations() {
     // find its bundle is called in the same walk; the rest would only answer "keep me".
     std::uint64_t epoch = WalkEpoch();
     for (; read < ops.size(); ++read) {
+        if (write == read) {
+            // Nothing has left the list yet, so idle operations stay where they are: step over the
+            // run of them ahead in one scan of the array (the whole walk, in a frame in which
+            // nothing arrived).
+            while (read < idle.size() && idle[read] == epoch) {
+                ++read;
+            }
+            write = read;
+            if (read == ops.size()) {
+                break;
+            }
+        }
         if (idle[read] != epoch) {
             walk.read = read;
             walk.write = write;

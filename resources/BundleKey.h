@@ -13,10 +13,11 @@ namespace TvFramework {
 struct BundleKey {
     BundleKey() = default;
     explicit BundleKey(std::string bundleName)
-        : name(std::move(bundleName)), hash(std::hash<std::string_view>{}(name)) {}
+        : hash(std::hash<std::string_view>{}(bundleName)), name(std::move(bundleName)) {}
 
-    std::string name;
+    // The hash first: a lookup that misses reads only it.
     std::size_t hash = std::hash<std::string_view>{}(std::string_view());
+    std::string name;
 };
 
 // Hashing and comparison of the bundle tables, which also take a BundleKey.

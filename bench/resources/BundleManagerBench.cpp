@@ -8,7 +8,9 @@
 // BM_WalkPendingOperations/C against BM_WalkBaseline/C: one per-frame walk of the in-progress list
 // while 1,000 bundles are loaded and 1,000 more are being fetched, each waited for by an asset
 // operation, against a plain loop over the same heap objects doing the same work. C = 0: nothing
-// arrived since the last walk; C = 1: the tables changed, so every waiting operation looks again.
+// arrived since the last walk, so both skip every operation; C = 1: the tables changed, so both
+// call every operation: each fetch asks its request, each waiting operation looks its bundle up.
+// Both walks are timed with the fetch workers idle.
 #include "BundleBenchFixture.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/UrlFetch.h"
@@ -155,7 +157,9 @@ BENCHMARK(BM_WalkPendingOperations)->Arg(0)->Arg(1);
 // skips it while that epoch is current; otherwise it calls the object, which answers as the
 // manager's does: a fetch asks its request whether the transfer was observed, an asset operation
 // looks its bundle up in a table of the same size as the manager's, and either, still waiting,
-// goes idle at the current epoch. The callees stay out of line so the loop makes real calls.
+// goes idle at the current epoch. The callees stay out of line so the loop makes real calls. The
+// loop's table is filled in one go, so its nodes lie together; the manager keeps the nodes of its
+// tables in a pool for the same effect.
 template <typename Real, typename Used>
 using Padding = std::array<std::byte, (sizeof(Real) > sizeof(Used) ? sizeof(Real) - sizeof(Used) : 1)>;
 

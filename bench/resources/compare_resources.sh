@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The asset bundle manager's scale targets, in one benchmark run (repetitions interleaved, so a
+# The asset bundle manager's scale targets, in two benchmark runs (repetitions interleaved, so a
 # change in the machine's load spreads over every size alike):
 #   - time per bundle loading and releasing 1,000 / 3,000 / 10,000 bundles over time per bundle at
 #     100 (limit 1.3 at 10,000), beside the floor: plain C++ making as many blocks of the same sizes
@@ -15,12 +15,23 @@ set -euo pipefail
 BUILD=${1:-build}
 BENCH=$BUILD/bench/resources/resources_bench
 [[ -x $BENCH ]] || { echo "missing $BENCH: build resources_bench first" >&2; exit 2; }
+# The walks run apart, with more repetitions: each repetition sets the manager up afresh, and where
+# its blocks land moves a walk of some microseconds by a third, so their median needs more of them.
+OUT=$(mktemp -d)
+trap 'rm -rf "$OUT"' EXIT
 "$BENCH" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 2>/dev/null |
-    PYTHONPATH="$(dirname "$0")/.." python3 -c '
+    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 \
+    --benchmark_filter=LoadAndRelease >"$OUT/load.json" 2>/dev/null
+"$BENCH" --benchmark_format=json --benchmark_repetitions=15 --benchmark_report_aggregates_only=true \
+    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1 \
+    --benchmark_filter=Walk >"$OUT/walk.json" 2>/dev/null
+PYTHONPATH="$(dirname "$0")/.." python3 - "$OUT/load.json" "$OUT/walk.json" <<'EOF_PY'
 import sys
 import medians
-runs = medians.read(sys.stdin)
+runs = {}
+for path in sys.argv[1:]:
+    with open(path) as report:
+        runs.update(medians.read(report))
 failed = False
 per_small = runs["BM_LoadAndRelease/100/real_time"]["us_per_bundle"]
 floor_small = runs["BM_LoadAndReleaseFloor/100/real_time"]["us_per_bundle"]
@@ -55,4 +66,4 @@ for label, arg in (("nothing arrived  ", 0), ("tables changed   ", 1)):
     print(f"walk of {count} pending operations, {label}: ours {ours:8.0f} ns   plain loop {base:8.0f} ns   "
           f"ratio {ratio:4.2f} (limit 2.00) {verdict}")
 sys.exit(1 if failed else 0)
-'
+EOF_PY

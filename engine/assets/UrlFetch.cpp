@@ -190,7 +190,7 @@ std::shared_ptr<UrlRequest> UrlRequest::Get(std::string url, const Options& opti
 }
 
 UrlRequest::UrlRequest(std::string url, std::shared_ptr<detail::FetchJob> job)
-    : url_(std::move(url)), job_(std::move(job)) {}
+    : job_(std::move(job)), url_(std::move(url)) {}
 
 UrlRequest::~UrlRequest() {
     // A request dropped while running stops its transfer; the pool still reports the job finished.

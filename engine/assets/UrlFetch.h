@@ -91,10 +91,11 @@ class UrlRequest {
     friend class UrlFetchService;
     UrlRequest(std::string url, std::shared_ptr<detail::FetchJob> job);
 
-    std::string url_;
+    // What IsDone reads first: a loader polls many requests in a frame.
     std::shared_ptr<detail::FetchJob> job_;
     bool disposed_ = false;
     bool aborted_ = false;  // disposed while running
+    std::string url_;
     bool bundleTried_ = false;
     WeakRef<AssetBundle> bundle_;  // owned by the loaded-bundle table
 };

@@ -69,6 +69,13 @@ struct CappedLane {
     GQueue<QueuedEvent> draining;
 };
 
+// A capped lane's queue while Update drains it, held apart from the lane: a handler (or another
+// thread) may change the cap meanwhile, which replaces the lane.
+struct DrainingLane {
+    int id;
+    GQueue<QueuedEvent> queue;
+};
+
 void AddDefaultLanes(std::map<int, CappedLane>& lanes) {
     lanes.emplace(std::piecewise_construct, std::forward_as_tuple(SysEvent::SYS_UDP_RECV_DATA),
                   std::forward_as_tuple(EventDispatcher::kDefaultDatagramLimit,
@@ -84,8 +91,9 @@ struct DispatcherState {
     // Guarded by m_LockObject, like the queue.
     std::uint64_t sequence = 0;
     std::map<int, CappedLane> lanes;
-    long long dropped = 0;            // in all
-    long long droppedUnreported = 0;  // since the last warning
+    std::vector<DrainingLane> drainingLanes;  // Update's, kept to reuse its storage
+    long long dropped = 0;                    // in all
+    long long droppedUnreported = 0;          // since the last warning
     std::chrono::steady_clock::time_point lastDropWarning{};
     // Recursive: a handler run by DispatchEventImm may register or remove listeners.
     std::recursive_mutex m_ListenerLock;
@@ -247,7 +255,7 @@ void EventDispatcher::Update() {
     if (state.draining) {
         return;
     }
-    std::vector<GQueue<QueuedEvent>*> capped;
+    std::vector<DrainingLane>& capped = state.drainingLanes;
     std::string report;
     {
         std::lock_guard lock(state.m_LockObject);
@@ -255,7 +263,8 @@ void EventDispatcher::Update() {
         for (auto& [id, lane] : state.lanes) {
             std::swap(lane.events, lane.draining);
             lane.bytes = 0;
-            capped.push_back(&lane.draining);
+            capped.push_back(DrainingLane{id, std::move(lane.draining)});
+            lane.draining = GQueue<QueuedEvent>(0);
         }
         report = TakeDropReport(state);
     }
@@ -266,9 +275,10 @@ void EventDispatcher::Update() {
     // The oldest of the queues' heads each time: the order events were queued in.
     for (;;) {
         GQueue<QueuedEvent>* next = state.m_EventsMid.size() > 0 ? &state.m_EventsMid : nullptr;
-        for (GQueue<QueuedEvent>* queue : capped) {
-            if (queue->size() > 0 && (next == nullptr || queue->peek().sequence < next->peek().sequence)) {
-                next = queue;
+        for (DrainingLane& lane : capped) {
+            GQueue<QueuedEvent>& queue = lane.queue;
+            if (queue.size() > 0 && (next == nullptr || queue.peek().sequence < next->peek().sequence)) {
+                next = &queue;
             }
         }
         if (next == nullptr) {
@@ -276,6 +286,19 @@ void EventDispatcher::Update() {
         }
         QueuedEvent event = next->dequeue();
         HandleEvent(event.first, event.second);
+    }
+    {
+        // The emptied queues go back to lanes that still wait for them; a lane replaced meanwhile
+        // has storage of its own.
+        std::lock_guard lock(state.m_LockObject);
+        for (DrainingLane& drained : capped) {
+            auto lane = state.lanes.find(drained.id);
+            if (lane != state.lanes.end() && lane->second.draining.max() == 0 &&
+                drained.queue.max() == lane->second.limit) {
+                lane->second.draining = std::move(drained.queue);
+            }
+        }
+        capped.clear();
     }
     state.draining = false;
 }

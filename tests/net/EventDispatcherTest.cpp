@@ -189,3 +189,36 @@ TEST_F(EventDispatcherTest, AByteCapDropsTheOldestUntilTheNewestFits) {
     EventDispatcher::Update();
     EXPECT_EQ(seen, (std::vector<int>{9, 10}));
 }
+
+// A handler that changes the cap of an id whose events are being drained: they are all still
+// handled, in order, and the new cap holds from the next events on.
+TEST_F(EventDispatcherTest, ACapChangedByAHandlerDuringTheDrainLosesNothing) {
+    for (const int newLimit : {2, 0}) {
+        SCOPED_TRACE(newLimit);
+        EventDispatcher::Reset();
+        EventDispatcher::SetQueueLimit(kEvent, 10);
+        std::vector<std::string> seen;
+        EventDispatcher::RegisterCommonEvent(kEvent, [&seen](const EventData& data) {
+            seen.push_back("c" + std::to_string(std::any_cast<int>(data)));
+        });
+        EventDispatcher::RegisterCommonEvent(kEvent + 1, [&seen, newLimit](const EventData&) {
+            seen.push_back("set");
+            EventDispatcher::SetQueueLimit(kEvent, newLimit);
+        });
+        EventDispatcher::DispatchEvent(kEvent, 1);
+        EventDispatcher::DispatchEvent(kEvent + 1);
+        EventDispatcher::DispatchEvent(kEvent, 2);
+        EventDispatcher::DispatchEvent(kEvent, 3);
+        EventDispatcher::Update();
+        EXPECT_EQ(seen, (std::vector<std::string>{"c1", "set", "c2", "c3"}));
+        seen.clear();
+        for (int value = 4; value < 7; ++value) {
+            EventDispatcher::DispatchEvent(kEvent, value);
+        }
+        EventDispatcher::Update();
+        const std::vector<std::string> expected =
+            newLimit == 2 ? std::vector<std::string>{"c5", "c6"} : std::vector<std::string>{"c4", "c5", "c6"};
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(EventDispatcher::QueueLimit(kEvent), newLimit);
+    }
+}

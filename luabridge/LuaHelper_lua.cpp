@@ -36,6 +36,11 @@ engine::Component* FindToggle(lua_State* L) {
 // LuaHelper.AddToggleListener(t, childname, callback): the toggle's OnChange becomes callback
 // (called with isOn); returns the toggle, or nil when there is none.
 int AddToggleListener(lua_State* L) {
+    // Checked here, so a wrong callback is named as this call's argument rather than as a
+    // failed write of the toggle's OnChange.
+    if (!lua_isnoneornil(L, 3)) {
+        luaL_checktype(L, 3, LUA_TFUNCTION);
+    }
     engine::Component* toggle = FindToggle(L);
     if (toggle == nullptr) {
         lua_pushnil(L);

@@ -12,11 +12,11 @@
 #include "engine/ui/Text.h"
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/LuaHelper.h"
-#include "ui/TweenFillAmount.h"
 #include "tests/luabind/TestClasses.h"
 #include "tests/luabridge/api/ScriptApiFixture.h"
 #include "ui/SimpleToggle.h"
 #include "ui/SpriteSwitcher.h"
+#include "ui/TweenFillAmount.h"
 
 namespace api_test {
 namespace {
@@ -142,6 +142,12 @@ TEST_F(LuaHelperTest, AddToggleListenerKeepsOnlyTheLatestCallback) {
     EXPECT_EQ(String("table.concat(heard, ',')"), "second true,second false")
         << "outside a group TurnOn flips";
     EXPECT_FALSE(toggle->isOn);
+    EXPECT_NE(Error("LuaHelper.AddToggleListener(root, 'panel', 5)")
+                  .find("bad argument #3 to 'AddToggleListener' (function expected, got number)"),
+              std::string::npos);
+    Run("LuaHelper.TurnOnToggle(root, 'panel')");
+    EXPECT_EQ(String("table.concat(heard, ',')"), "second true,second false,second true")
+        << "a refused callback leaves the one before";
 }
 
 TEST_F(LuaHelperTest, GetChildSpriteSwitcherFindsTheSwitcher) {

@@ -1,6 +1,8 @@
 #include "character/Bone.h"
 
 #include "character/BoneManager.h"
+#include "character/SpringFields.h"
+#include "engine/core/Log.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "engine/scene/Node.h"
@@ -17,8 +19,19 @@ void Bone::Awake() {
 }
 
 void Bone::Start() {
+    CheckFields();
     preRadius = radius;
     Init();
+}
+
+void Bone::CheckFields() {
+    using character_detail::CheckedFinite;
+    boneAxis = CheckedFinite(*this, "boneAxis", boneAxis, kDefaultBoneAxis);
+    radius = character_detail::CheckedRadius(*this, radius, kDefaultRadius);
+    stiffnessForce = CheckedFinite(*this, "stiffnessForce", stiffnessForce, kDefaultStiffnessForce);
+    dragForce = CheckedFinite(*this, "dragForce", dragForce, kDefaultDragForce);
+    boneForce = CheckedFinite(*this, "boneForce", boneForce, glm::vec3(0.0f));
+    threshold = CheckedFinite(*this, "threshold", threshold, kDefaultThreshold);
 }
 
 void Bone::Init() {
@@ -33,6 +46,9 @@ void Bone::Init() {
 }
 
 void Bone::SetScale(float scale) {
+    if (!character_detail::UsableScale(*this, scale)) {
+        return;
+    }
     radius = preRadius * scale;
     Init();
 }
@@ -69,6 +85,13 @@ void Bone::UpdateBone(float dt) {
     glm::vec3 force = (rest * (boneAxis * stiffnessForce)) / s;
     force += ((prevTipPos - currTipPos) * dragForce) / s;
     force += boneForce / s;
+    // A number that is not finite in a field written after the first frame, or a skeleton moved
+    // somewhere not finite: left alone, the tip would collapse onto the bone or turn NaN, and
+    // every bone below it with it.
+    if (!character_detail::AllFinite(force)) {
+        RecoverFromBadStep();
+        return;
+    }
 
     const glm::vec3 old = currTipPos;
     currTipPos = (currTipPos - prevTipPos) + currTipPos + force * s;
@@ -87,6 +110,11 @@ void Bone::UpdateBone(float dt) {
             currTipPos = engine::Normalize(currTipPos - p) * boneLength + p;
         }
     }
+    // An infinite collider radius or position.
+    if (!character_detail::AllFinite(currTipPos)) {
+        RecoverFromBadStep();
+        return;
+    }
     prevTipPos = old;
 
     // A bone without a child aims at a zero direction: the shortest arc is then the identity and
@@ -96,6 +124,22 @@ void Bone::UpdateBone(float dt) {
     const float ratio = owner != nullptr ? std::clamp(owner->dynamicRatio, 0.0f, 1.0f) : 1.0f;
     const glm::quat world = engine::Lerp(rest, target, ratio);
     self->SetLocalRotation(parent != nullptr ? glm::inverse(parentRotation) * world : world);
+}
+
+void Bone::RecoverFromBadStep() {
+    if (!reportedBadStep_) {
+        reportedBadStep_ = true;
+        engine::Log::Warning(
+            engine::Concat(kTypeName, " on '", name(),
+                           "': the step met a number that is not finite; the tip goes back on its "
+                           "child and the bone keeps its rest pose"));
+    }
+    CheckFields();
+    boneLength = 0.0f;
+    currTipPos = transform()->position();
+    prevTipPos = currTipPos;
+    Init();
+    transform()->SetLocalRotation(localRotation);
 }
 
 }  // namespace Swaykit

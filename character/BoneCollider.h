@@ -18,17 +18,20 @@ class BoneCollider final : public engine::Behaviour {
     static constexpr std::string_view kTypeName = "Swaykit.BoneCollider";
     std::string_view TypeName() const override { return kTypeName; }
 
-    // radius = preRadius * scale: the character's size scales the authored radius, never a
-    // radius already scaled.
-    void SetScale(float scale) { radius = preRadius * scale; }
+    static constexpr float kDefaultRadius = 0.1f;
 
-    float radius = 0.1f;
+    // radius = preRadius * scale: the character's size scales the authored radius, never a
+    // radius already scaled. A scale that is negative or not finite is refused with a warning.
+    void SetScale(float scale);
+
+    float radius = kDefaultRadius;
     BoneColliderPart part = BoneColliderPart::NONE;
-    // The authored radius, taken before the first frame.
-    float preRadius = 0.1f;
+    // The authored radius, taken before the first frame (one that is not finite is the default,
+    // one below 0 is 0, with a warning).
+    float preRadius = kDefaultRadius;
 
   protected:
-    void Start() override { preRadius = radius; }
+    void Start() override;
 };
 
 }  // namespace Swaykit

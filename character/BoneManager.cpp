@@ -1,12 +1,21 @@
 #include "character/BoneManager.h"
 
+#include "character/SpringFields.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/Noise.h"
 #include "engine/scene/Node.h"
 
+#include <cmath>
+
 namespace Swaykit {
 
 void BoneManager::Start() {
+    using character_detail::CheckedFinite;
+    dynamicRatio = CheckedFinite(*this, "dynamicRatio", dynamicRatio, kDefaultDynamicRatio);
+    stiffnessForce = CheckedFinite(*this, "stiffnessForce", stiffnessForce, 0.0f);
+    dragForce = CheckedFinite(*this, "dragForce", dragForce, 0.0f);
+    windVec = CheckedFinite(*this, "windVec", windVec, kDefaultWindVec);
     for (ColliderList& group : allColliders) {
         group.clear();
     }
@@ -39,6 +48,9 @@ void BoneManager::CheckBone() {
 }
 
 void BoneManager::SetScale(float scale) {
+    if (!character_detail::UsableScale(*this, scale)) {
+        return;
+    }
     for (ColliderList& group : allColliders) {
         for (const engine::WeakRef<BoneCollider>& collider : group) {
             if (BoneCollider* live = collider.Get()) {
@@ -59,7 +71,8 @@ void BoneManager::UpdateParameters() {
 }
 
 template <typename Write>
-void BoneManager::SpreadCurve(float baseValue, const engine::AnimationCurve& curve, Write write) {
+void BoneManager::SpreadCurve(std::string_view field, float baseValue, const engine::AnimationCurve& curve,
+                              Write write) {
     if (bones.empty()) {
         return;
     }
@@ -68,27 +81,43 @@ void BoneManager::SpreadCurve(float baseValue, const engine::AnimationCurve& cur
     // Every entry counts for the position, also the bones that keep their own settings. A single
     // bone samples the curve's start.
     const float last = static_cast<float>(bones.size() - 1);
+    std::size_t refused = 0;
     for (std::size_t i = 0; i < bones.size(); ++i) {
         Bone* bone = bones[i].Get();
         if (bone == nullptr || bone->isUseEachBoneForceSettings) {
             continue;
         }
         const float fraction = last > 0.0f ? static_cast<float>(i) / last : 0.0f;
-        write(*bone, curve.Evaluate(t0 + (t1 - t0) * fraction) * baseValue);
+        const float value = curve.Evaluate(t0 + (t1 - t0) * fraction) * baseValue;
+        // A value that is not finite would make the bone's tip, and every tip below it, NaN.
+        if (std::isfinite(value)) {
+            write(*bone, value);
+        } else {
+            ++refused;
+        }
+    }
+    if (refused > 0) {
+        engine::Log::Warning(engine::Concat(kTypeName, " on '", name(), "': the curve gives ", refused,
+                                            refused == 1 ? " bone" : " bones", " a ", field,
+                                            " that is not a finite number; they keep their own"));
     }
 }
 
 void BoneManager::UpdateStiffness(float baseValue, const engine::AnimationCurve& curve) {
-    SpreadCurve(baseValue, curve, [](Bone& bone, float value) { bone.stiffnessForce = value; });
+    SpreadCurve("stiffnessForce", baseValue, curve,
+                [](Bone& bone, float value) { bone.stiffnessForce = value; });
 }
 
 void BoneManager::UpdateDrag(float baseValue, const engine::AnimationCurve& curve) {
-    SpreadCurve(baseValue, curve, [](Bone& bone, float value) { bone.dragForce = value; });
+    SpreadCurve("dragForce", baseValue, curve, [](Bone& bone, float value) { bone.dragForce = value; });
 }
 
 void BoneManager::ApplyWind(float gameTime) {
     if (!isWindActive) {
         return;
+    }
+    if (!character_detail::AllFinite(windVec)) {
+        windVec = character_detail::CheckedFinite(*this, "windVec", windVec, kDefaultWindVec);
     }
     const glm::vec3 wind = windVec * engine::PerlinNoise(gameTime, 0.01f);
     for (const engine::WeakRef<Bone>& bone : bones) {
@@ -99,8 +128,9 @@ void BoneManager::ApplyWind(float gameTime) {
 }
 
 void BoneManager::StepBones(float dt) {
-    // dt 0 would divide by zero inside the step; a paused game leaves the bones where they are.
-    if (dynamicRatio != 0.0f && dt != 0.0f) {
+    // The step divides by dt squared: a paused game (dt 0), or one so slowed that the square is
+    // no normal number, leaves the bones where they are.
+    if (dynamicRatio != 0.0f && std::isnormal(dt * dt)) {
         for (const engine::WeakRef<Bone>& bone : bones) {
             Bone* live = bone.Get();
             if (live != nullptr && dynamicRatio > live->threshold) {

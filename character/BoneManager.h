@@ -18,6 +18,9 @@ namespace Swaykit {
 // skeleton, in collection (depth-first) order so a parent has moved before its children.
 //
 // A frame with a delta time of 0 (a paused game) steps nothing: the step divides by dt^2.
+//
+// Numbers that are not finite are refused with a warning before the first frame (the default
+// takes their place), and a curve value that is not finite leaves the bone its own.
 class BoneManager final : public engine::Behaviour {
   public:
     static constexpr std::string_view kTypeName = "Swaykit.BoneManager";
@@ -43,15 +46,18 @@ class BoneManager final : public engine::Behaviour {
     void ApplyWind(float gameTime);
     void StepBones(float dt);
 
+    static constexpr float kDefaultDynamicRatio = 1.0f;
+    static constexpr glm::vec3 kDefaultWindVec{0.005f, 0.0f, 0.0f};
+
     // --- Authored ---
-    float dynamicRatio = 1.0f;
+    float dynamicRatio = kDefaultDynamicRatio;
     float stiffnessForce = 0.0f;
     engine::AnimationCurve stiffnessCurve = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 1.0f);
     float dragForce = 0.0f;
     engine::AnimationCurve dragCurve = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 1.0f);
     std::vector<engine::WeakRef<Bone>> bones;
     bool isWindActive = false;
-    glm::vec3 windVec{0.005f, 0.0f, 0.0f};
+    glm::vec3 windVec = kDefaultWindVec;
 
     // --- Run time ---
     std::array<ColliderList, kBoneColliderPartCount> allColliders;
@@ -65,7 +71,8 @@ class BoneManager final : public engine::Behaviour {
 
   private:
     template <typename Write>
-    void SpreadCurve(float baseValue, const engine::AnimationCurve& curve, Write write);
+    void SpreadCurve(std::string_view field, float baseValue, const engine::AnimationCurve& curve,
+                     Write write);
 };
 
 }  // namespace Swaykit

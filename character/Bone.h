@@ -24,10 +24,9 @@ class BoneManager;
 // The motion is per frame, not per second: the forces are divided by dt^2 and the step multiplies
 // them by dt^2 again.
 class Bone final : public engine::Behaviour {
-  public:
-    static constexpr std::string_view kTypeName = "Swaykit.Bone";
-    std::string_view TypeName() const override { return kTypeName; }
+    ENGINE_COMPONENT_NAMED(Bone, "Swaykit.Bone")
 
+  public:
     // Measures the length and puts the tip on the child; without a child nothing changes.
     void Init();
     // radius = preRadius * scale, then Init(). A scale that is negative or not finite is refused

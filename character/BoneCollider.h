@@ -14,10 +14,9 @@ inline constexpr int kBoneColliderPartCount = 3;
 // A sphere that pushes spring-bone tips out of the body (a head, a shoulder). Its centre is its
 // node's world position.
 class BoneCollider final : public engine::Behaviour {
-  public:
-    static constexpr std::string_view kTypeName = "Swaykit.BoneCollider";
-    std::string_view TypeName() const override { return kTypeName; }
+    ENGINE_COMPONENT_NAMED(BoneCollider, "Swaykit.BoneCollider")
 
+  public:
     static constexpr float kDefaultRadius = 0.1f;
 
     // radius = preRadius * scale: the character's size scales the authored radius, never a

@@ -22,10 +22,9 @@ namespace Swaykit {
 // Numbers that are not finite are refused with a warning before the first frame (the default
 // takes their place), and a curve value that is not finite leaves the bone its own.
 class BoneManager final : public engine::Behaviour {
-  public:
-    static constexpr std::string_view kTypeName = "Swaykit.BoneManager";
-    std::string_view TypeName() const override { return kTypeName; }
+    ENGINE_COMPONENT_NAMED(BoneManager, "Swaykit.BoneManager")
 
+  public:
     using ColliderList = std::vector<engine::WeakRef<BoneCollider>>;
 
     // Collects the bones below the node and hands them colliders and curve forces. Does nothing

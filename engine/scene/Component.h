@@ -35,9 +35,11 @@ struct HookCalls {
 // Put first in the body of every concrete component: gives the type its stable name, the one that
 // templates, scenes, reflection and the Lua classes use, and its direct hook calls. A subclass
 // that leaves the macro out inherits the name but not the calls, and is dispatched virtually.
-#define ENGINE_COMPONENT(Type)                                                                \
+// ENGINE_COMPONENT_NAMED gives a name other than the class's own (a dotted one, "Kit.Type").
+#define ENGINE_COMPONENT(Type) ENGINE_COMPONENT_NAMED(Type, #Type)
+#define ENGINE_COMPONENT_NAMED(Type, Name)                                                    \
   public:                                                                                     \
-    static constexpr std::string_view kTypeName = #Type;                                      \
+    static constexpr std::string_view kTypeName = Name;                                       \
     std::string_view TypeName() const override {                                              \
         return kTypeName;                                                                     \
     }                                                                                         \

@@ -43,9 +43,13 @@ struct QueuedEvent {
     size_t bytes = 0;  // payload bytes, as the producer gave them
 };
 
-// The queue of one capped id: fixed, the oldest dropped to make room.
+// The queue of one capped id, the oldest dropped to make room. The queues grow as events come
+// rather than hold room for the cap: a cap is a bound, and the datagram cap alone would otherwise
+// reserve a third of a megabyte before the first datagram (and a cap of a billion, all memory).
 struct CappedLane {
-    CappedLane(int cap, int64_t byteCap) : limit(cap), byteLimit(byteCap), events(cap), draining(cap) {}
+    CappedLane(int cap, int64_t byteCap)
+        : limit(cap), byteLimit(byteCap), events(kInitialRoom, true), draining(kInitialRoom, true) {}
+    static constexpr int32_t kInitialRoom = 16;
 
     // Queues the event, dropping the oldest while the lane is full by count or by bytes (the
     // newest is always kept); returns how many it dropped.
@@ -288,13 +292,13 @@ void EventDispatcher::Update() {
         HandleEvent(event.first, event.second);
     }
     {
-        // The emptied queues go back to lanes that still wait for them; a lane replaced meanwhile
+        // The emptied queues go back to lanes that still wait for them (their placeholder holds no
+        // room); a lane replaced meanwhile
         // has storage of its own.
         std::lock_guard lock(state.m_LockObject);
         for (DrainingLane& drained : capped) {
             auto lane = state.lanes.find(drained.id);
-            if (lane != state.lanes.end() && lane->second.draining.max() == 0 &&
-                drained.queue.max() == lane->second.limit) {
+            if (lane != state.lanes.end() && lane->second.draining.max() == 0) {
                 lane->second.draining = std::move(drained.queue);
             }
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -221,4 +222,20 @@ TEST_F(EventDispatcherTest, ACapChangedByAHandlerDuringTheDrainLosesNothing) {
         EXPECT_EQ(seen, expected);
         EXPECT_EQ(EventDispatcher::QueueLimit(kEvent), newLimit);
     }
+}
+
+// A cap bounds what may wait; it reserves nothing, so even the largest one costs no memory.
+TEST_F(EventDispatcherTest, AHugeCapIsABoundNotAReservation) {
+    EventDispatcher::SetQueueLimit(kEvent, std::numeric_limits<int>::max(),
+                                   std::numeric_limits<int64_t>::max());
+    std::vector<int> seen;
+    EventDispatcher::RegisterCommonEvent(
+        kEvent, [&seen](const EventData& data) { seen.push_back(std::any_cast<int>(data)); });
+    for (int value = 0; value < 300; ++value) {
+        EventDispatcher::DispatchEvent(kEvent, value, 1000);
+    }
+    EventDispatcher::Update();
+    ASSERT_EQ(seen.size(), 300u);
+    EXPECT_EQ(seen.back(), 299);
+    EXPECT_EQ(EventDispatcher::DroppedCount(), 0);
 }

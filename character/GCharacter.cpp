@@ -64,6 +64,17 @@ bool GCharacter::RequireInit(std::string_view operation) const {
 }
 
 void GCharacter::Init() {
+    if (initialized_) {
+        // Init again forgets the worn parts: the bones and effects they brought would stay on the
+        // skeleton with nothing to take them off. Switched off first, so that the walk below
+        // passes them by in the frame they still exist.
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            SetAllActive(partBones[static_cast<size_t>(slot)], false);
+            SetAllActive(partEffects[static_cast<size_t>(slot)], false);
+            RemoveNewBone(slot);
+            RemoveNewEffect(slot);
+        }
+    }
     mainBones.clear();
     ForEachInTree(boneRoot.Get(), true, [this](Transform& bone) {
         if (!mainBones.try_emplace(bone.name(), &bone).second) {

@@ -47,7 +47,9 @@ void RegisterGCharacter(luabind::Registry& registry) {
         .FieldDoc("rootSMR", "The body's SkinnedMeshRenderer; Combine gives it the dressed mesh.")
         .FieldDoc("effects", "Nodes ShowEffect and HideEffect switch on and off.")
         .Method("Init", &C::Init)
-        .Doc("", "Reads the skeleton and the body; call it before anything else.")
+        .Doc("",
+             "Reads the skeleton and the body; call it before anything else. Called again, it forgets the "
+             "worn parts and takes off the bones and effects they brought.")
         .Method("AddPart", [](C& self, const std::string& name, int part, int loc,
                               engine::Object* go) { self.AddPart(name, part, loc, PartTemplate(go)); })
         .Doc("name, part, loc, go",

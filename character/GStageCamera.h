@@ -14,8 +14,9 @@ class GStageCamera final : public engine::Behaviour {
     void LookCenter() { curRot = centerRot; }
     void LookLeft() { curRot = minRot; }
     void LookRight() { curRot = maxRot; }
-    // Not clamped: gyroscope steering brings it back into range.
-    void SetRotation(float rot) { curRot = rot; }
+    // Not clamped: gyroscope steering brings it back into range. A yaw that is not a finite number
+    // is refused with a warning.
+    void SetRotation(float rot);
 
     // --- Authored ---
     float minRot = -10.0f;
@@ -33,4 +34,7 @@ class GStageCamera final : public engine::Behaviour {
   protected:
     void Awake() override;
     void Update() override;
+
+  private:
+    bool reportedBadYaw_ = false;
 };

@@ -22,5 +22,7 @@ void RegisterGStageCamera(luabind::Registry& registry) {
         .Method("LookRight", &S::LookRight)
         .Doc("", "Turns to maxRot.")
         .Method("SetRotation", &S::SetRotation)
-        .Doc("rot", "Turns to rot degrees; not clamped.");
+        .Doc("rot",
+             "Turns to rot degrees; not clamped. A rot that is not a finite number is refused with a "
+             "warning.");
 }

@@ -2930,7 +2930,7 @@ function TweenGroup:Stop() end
 ---@field effects Node[] Nodes ShowEffect and HideEffect switch on and off.
 GCharacter = {}
 
----Reads the skeleton and the body; call it before anything else.
+---Reads the skeleton and the body; call it before anything else. Called again, it forgets the worn parts and takes off the bones and effects they brought.
 function GCharacter:Init() end
 
 ---Wears go (a node template) as part (a GCharacterPart number); loc picks the hand root for HAND, -1 puts the item at the character's position. Skinned parts show after Combine.
@@ -3016,7 +3016,7 @@ function GStageCamera:LookLeft() end
 ---Turns to maxRot.
 function GStageCamera:LookRight() end
 
----Turns to rot degrees; not clamped.
+---Turns to rot degrees; not clamped. A rot that is not a finite number is refused with a warning.
 ---@param rot number
 function GStageCamera:SetRotation(rot) end
 

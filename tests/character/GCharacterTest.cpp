@@ -469,6 +469,25 @@ TEST_F(GCharacterTest, InitReportsDuplicateBoneNamesAndKeepsTheFirst) {
     EXPECT_EQ(Bone("A"), first);
 }
 
+TEST_F(GCharacterTest, InitAgainTakesOffTheBonesAndEffectsOfThePartsItForgets) {
+    character->AddPart("dress01", P::DRESS, 0, ChainPart("dress"));
+    engine::WeakRef<Node> copy = Bone("B")->node();
+    engine::WeakRef<Node> eff = character->partEffects[2][0];
+    character->Init();
+    EXPECT_EQ(Bone("B"), nullptr);
+    EXPECT_EQ(Bone("C"), nullptr);
+    EXPECT_FALSE(character->allPart[2].has_value());
+    Step();
+    EXPECT_EQ(copy.Get(), nullptr);
+    EXPECT_EQ(eff.Get(), nullptr);
+    // Worn again, the part brings its bones again, and takes them away again.
+    character->AddPart("dress01", P::DRESS, 0, ChainPart("dress"));
+    ASSERT_NE(Bone("B"), nullptr);
+    EXPECT_EQ(character->partBones[2].size(), 1u);
+    character->RemovePart(P::DRESS);
+    EXPECT_EQ(Bone("B"), nullptr);
+}
+
 TEST_F(GCharacterTest, AnimationEventsReachTheScriptsAsAnimState) {
     RecordingSink sink;
     engine::ScriptMessages::SetSink(&sink);

@@ -1,5 +1,6 @@
 // The stage camera's yaw through the real frame loop, steered by scripted gyroscope input.
 #include "character/GStageCamera.h"
+#include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/input/Input.h"
 #include "engine/math/Quaternion.h"
@@ -8,6 +9,8 @@
 #include "tests/engine/runtime/EngineFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -79,6 +82,30 @@ TEST_F(GStageCameraTest, ScriptedAnglesAreNotClampedUntilTheGyroSteers) {
     camera->StartGyro();
     Step();
     EXPECT_FLOAT_EQ(camera->curRot, 10.0f);
+}
+
+TEST_F(GStageCameraTest, YawsAndReadingsThatAreNotFiniteLeaveTheRigTurnedAsItWas) {
+    camera->SetRotation(5.0f);
+    StepFrames(60);
+    const glm::quat turned = rig->transform()->localRotation();
+    engine::ScopedLogCapture log;
+    camera->SetRotation(NAN);
+    EXPECT_TRUE(
+        log->Contains(engine::LogLevel::Warning, "GStageCamera.SetRotation(nan) on 'StageCamera' refused"));
+    camera->StartGyro();
+    Gyro(INFINITY);
+    StepFrames(3);
+    EXPECT_FLOAT_EQ(camera->curRot, 5.0f);
+    camera->StopGyro();
+    camera->maxRot = NAN;
+    camera->LookRight();
+    const glm::quat before = rig->transform()->localRotation();
+    StepFrames(3);
+    EXPECT_EQ(log->Count("the wanted yaw nan is not a finite number; the rig keeps its rotation"), 1u);
+    EXPECT_EQ(rig->transform()->localRotation(), before);
+    camera->LookCenter();
+    StepFrames(2);
+    EXPECT_FALSE(engine::SameRotation(turned, rig->transform()->localRotation()));
 }
 
 TEST_F(GStageCameraTest, TheAuthoringToolSwitchesTheGyroscopeOff) {

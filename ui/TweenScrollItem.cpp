@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
@@ -25,7 +26,10 @@ int WholeSteps(float scrolled, float pitch) {
 
 void TweenScrollItem::Awake() {
     const int n = static_cast<int>(items.size());
-    m_TotalLen = n * Pitch();
+    // Kept inside int (the field's type) when a huge pitch times the items would leave it.
+    m_TotalLen =
+        static_cast<int>(std::clamp(n * Pitch(), static_cast<long long>(std::numeric_limits<int>::min()),
+                                    static_cast<long long>(std::numeric_limits<int>::max())));
     m_BottomY = from.y - static_cast<float>(itemSize) - static_cast<float>(space);
     m_Tags.assign(items.size(), 0);
 }

@@ -50,7 +50,8 @@ class TweenScrollItem : public UITweener {
     int GetItemIdx(int idx) const;
 
   private:
-    int Pitch() const { return space + itemSize; }
+    // In 64 bits: a script may set both near the int limit.
+    long long Pitch() const { return static_cast<long long>(space) + itemSize; }
     // False (warned once per play) for a reel without items.
     bool HasItems();
 

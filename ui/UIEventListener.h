@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Delegate.h"
+#include "engine/scene/WeakRef.h"
 #include "engine/ui/EventTrigger.h"
 
 namespace engine {
@@ -55,10 +56,23 @@ class UIEventListener final : public engine::EventTrigger {
   private:
     template <typename Handler, typename Event>
     void Raise(const Handler& handler, Event& eventData) {
-        if (handler) {
-            // A copy: a handler may reassign the field it is called through, or destroy this node.
-            const Handler call = handler;
-            call(node(), eventData);
+        if (!handler) {
+            return;
+        }
+        // A copy: a handler may reassign the field it is called through. A handler may also
+        // destroy this node at once; the handlers after it are then not handed the freed node.
+        const Handler call = handler;
+        const engine::WeakRef<engine::Node> go(node());
+        if (call.size() == 1) {
+            call(go.Get(), eventData);
+            return;
+        }
+        for (const typename Handler::Member& member : call.members()) {
+            engine::Node* target = go.Get();
+            if (target == nullptr) {
+                return;
+            }
+            Handler (*member.call)(target, eventData);
         }
     }
 };

@@ -138,14 +138,6 @@ void UITweener::Sample(float factor, bool isFinished) {
     OnUpdate(value, isFinished);
 }
 
-void UITweener::Update() {
-    // A play started earlier in this frame has had its step.
-    const engine::detail::TimeState& clock = engine::detail::MutableTime();
-    if (lastStepFrame_ != clock.frameCount) {
-        Step(clock);
-    }
-}
-
 void UITweener::Step() {
     Step(engine::detail::MutableTime());
 }

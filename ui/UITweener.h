@@ -104,7 +104,14 @@ class UITweener : public engine::Behaviour {
     template <typename T, typename SetRange>
     static T* Begin(engine::Node* node, float duration, SetRange&& setRange);
 
-    void Update() override;
+    // Inline, so the frame's walk reaches the step without a call of its own.
+    void Update() override {
+        // A play started earlier in this frame has had its step.
+        const engine::detail::TimeState& clock = engine::detail::MutableTime();
+        if (lastStepFrame_ != clock.frameCount) {
+            Step(clock);
+        }
+    }
 
     // The subclass's value at the eased factor; `isFinished` on the last step of a Once play.
     // Public so a caller may drive a tween's value directly (a test, a preview).

@@ -50,6 +50,19 @@ bool PlainName(std::string_view name, std::uint16_t flags) {
     return !name.empty();
 }
 
+// Extra fields are (id, length, data) records that fill their area exactly; libzip refuses an
+// archive whose records do not, so they are not taken here either. A zip64 record is left to it.
+bool PlainExtra(const std::uint8_t* extra, std::size_t length) {
+    std::size_t at = 0;
+    while (at + 4 <= length) {
+        if (U16(extra + at) == 0x0001) {
+            return false;
+        }
+        at += 4 + U16(extra + at + 2);
+    }
+    return at == length;
+}
+
 // One raw-deflate stream per thread, reset for every entry: its state is a few kilobytes that
 // would otherwise be made and freed for each read.
 struct Inflater {
@@ -122,6 +135,9 @@ bool ZipDirectory::Read(std::span<const std::uint8_t> bytes) {
             return false;
         }
         entry.name = std::string_view(reinterpret_cast<const char*>(central + kCentralSize), nameLength);
+        if (!PlainExtra(central + kCentralSize + nameLength, U16(central + 30))) {
+            return false;
+        }
         if ((flags & (kFlagEncrypted | kFlagStrongEncryption)) != 0 ||
             (method != kStored && method != kDeflated) ||
             (method == kStored && entry.compressedSize != entry.size) || entry.size == 0xffffffffu ||
@@ -141,6 +157,9 @@ bool ZipDirectory::Read(std::span<const std::uint8_t> bytes) {
         const std::size_t localName = U16(local + 26);
         const std::uint64_t dataOffset =
             static_cast<std::uint64_t>(localOffset) + kLocalSize + localName + U16(local + 28);
+        if (dataOffset > directoryOffset || !PlainExtra(local + kLocalSize + localName, U16(local + 28))) {
+            return false;
+        }
         if (U16(local + 4) > versionNeeded || U16(local + 8) != method || U32(local + 10) != modified ||
             localName != nameLength || dataOffset > directoryOffset ||
             std::memcmp(local + kLocalSize, entry.name.data(), nameLength) != 0) {

@@ -201,3 +201,43 @@ TEST(ZipDirectoryTest, ArchivesLeftToLibzipStillRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The index entry's directory record given these extra-field bytes, the end record adjusted.
+Bytes WithCentralExtra(const Bytes& extra) {
+    Bytes bytes = WriterBundle();
+    const std::size_t central = Records(bytes, kCentral)[0];
+    const std::size_t end = Records(bytes, 0x06054b50).back();
+    EXPECT_EQ(bytes[central + 30] | (bytes[central + 31] << 8), 0);
+    bytes[central + 30] = static_cast<std::uint8_t>(extra.size());
+    std::uint32_t directorySize;
+    std::memcpy(&directorySize, &bytes[end + 12], 4);
+    directorySize += static_cast<std::uint32_t>(extra.size());
+    std::memcpy(&bytes[end + 12], &directorySize, 4);
+    const std::size_t nameLength = bytes[central + 28] | (bytes[central + 29] << 8);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(central + 46 + nameLength), extra.begin(),
+                 extra.end());
+    return bytes;
+}
+
+TEST(ZipDirectoryTest, ExtraFieldsMustFillTheirArea) {
+    struct Case {
+        const char* label;
+        Bytes extra;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"one empty record", {0x99, 0x99, 0, 0}, true},
+        {"a record with data", {0x99, 0x99, 2, 0, 'o', 'k'}, true},
+        {"too short for a record", {0x99, 0x99}, false},
+        {"a record longer than the area", {0x99, 0x99, 9, 0, 'x'}, false},
+        {"a zip64 record", {0x01, 0x00, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        ZipDirectory directory;
+        EXPECT_EQ(directory.Read(WithCentralExtra(c.extra)), c.taken) << c.label;
+    }
+}
+
+}  // namespace

@@ -70,7 +70,17 @@ void BootFixture::TearDown() {
 }
 
 std::string BootFixture::ContentDir() const {
-    return engine::Platform::Current().dataPath + "/StreamingAssets/";
+    // Where RuntimeEnv::AppContentPath points on each platform; the Android package is a
+    // directory here, which the fetch reads like the package's zip.
+    const auto& platform = engine::Platform::Current();
+    switch (platform.kind) {
+        case engine::PlatformKind::Android:
+            return platform.dataPath + "/assets/";
+        case engine::PlatformKind::IOS:
+            return platform.dataPath + "/Raw/";
+        default:
+            return platform.dataPath + "/StreamingAssets/";
+    }
 }
 
 void BootFixture::WritePackage(int count, const std::string& digest) {

@@ -41,6 +41,24 @@ TEST_F(BootTest, StandaloneBootRunsItsPhasesInOrder) {
     EXPECT_EQ(Main::gameMgr->node()->scene(), engine::SceneManager::DontDestroyOnLoadScene());
 }
 
+// The pack is fetched from the Android package into memory and read from its file elsewhere;
+// the frames, the announcements and the files are the same.
+TEST_F(BootTest, EveryPlatformExtractsInTheSameFrames) {
+    for (const auto kind : {engine::PlatformKind::Desktop, engine::PlatformKind::Android, engine::PlatformKind::IOS}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        UsePlatform(kind);
+        fs::remove_all(RuntimeEnv::DataPath());
+        RestartProcess();
+        WritePackage(24);
+        CreateStartupNode();
+        Frames(8);
+        EXPECT_EQ(Events(GameEvent::LOADING_PROGRESS).size(), 2u);
+        EXPECT_EQ(trace.back(), "startLua@6");
+        EXPECT_EQ(testing::ReadFile(DataFile("dir/file23.txt")), "file 23");
+        EXPECT_EQ(testing::ReadFile(DataFile("fileInfoMD5.tavrekoshinfo")), "digest-1");
+    }
+}
+
 TEST_F(BootTest, ProgressIsAnnouncedOncePerTwelveFiles) {
     const std::pair<int, int> cases[] = {{0, 0}, {11, 0}, {12, 1}, {24, 2}, {25, 2}};
     for (auto [files, announcements] : cases) {

@@ -63,24 +63,29 @@ class DataPackFileSourceTest : public ::testing::Test {
         EXPECT_TRUE(source) << why;
         return DataPackExtractor(std::move(source), target());
     }
+
+    // Runs the extraction to its end and checks every file came out as packed.
+    void ExpectAllExtracted(DataPackExtractor& extractor, const std::vector<DataPack::Entry>& entries) {
+        while (!extractor.Done()) {
+            extractor.ExtractNext();
+        }
+        ASSERT_FALSE(extractor.Failed()) << extractor.Error();
+        for (const auto& entry : entries) {
+            EXPECT_TRUE(testing::ReadFileBytes(target() + entry.name) == entry.content) << entry.name;
+        }
+    }
 };
 
 // Sizes on both sides of the buffered limit and of the buffer itself, so that headers and
 // contents fall across refills, and contents are read with their header, in pieces, or are empty.
-TEST_F(DataPackFileSourceTest, ExtractsByteForByteThroughTheBufferAndTheKernelCopy) {
+TEST_F(DataPackFileSourceTest, ExtractsByteForByteWithTheHeaderAndInPieces) {
     const std::vector<size_t> sizes = {
         0, 1,       kBuffered - 1, kBuffered, kBuffered + 1, 3, 200000, 256 << 10, (256 << 10) + 9,
         5, 1 << 20, kBuffered,     7,         2 * kBuffered, 0, 60000,  60000,     60000};
     const auto entries = EntriesOfSizes(sizes);
     WriteBytes(packPath(), DataPack::Encode(entries));
     DataPackExtractor extractor = Open();
-    while (!extractor.Done()) {
-        extractor.ExtractNext();
-    }
-    ASSERT_FALSE(extractor.Failed()) << extractor.Error();
-    for (const auto& entry : entries) {
-        EXPECT_TRUE(testing::ReadFileBytes(target() + entry.name) == entry.content) << entry.name;
-    }
+    ExpectAllExtracted(extractor, entries);
 }
 
 // The pack on disk shrinks after the extraction began (an update of the installed package,
@@ -141,13 +146,7 @@ TEST_F(DataPackFileSourceTest, APackReplacedWhileItIsReadIsReadAsItWasOpened) {
     const std::string other = temp.dir() + "other.pack";
     WriteBytes(other, DataPack::Encode(EntriesOfSizes({1})));
     fs::rename(other, packPath());
-    while (!extractor.Done()) {
-        extractor.ExtractNext();
-    }
-    ASSERT_FALSE(extractor.Failed()) << extractor.Error();
-    for (const auto& entry : entries) {
-        EXPECT_TRUE(testing::ReadFileBytes(target() + entry.name) == entry.content) << entry.name;
-    }
+    ExpectAllExtracted(extractor, entries);
 }
 
 // The last window: the pack shrinks after a large record's size was checked and before all of

@@ -172,8 +172,8 @@ TEST_F(ZipInstallTest, ArchivesCannotWriteIntoTheStage) {
     EXPECT_FALSE(fs::exists(at("dest/") + ZipInstall::kStageName));
 }
 
-// The process is killed at a random moment of the install, 50 times; each time the next start's
-// recovery leaves exactly one version in place and nothing outside the target.
+// The process is killed at a random moment of the install, 50 times or more; each time the next
+// start's recovery leaves exactly one version in place and nothing outside the target.
 TEST_F(ZipInstallTest, KilledAtAnyPointTheNextStartHasExactlyOneVersion) {
     Prepare(40, 8000);
     const auto started = std::chrono::steady_clock::now();
@@ -181,9 +181,16 @@ TEST_F(ZipInstallTest, KilledAtAnyPointTheNextStartHasExactlyOneVersion) {
     const auto full =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     std::mt19937 random(12345);
-    std::uniform_int_distribution<long> delay(0, std::max<long>(1000, full.count() * 5 / 4));
+    // The kills spread over the time one install took; on a loaded machine a child can take far
+    // longer or shorter than that, so once the 50 rounds have not shown both outcomes the spread
+    // widens or narrows towards the missing one, for at most 50 rounds more.
+    long latest = std::max<long>(1000, full.count() * 5 / 4);
     int versions[2] = {0, 0};
-    for (int round = 0; round < 50; ++round) {
+    for (int round = 0; round < 100 && (round < 50 || versions[0] == 0 || versions[1] == 0); ++round) {
+        if (round >= 50) {
+            latest = versions[1] == 0 ? std::min<long>(latest * 2, 2'000'000) : std::max<long>(1, latest / 2);
+        }
+        std::uniform_int_distribution<long> delay(0, latest);
         ResetTarget();
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);

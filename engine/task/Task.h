@@ -46,6 +46,7 @@ enum class TaskWait : std::uint8_t { Frame, Seconds, Realtime, FixedStep, EndOfF
 // Scheduler entry points used by the awaiters (TaskScheduler.cpp).
 struct PollHeader;
 void SuspendOnQueue(TaskPromise& promise, TaskWait wait, double seconds) noexcept;
+void SuspendForNextFrame(TaskPromise& promise) noexcept;  // the most common wait, without the dispatch
 void SuspendOnPoll(TaskPromise& promise, PollHeader* poll) noexcept;
 bool SuspendOnChild(TaskPromise& parent, TaskCoroutine child) noexcept;
 void FinishTask(TaskCoroutine coroutine) noexcept;
@@ -56,8 +57,8 @@ TaskPromise* ResolveTask(std::uint32_t slot, std::uint32_t generation) noexcept;
 void* AllocateTaskFrame(std::size_t size);
 void FreeTaskFrame(void* frame, std::size_t size) noexcept;
 
-// Awaiters live in the coroutine frame while it waits; keeping them small keeps frames within two
-// cache lines for the common waits.
+// Awaiters live in the coroutine frame while it waits; keeping them small keeps the frames of the
+// common waits within a cache line or two.
 template <TaskWait Wait>
 struct QueueAwaiter {
     bool await_ready() const noexcept { return false; }
@@ -127,32 +128,25 @@ struct FinalAwaiter {
 };
 
 struct TaskPromise {
-    // The scheduler's bookkeeping. Owned tasks form an intrusive list on their component.
+    // The scheduler's bookkeeping, kept to four words so that the frame of a task waiting on a queue
+    // stays near one cache line. Owned tasks form an intrusive list on their component, linked by slot
+    // number (0 ends the list). A name and the tasks awaited or awaiting live in the scheduler.
     TaskOwner* owner = nullptr;
-    TaskPromise* previousInOwner = nullptr;
-    TaskPromise* nextInOwner = nullptr;
-    TaskPromise* parent = nullptr;  // the task awaiting this one
-    TaskPromise* child = nullptr;   // the task this one awaits
-    // The awaiter polled each frame (PollHeader*) while polling; while starting a child, the flag
-    // (bool*) that tells SuspendOnChild this frame was destroyed meanwhile.
-    void* waitContext = nullptr;
-    std::unique_ptr<std::string> name;  // most tasks have none; kept off the frame to keep it small
     std::uint32_t slot = 0;
-    std::uint32_t generation = 0;
+    std::uint32_t previousInOwner = 0;
+    std::uint32_t nextInOwner = 0;
+    std::uint32_t generation = 0;  // of the slot: handles to an ended task go stale
+    // Whole bytes, not bits: a bit written just before the word around it is read would stall that
+    // read until the write reaches the cache.
     bool running = false;         // executing between a resumption and its next suspension
     bool stopped = false;         // stopped while running: the frame goes at its next suspension
     bool failed = false;          // ended by an exception
     bool childCompleted = false;  // result of the last `co_await task`
-    bool startingChild = false;
+    bool linked = false;          // has a name or a task awaited or awaiting
 
     TaskPromise() = default;
     TaskPromise(const TaskPromise&) = delete;
     TaskPromise& operator=(const TaskPromise&) = delete;
-    ~TaskPromise() {
-        if (startingChild && waitContext != nullptr) {
-            *static_cast<bool*>(waitContext) = true;
-        }
-    }
 
     static void* operator new(std::size_t size) { return AllocateTaskFrame(size); }
     static void operator delete(void* frame, std::size_t size) noexcept { FreeTaskFrame(frame, size); }
@@ -197,7 +191,11 @@ struct TaskPromise {
 
 template <TaskWait Wait>
 void QueueAwaiter<Wait>::await_suspend(TaskCoroutine coroutine) const noexcept {
-    SuspendOnQueue(coroutine.promise(), Wait, 0.0);
+    if constexpr (Wait == TaskWait::Frame) {
+        SuspendForNextFrame(coroutine.promise());
+    } else {
+        SuspendOnQueue(coroutine.promise(), Wait, 0.0);
+    }
 }
 
 template <TaskWait Wait>

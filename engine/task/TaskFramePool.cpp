@@ -1,5 +1,6 @@
 #include "engine/task/Task.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -9,59 +10,66 @@
 // Coroutine frames of stepped tasks, recycled by size class. Tasks start and end by the thousand
 // (one per loading step, per tween, per script wait); the general allocator is noticeably slower
 // than popping a free list, and frames of one task function all have the same size.
+//
+// The free frames of a class are a stack of pointers, not a list threaded through the frames: a
+// threaded list makes every allocation wait for a load from the frame freed before it, which for a
+// hundred thousand tasks is a cache miss each, one after another. Popping from an array streams.
 namespace engine::detail {
 
 namespace {
 
-constexpr std::size_t kGranule = 64;
-constexpr std::size_t kClasses = 32;  // frames up to 2 KiB; larger ones use the general allocator
-constexpr std::size_t kChunkBytes = 64 * 1024;
+// Frames keep the general allocator's alignment and are packed tight: the frames of tasks started
+// together are walked together, so density matters more than starting each on a cache line.
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClasses = 128;  // frames up to 2 KiB; larger ones use the general allocator
+constexpr std::size_t kChunkBytes = 256 * 1024;
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-struct ChunkDeleter {
-    void operator()(std::byte* chunk) const { ::operator delete (chunk, std::align_val_t{kGranule}); }
+struct SizeClass {
+    std::vector<void*> free;
+    std::size_t carved = 0;  // frames of this class ever handed out; `free` has room for them all
 };
 
 struct FramePool {
     constexpr FramePool() = default;
-    std::array<FreeBlock*, kClasses> free{};
-    std::vector<std::unique_ptr<std::byte, ChunkDeleter>> chunks;
+    std::array<SizeClass, kClasses> classes{};
+    std::vector<std::unique_ptr<std::byte[]>> chunks;
     std::byte* cursor = nullptr;
     std::byte* end = nullptr;
 
     void* Allocate(std::size_t size) {
-        const std::size_t index = (size - 1) / kGranule;
-        if (FreeBlock* block = free[index]) {
-            free[index] = block->next;
-            return block;
+        SizeClass& sizeClass = classes[(size - 1) / kGranule];
+        if (!sizeClass.free.empty()) {
+            void* frame = sizeClass.free.back();
+            sizeClass.free.pop_back();
+            return frame;
         }
-        const std::size_t bytes = (index + 1) * kGranule;
+        return Carve(sizeClass, ((size - 1) / kGranule + 1) * kGranule);
+    }
+
+    // Never allocates: Carve made room for every frame of the class.
+    void Free(void* frame, std::size_t size) noexcept {
+        classes[(size - 1) / kGranule].free.push_back(frame);
+    }
+
+    void* Carve(SizeClass& sizeClass, std::size_t bytes) {
+        if (sizeClass.free.capacity() <= sizeClass.carved) {
+            sizeClass.free.reserve(std::max<std::size_t>(64, 2 * sizeClass.free.capacity()));
+        }
         if (cursor == nullptr || static_cast<std::size_t>(end - cursor) < bytes) {
-            auto* chunk = static_cast<std::byte*>(::operator new (kChunkBytes, std::align_val_t{kGranule}));
-            chunks.emplace_back(chunk);
+            chunks.reserve(chunks.size() + 1);
+            std::byte* chunk =
+                chunks.emplace_back(std::make_unique_for_overwrite<std::byte[]>(kChunkBytes)).get();
             cursor = chunk;
             end = chunk + kChunkBytes;
         }
-        void* block = cursor;
+        void* frame = cursor;
         cursor += bytes;
-        return block;
-    }
-
-    void Free(void* frame, std::size_t size) {
-        const std::size_t index = (size - 1) / kGranule;
-        auto* block = static_cast<FreeBlock*>(frame);
-        block->next = free[index];
-        free[index] = block;
+        ++sizeClass.carved;
+        return frame;
     }
 };
 
 constinit FramePool g_pool;
-FramePool& Pool() {
-    return g_pool;
-}
 
 }  // namespace
 
@@ -76,7 +84,7 @@ void* AllocateTaskFrame(std::size_t size) {
     if (!kPooled || size == 0 || size > kGranule * kClasses) {
         return ::operator new(size);
     }
-    return Pool().Allocate(size);
+    return g_pool.Allocate(size);
 }
 
 void FreeTaskFrame(void* frame, std::size_t size) noexcept {
@@ -87,7 +95,7 @@ void FreeTaskFrame(void* frame, std::size_t size) noexcept {
         ::operator delete(frame);
         return;
     }
-    Pool().Free(frame, size);
+    g_pool.Free(frame, size);
 }
 
 }  // namespace engine::detail

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
 
 namespace detail {
 class TaskScheduler;
-struct TaskPromise;
 }  // namespace detail
 
 // What stepped tasks belong to (a component): the scheduler keeps each owner's tasks in a list it
@@ -16,7 +16,7 @@ class TaskOwner {
     TaskOwner(const TaskOwner&) = delete;
     TaskOwner& operator=(const TaskOwner&) = delete;
 
-    bool HasTasks() const { return firstTask_ != nullptr; }
+    bool HasTasks() const { return firstTask_ != 0; }
     // Names the owner where a task's exception is logged: "Type on 'node'".
     virtual std::string TaskOwnerDescription() const = 0;
 
@@ -27,8 +27,9 @@ class TaskOwner {
   private:
     friend class detail::TaskScheduler;
 
-    detail::TaskPromise* firstTask_ = nullptr;
-    detail::TaskPromise* lastTask_ = nullptr;
+    // The scheduler's slot numbers of the first and last task; 0 for none.
+    std::uint32_t firstTask_ = 0;
+    std::uint32_t lastTask_ = 0;
 };
 
 }  // namespace engine

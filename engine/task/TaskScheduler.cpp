@@ -4,6 +4,8 @@
 #include "engine/core/Time.h"
 
 #include <exception>
+#include <new>
+#include <utility>
 
 namespace engine::detail {
 
@@ -13,78 +15,119 @@ namespace {
 constexpr double kTimeSlack = 1e-9;
 }  // namespace
 
+// With the frame's two resume pointers, its state and a pointer-sized parameter, a task waiting on a
+// queue takes 80 bytes where it took 128; a hundred thousand of them stream through far less memory.
+static_assert(sizeof(TaskPromise) <= 32);
+
 constinit TaskScheduler g_taskScheduler;
 
 TaskPromise* TaskScheduler::Resolve(std::uint32_t slot, std::uint32_t generation) const {
     if (slot == 0 || slot >= slots_.size()) {
         return nullptr;
     }
-    const Slot& entry = slots_[slot];
-    return entry.generation == generation ? entry.task : nullptr;
+    TaskPromise* task = slots_[slot];
+    return task != nullptr && task->generation == generation ? task : nullptr;
 }
 
 void TaskScheduler::Register(TaskPromise& task, TaskOwner* owner) {
     if (slots_.empty()) {
         slots_.emplace_back();
+        links_.emplace_back();
     }
     std::uint32_t index;
-    if (freeSlot_ != 0) {
-        index = freeSlot_;
-        freeSlot_ = slots_[index].nextFree;
+    std::uint32_t generation = 1;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back().slot;
+        generation = freeSlots_.back().generation;
+        freeSlots_.pop_back();
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        links_.resize(slots_.size());
+        freeSlots_.reserve(slots_.capacity());
     }
-    slots_[index].task = &task;
-    slots_[index].nextFree = 0;
+    slots_[index] = &task;
     task.slot = index;
-    task.generation = slots_[index].generation;
+    task.generation = generation;
     task.owner = owner;
     task.previousInOwner = owner->lastTask_;
-    task.nextInOwner = nullptr;
-    if (owner->lastTask_ != nullptr) {
-        owner->lastTask_->nextInOwner = &task;
+    task.nextInOwner = 0;
+    if (owner->lastTask_ != 0) {
+        TaskAt(owner->lastTask_)->nextInOwner = index;
     } else {
-        owner->firstTask_ = &task;
+        owner->firstTask_ = index;
     }
-    owner->lastTask_ = &task;
+    owner->lastTask_ = index;
 }
 
 void TaskScheduler::Release(TaskPromise& task) {
     if (TaskOwner* owner = task.owner) {
-        if (task.previousInOwner != nullptr) {
-            task.previousInOwner->nextInOwner = task.nextInOwner;
+        if (task.previousInOwner != 0) {
+            TaskAt(task.previousInOwner)->nextInOwner = task.nextInOwner;
         } else {
             owner->firstTask_ = task.nextInOwner;
         }
-        if (task.nextInOwner != nullptr) {
-            task.nextInOwner->previousInOwner = task.previousInOwner;
+        if (task.nextInOwner != 0) {
+            TaskAt(task.nextInOwner)->previousInOwner = task.previousInOwner;
         } else {
             owner->lastTask_ = task.previousInOwner;
         }
         task.owner = nullptr;
-        task.previousInOwner = task.nextInOwner = nullptr;
+        task.previousInOwner = task.nextInOwner = 0;
     }
-    if (task.slot != 0) {
-        Slot& entry = slots_[task.slot];
-        entry.task = nullptr;
-        if (++entry.generation == 0) {
-            entry.generation = 1;
-        }
-        entry.nextFree = freeSlot_;
-        freeSlot_ = task.slot;
-        task.slot = 0;
+    if (task.slot == 0) {
+        return;
+    }
+    // Handles and queue entries go stale at once; the slot itself (and with it the task's name for
+    // an exception it may still throw) is kept until the frame goes.
+    slots_[task.slot] = nullptr;
+    if (const Links* links = FindLinks(task);
+        links != nullptr && links->stoppedWhileStartingChild != nullptr) {
+        *links->stoppedWhileStartingChild = true;
+    }
+    if (!task.running) {
+        FreeSlot(task);
     }
 }
 
+void TaskScheduler::FreeSlot(TaskPromise& task) {
+    if (task.linked) {
+        Links* links = std::exchange(links_[task.slot], nullptr);
+        links->~Links();
+        FreeTaskFrame(links, sizeof(Links));
+        task.linked = false;
+    }
+    const std::uint32_t next = task.generation + 1;
+    freeSlots_.push_back({task.slot, next != 0 ? next : 1});
+    task.slot = 0;
+}
+
+TaskScheduler::Links& TaskScheduler::LinksOf(TaskPromise& task) {
+    if (!task.linked) {
+        links_[task.slot] = new (AllocateTaskFrame(sizeof(Links))) Links();
+        task.linked = true;
+    }
+    return *links_[task.slot];
+}
+
+std::string_view TaskScheduler::NameOf(const TaskPromise& task) const {
+    const Links* links = FindLinks(task);
+    return links != nullptr ? std::string_view(links->name) : std::string_view();
+}
+
 void TaskScheduler::DestroyFrame(TaskPromise& task) {
+    if (task.slot != 0) {
+        FreeSlot(task);
+    }
     TaskCoroutine::from_promise(task).destroy();
 }
 
 void TaskScheduler::Resume(TaskPromise& task) {
     task.running = true;
     TaskCoroutine::from_promise(task).resume();
-    DrainContinuations();
+    if (!continuations_.empty()) {
+        DrainContinuations();
+    }
 }
 
 void TaskScheduler::DrainContinuations() {
@@ -102,9 +145,10 @@ TaskHandle TaskScheduler::Start(TaskCoroutine coroutine, TaskOwner* owner, std::
     TaskPromise& task = coroutine.promise();
     Register(task, owner);
     if (!name.empty()) {
-        task.name = std::make_unique<std::string>(std::move(name));
+        LinksOf(task).name = std::move(name);
     }
-    const TaskHandle handle(task.slot, task.generation);
+    const Ref ref = RefOf(task);
+    const TaskHandle handle(ref.slot, ref.generation);
     Resume(task);
     return handle;
 }
@@ -114,22 +158,23 @@ void TaskScheduler::Stop(TaskPromise* task) {
         return;
     }
     task->stopped = true;
-    Release(*task);
-    if (TaskPromise* child = task->child) {
-        task->child = nullptr;
-        child->parent = nullptr;
-        Stop(child);
-    }
-    if (TaskPromise* parent = task->parent) {
-        task->parent = nullptr;
-        parent->child = nullptr;
-        parent->childCompleted = false;
-        // A parent still inside its own co_await (the child stopped during its first run) notices by
-        // itself; any other parent resumes in the next frame.
-        if (!parent->startingChild) {
-            framePending_.push_back(RefOf(*parent));
+    if (Links* links = FindLinks(*task)) {
+        if (TaskPromise* child = std::exchange(links->child, nullptr)) {
+            LinksOf(*child).parent = nullptr;
+            Stop(child);
+        }
+        if (TaskPromise* parent = std::exchange(links->parent, nullptr)) {
+            Links& waiting = LinksOf(*parent);
+            waiting.child = nullptr;
+            parent->childCompleted = false;
+            // A parent still inside its own co_await (the child stopped during its first run)
+            // notices by itself; any other parent resumes in the next frame.
+            if (waiting.stoppedWhileStartingChild == nullptr) {
+                framePending_.push_back(RefOf(*parent));
+            }
         }
     }
+    Release(*task);
     if (!task->running) {
         DestroyFrame(*task);
     }
@@ -149,8 +194,10 @@ int TaskScheduler::StopNamed(const TaskOwner* owner, std::string_view name) {
     // Stopping one may end others (its child), so look again from the start each time.
     for (;;) {
         TaskPromise* match = nullptr;
-        for (TaskPromise* task = owner->firstTask_; task != nullptr; task = task->nextInOwner) {
-            if (task->name != nullptr && *task->name == name) {
+        for (std::uint32_t slot = owner->firstTask_; slot != 0; slot = TaskAt(slot)->nextInOwner) {
+            TaskPromise* task = TaskAt(slot);
+            const Links* links = FindLinks(*task);
+            if (links != nullptr && !links->name.empty() && links->name == name) {
                 match = task;
                 break;
             }
@@ -164,17 +211,27 @@ int TaskScheduler::StopNamed(const TaskOwner* owner, std::string_view name) {
 }
 
 void TaskScheduler::StopAll(TaskOwner* owner) {
-    while (owner->firstTask_ != nullptr) {
-        Stop(owner->firstTask_);
+    while (owner->firstTask_ != 0) {
+        Stop(TaskAt(owner->firstTask_));
     }
 }
 
 int TaskScheduler::CountOwned(const TaskOwner* owner) {
+    const TaskScheduler& scheduler = Instance();
     int count = 0;
-    for (const TaskPromise* task = owner->firstTask_; task != nullptr; task = task->nextInOwner) {
+    for (std::uint32_t slot = owner->firstTask_; slot != 0; slot = scheduler.TaskAt(slot)->nextInOwner) {
         ++count;
     }
     return count;
+}
+
+void TaskScheduler::SuspendForNextFrame(TaskPromise& task) {
+    task.running = false;
+    if (task.stopped) {
+        DestroyFrame(task);
+        return;
+    }
+    framePending_.push_back(RefOf(task));
 }
 
 void TaskScheduler::Suspend(TaskPromise& task, TaskWait wait, double seconds) {
@@ -209,8 +266,7 @@ void TaskScheduler::SuspendPoll(TaskPromise& task, PollHeader* poll) {
         DestroyFrame(task);
         return;
     }
-    task.waitContext = poll;
-    polled_.push_back({RefOf(task), 0.0, Time::frameCount()});
+    polled_.push_back({RefOf(task), poll, Time::frameCount()});
 }
 
 bool TaskScheduler::SuspendChild(TaskPromise& parent, TaskCoroutine child) {
@@ -222,20 +278,19 @@ bool TaskScheduler::SuspendChild(TaskPromise& parent, TaskCoroutine child) {
     }
     TaskPromise& started = child.promise();
     Register(started, parent.owner);
-    started.parent = &parent;
-    parent.child = &started;
+    LinksOf(started).parent = &parent;
+    Links& links = LinksOf(parent);
+    links.child = &started;
     parent.childCompleted = false;
     bool parentGone = false;
-    parent.waitContext = &parentGone;
-    parent.startingChild = true;
+    links.stoppedWhileStartingChild = &parentGone;
     started.running = true;
     child.resume();
     if (parentGone) {
         return true;  // the child's first run stopped the parent; its frame is gone
     }
-    parent.waitContext = nullptr;
-    parent.startingChild = false;
-    if (parent.child == nullptr) {
+    links.stoppedWhileStartingChild = nullptr;
+    if (links.child == nullptr) {
         parent.running = true;
         return false;  // the child already ended: carry on without suspending
     }
@@ -244,17 +299,21 @@ bool TaskScheduler::SuspendChild(TaskPromise& parent, TaskCoroutine child) {
 
 void TaskScheduler::Finish(TaskCoroutine coroutine) {
     TaskPromise& task = coroutine.promise();
-    if (!task.stopped) {
-        TaskPromise* parent = task.parent;
-        const bool completed = !task.failed;
-        task.parent = nullptr;
-        Release(task);
-        if (parent != nullptr) {
-            parent->child = nullptr;
-            parent->childCompleted = completed;
-            if (!parent->startingChild) {
-                continuations_.push_back(RefOf(*parent));
-            }
+    if (task.stopped) {
+        DestroyFrame(task);  // its slot was kept for it while it ran
+        return;
+    }
+    Links* links = FindLinks(task);
+    TaskPromise* parent = links != nullptr ? std::exchange(links->parent, nullptr) : nullptr;
+    const bool completed = !task.failed;
+    task.running = false;
+    Release(task);
+    if (parent != nullptr) {
+        Links& waiting = LinksOf(*parent);
+        waiting.child = nullptr;
+        parent->childCompleted = completed;
+        if (waiting.stoppedWhileStartingChild == nullptr) {
+            continuations_.push_back(RefOf(*parent));
         }
     }
     coroutine.destroy();
@@ -276,14 +335,14 @@ void TaskScheduler::ResumeFixedStep() {
     fixedReady_.clear();
 }
 
-template <typename Due>
-void TaskScheduler::ResumeTimed(std::vector<TimedRef>& queue, Due due) {
+template <typename Entry, typename Due>
+void TaskScheduler::ResumeTimed(std::vector<Entry>& queue, Due due) {
     const int frame = Time::frameCount();
     const std::size_t count = queue.size();
     std::size_t keep = 0;
     // Tasks resumed here may wait again: those entries land after `count` and wait for next frame.
     for (std::size_t i = 0; i < count; ++i) {
-        const TimedRef entry = queue[i];
+        const Entry entry = queue[i];
         TaskPromise* task = Resolve(entry.ref);
         if (task == nullptr) {
             continue;
@@ -319,10 +378,7 @@ void TaskScheduler::ResumeFrameTasks() {
     ResumeTimed(scaled_, [now](TaskPromise&, const TimedRef& entry) { return entry.until <= now; });
     const double real = Time::realtimeSinceStartupAsDouble() + kTimeSlack;
     ResumeTimed(realtime_, [real](TaskPromise&, const TimedRef& entry) { return entry.until <= real; });
-    ResumeTimed(polled_, [](TaskPromise& task, const TimedRef&) {
-        auto* poll = static_cast<PollHeader*>(task.waitContext);
-        return poll->poll(poll);
-    });
+    ResumeTimed(polled_, [](TaskPromise&, const PolledRef& entry) { return entry.poll->poll(entry.poll); });
 }
 
 void TaskScheduler::ResumeEndOfFrame() {
@@ -356,6 +412,10 @@ std::size_t TaskScheduler::QueuedCount() const {
 
 // ---- awaiter entry points ----
 
+void SuspendForNextFrame(TaskPromise& promise) noexcept {
+    TaskScheduler::Instance().SuspendForNextFrame(promise);
+}
+
 void SuspendOnQueue(TaskPromise& promise, TaskWait wait, double seconds) noexcept {
     TaskScheduler::Instance().Suspend(promise, wait, seconds);
 }
@@ -384,7 +444,7 @@ void ReportTaskException(TaskPromise& promise, std::exception_ptr error) noexcep
         what = exception.what();
     } catch (...) {
     }
-    const std::string name = promise.name != nullptr ? *promise.name : std::string();
+    const std::string name(TaskScheduler::Instance().NameOf(promise));
     if (const TaskOwner* owner = promise.owner) {
         Log::Error(Concat("Exception in task '", name, "' of ", owner->TaskOwnerDescription(), ": ", what));
     } else {

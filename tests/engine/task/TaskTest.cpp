@@ -267,6 +267,36 @@ TEST_F(TaskTest, AnExceptionEndsOnlyThatTaskAndFailsItsAwait) {
     EXPECT_EQ(host->runningTaskCount(), 1);
 }
 
+TEST_F(TaskTest, ATaskStoppedWhileRunningKeepsItsNameUntilItsFrameGoes) {
+    ScopedLogCapture capture;
+    int freed = 0;
+    auto stopsItselfThenThrows = [](UpdateCounter* self, Tracker tracker) -> Task {
+        Tracker held = std::move(tracker);
+        co_await NextFrame{};
+        self->StopTask("self");
+        throw std::runtime_error("after stop");
+    };
+    host->StartTask(stopsItselfThenThrows(host, Tracker(&freed)), "self");
+    Step();
+    EXPECT_TRUE(capture->Contains(LogLevel::Error, "Exception in task 'self': after stop"));
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(host->runningTaskCount(), 0);
+}
+
+TEST_F(TaskTest, AHandleStaysStaleWhenItsSlotGoesToAnotherTask) {
+    const TaskHandle ended = host->StartTask(WaitThenLog(&log, "first", NextFrame{}));
+    Step();
+    int freed = 0;
+    const TaskHandle running = host->StartTask(Forever(Tracker(&freed)));
+    ASSERT_EQ(running.slot(), ended.slot());  // the freed slot is the one handed out next
+    EXPECT_FALSE(ended.IsRunning());
+    EXPECT_FALSE(host->StopTask(ended));
+    EXPECT_TRUE(running.IsRunning());
+    EXPECT_EQ(freed, 0);
+    EXPECT_TRUE(host->StopTask(running));
+    EXPECT_EQ(freed, 1);
+}
+
 TEST_F(TaskTest, ManyTasksReuseFramesAndLeaveNothingQueued) {
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 1000; ++i) {

@@ -10,8 +10,11 @@ int dlclose(void* handle) {
     return 0;
 }
 
-// The desktop window's SDL opens a D-Bus connection whose buffers the library never frees.
+// The desktop window's SDL opens a D-Bus connection whose buffers the library never frees. The
+// TLS library that the URL fetch's curl brings starts itself on the first fetch worker and keeps
+// that thread's error state after the thread ends; only what its start-up made is exempt.
 const char* __lsan_default_suppressions(void);
 const char* __lsan_default_suppressions(void) {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\n"
+           "leak:OPENSSL_init_crypto\n";
 }

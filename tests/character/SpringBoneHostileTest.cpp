@@ -227,6 +227,8 @@ class SpringBoneScriptTest : public manager_test::ManagerFixture {
 
     void TearDown() override {
         engine::Time::SetTimeScale(1.0f);
+        // The runtime's reset destroys every node, the detached template among them.
+        loaded.root.reset();
         ManagerFixture::TearDown();
         TvFramework::LuaManager::SetClassBinder(savedBinder);
     }

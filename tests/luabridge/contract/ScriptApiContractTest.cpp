@@ -183,15 +183,11 @@ class ScriptApiContract : public api_test::ScriptApiFixture,
         }
         // An enumeration of the class: like every enum, a global table of its names and numbers.
         if (row.access == "enum") {
-            const luabind::ApiEntry* first = nullptr;
-            for (const luabind::ApiEntry& value : registry->Members(row.member)) {
-                first = &value;
-                break;
-            }
-            if (!ClassExists(row.member) || first == nullptr) {
+            const std::vector<luabind::ApiEntry> values = registry->Members(row.member);
+            if (!ClassExists(row.member) || values.empty()) {
                 return "no enum " + row.member;
             }
-            return Lua("type(" + row.member + "." + first->member +
+            return Lua("type(" + row.member + "." + values.front().member +
                        ") ~= 'number' and 'not a number' or nil");
         }
         // A delegate type of the class: a class of its own that makes values from functions.

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -106,12 +107,12 @@ void PushFieldValue(lua_State* L, const engine::Value& value, const engine::Fiel
 
 namespace {
 
-// An integer field takes a script's number as the binding's integer arguments do, dropping a
-// fraction; NaN, infinities and numbers past 64 bits have no integer to become (the conversion
-// would be undefined) and are refused.
+// An integer field takes a script's number as the binding's integer arguments do (Stack.h): the
+// fraction is cut, and NaN, infinities and numbers past 64 bits have no integer to become (the
+// conversion would be undefined) and are refused.
 bool ReadInteger(lua_State* L, int idx, engine::Value& out, std::string& error) {
-    const lua_Number n = lua_tonumber(L, idx);
-    if (!(n > -9.2e18 && n < 9.2e18)) {
+    const lua_Number n = std::trunc(lua_tonumber(L, idx));
+    if (!(n >= detail::LowerBound<std::int64_t>() && n < detail::UpperBoundExclusive<std::int64_t>())) {
         error = std::string("an integer expected, got ") + lua_tostring(L, idx);
         return false;
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/StringHash.h"
+
 namespace TvFramework {
 
 // A bundle name with its hash worked out once. Operations waiting for a bundle look it up again
@@ -21,9 +23,8 @@ struct BundleKey {
 };
 
 // Hashing and comparison of the bundle tables, which also take a BundleKey.
-struct BundleNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+struct BundleNameHash : engine::StringHash {
+    using StringHash::operator();
     std::size_t operator()(const BundleKey& key) const { return key.hash; }
 };
 

@@ -5,29 +5,14 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/core/LittleEndian.h"
 #include "engine/core/Log.h"
 
 namespace TvFramework {
 namespace {
 
-template <typename T>
-T LoadLittle(const uint8_t* p) {
-    using U = std::make_unsigned_t<T>;
-    U value = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) {
-        value |= static_cast<U>(static_cast<U>(p[i]) << (8 * i));
-    }
-    return static_cast<T>(value);
-}
-
-template <typename T>
-void StoreLittle(T value, uint8_t* p) {
-    using U = std::make_unsigned_t<T>;
-    const U bits = static_cast<U>(value);
-    for (size_t i = 0; i < sizeof(T); ++i) {
-        p[i] = static_cast<uint8_t>(bits >> (8 * i));
-    }
-}
+using engine::LoadLittle;
+using engine::StoreLittle;
 
 template <typename Float, typename Bits>
 void StoreBigFloat(Float value, uint8_t* p) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/core/LittleEndian.h"
 #include "engine/core/Log.h"
 
 namespace TvFramework {
@@ -19,11 +20,6 @@ namespace {
 // worth so the next content, likely large too, is not read twice.
 constexpr std::size_t kReadAheadAfterSmall = 64u << 10;
 constexpr std::size_t kReadAheadAfterLarge = 4u << 10;
-
-uint32_t LoadLittle32(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 }  // namespace
 
@@ -102,7 +98,7 @@ void DataPackFileSource::RequireBytesUpTo(uint64_t end, const char* what) const 
 }
 
 int32_t DataPackFileSource::ReadCount() {
-    const auto count = static_cast<int32_t>(LoadLittle32(Take(4, "file count").data()));
+    const auto count = engine::LoadLittle<int32_t>(Take(4, "file count").data());
     if (count < 0) {
         throw ByteBufferError(engine::Concat("data pack: negative file count ", count));
     }
@@ -112,11 +108,10 @@ int32_t DataPackFileSource::ReadCount() {
 DataPackSource::Header DataPackFileSource::ReadHeader() {
     Header header;
     const auto lengthBytes = Take(2, "name");
-    const std::size_t nameLength =
-        static_cast<std::size_t>(lengthBytes[0]) | static_cast<std::size_t>(lengthBytes[1]) << 8;
+    const std::size_t nameLength = engine::LoadLittle<uint16_t>(lengthBytes.data());
     const auto name = Take(nameLength, "name");
     header.name.assign(reinterpret_cast<const char*>(name.data()), name.size());
-    const auto size = static_cast<int32_t>(LoadLittle32(Take(4, "content length").data()));
+    const auto size = engine::LoadLittle<int32_t>(Take(4, "content length").data());
     if (size < 0) {
         throw ByteBufferError(
             engine::Concat("data pack content length: negative length ", size, " at offset ", position_ - 4));

@@ -5,6 +5,7 @@
 #include "engine/assets/NodeTemplateAsset.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringHash.h"
 
 #include <sys/stat.h>
 #include <cstdio>
@@ -17,15 +18,10 @@ namespace {
 // A bundle file larger than this is refused before it is read.
 constexpr std::uint64_t kMaxBundleFileBytes = 2ull << 30;
 
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-
 // The loaded bundles: owned by name for the lookup every load and script makes, and kept in load
 // order for listing. Both add and remove in O(1), so thousands of bundles cost no more each.
 struct BundleTable {
-    std::unordered_map<std::string, std::unique_ptr<AssetBundle>, NameHash, std::equal_to<>,
+    std::unordered_map<std::string, std::unique_ptr<AssetBundle>, StringHash, std::equal_to<>,
                        DenseNodeAllocator<std::pair<const std::string, std::unique_ptr<AssetBundle>>>>
         byName;
     detail::SlotList<AssetBundle, AssetBundle::TableSlot> inOrder;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/DenseNodeAllocator.h"
+#include "engine/core/StringHash.h"
 
 #include <string>
 #include <string_view>
@@ -42,14 +43,9 @@ class AssetBundleManifest : public Asset {
     const Bundle* Find(std::string_view bundle) const;
     void Reindex();
 
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-    };
-
     std::vector<Bundle> bundles_;
     // Every load asks it for a bundle and each of its dependencies: its nodes are kept together.
-    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>,
+    std::unordered_map<std::string, std::size_t, StringHash, std::equal_to<>,
                        DenseNodeAllocator<std::pair<const std::string, std::size_t>>>
         positions_;
 };

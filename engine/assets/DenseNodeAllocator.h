@@ -6,6 +6,8 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/Sanitizer.h"
+
 namespace engine {
 
 namespace detail {
@@ -70,7 +72,7 @@ class NodePool {
 // their nodes come from a pool of their own, packed together, instead of lying one per cache line
 // among the megabytes of everything else those bundles allocate. A search then finds its nodes in
 // the cache even with thousands of bundles loaded. Arrays (a hash table's buckets) come from the
-// ordinary heap.
+// ordinary heap, and so does everything under AddressSanitizer, as for the scene's pools.
 template <typename T>
 struct DenseNodeAllocator {
     using value_type = T;
@@ -80,13 +82,13 @@ struct DenseNodeAllocator {
     DenseNodeAllocator(const DenseNodeAllocator<U>&) {}
 
     T* allocate(std::size_t count) {
-        if (count == 1) {
+        if (count == 1 && !kAddressSanitizer) {
             return static_cast<T*>(detail::NodePool<sizeof(T), alignof(T)>::Get().Take());
         }
         return std::allocator<T>().allocate(count);
     }
     void deallocate(T* block, std::size_t count) {
-        if (count == 1) {
+        if (count == 1 && !kAddressSanitizer) {
             detail::NodePool<sizeof(T), alignof(T)>::Get().Give(block);
             return;
         }

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "engine/core/LittleEndian.h"
+
 #include <cstring>
 #include <functional>
 
@@ -26,14 +28,8 @@ constexpr std::uint16_t kFlagUtf8 = 1u << 11;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
 
-std::uint16_t U16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t U32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+constexpr auto U16 = LoadLittle<std::uint16_t>;
+constexpr auto U32 = LoadLittle<std::uint32_t>;
 
 std::size_t HashName(std::string_view name) {
     return std::hash<std::string_view>{}(name);

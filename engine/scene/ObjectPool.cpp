@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 
+#include "engine/core/Sanitizer.h"
+
 namespace engine::detail {
 
 namespace {
@@ -139,21 +141,7 @@ void Release(Slab* slab) {
     --State().slabs;
 }
 
-// GCC says so with __SANITIZE_ADDRESS__, clang only through __has_feature; in both the general
-// allocator keeps use-after-free checks working and leaves nothing in memory the leak check skips.
-#if defined(__SANITIZE_ADDRESS__)
-#define TV_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TV_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#if defined(TV_ADDRESS_SANITIZER)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = !kAddressSanitizer;
 
 bool Pooled(std::size_t bytes) {
     return kPooled && bytes != 0 && bytes <= ObjectPool::kMaxPooledBytes;
